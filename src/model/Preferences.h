@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/Value.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace hrl {
+
+class UserDefaults;
+
+// The program's one gateway to its settings: typed access over the application's user
+// defaults, the factory defaults, the split storage of DST rules, remembered save-panel
+// directories, the palette's desktop window level and the installed locations version.
+class HRLPreferences : public QObject {
+    Q_OBJECT
+public:
+    // The window levels of the design's window server.
+    static constexpr qint64 kDesktopWindowLevel = -2147483623;
+    static constexpr qint64 kDesktopIconWindowLevel = -2147483603;
+
+    // Registers the factory defaults with `defaults` and starts watching font changes.
+    explicit HRLPreferences(UserDefaults& defaults);
+    ~HRLPreferences() override;
+
+    UserDefaults& userDefaults() const { return m_defaults; }
+    bool saveToDefaults();
+
+    // Untyped: the stored object, else the registered default, else null.
+    Value objectForKey(const QString& key) const;
+    // Typed: as objectForKey, but empty when the object is of another type.
+    Dict dictForKey(const QString& key) const;
+    Array arrayForKey(const QString& key) const;
+    QByteArray dataForKey(const QString& key) const;
+    QString stringForKey(const QString& key) const;
+    bool boolForKey(const QString& key) const;
+    qint64 integerForKey(const QString& key) const;
+    double doubleForKey(const QString& key) const;
+
+    void setObject(const QString& key, const Value& value); // null removes the key
+    void setDict(const QString& key, const Dict& d) { setObject(key, Value(d)); }
+    void setArray(const QString& key, const Array& a) { setObject(key, Value(a)); }
+    void setData(const QString& key, const QByteArray& d) { setObject(key, Value::fromData(d)); }
+    void setString(const QString& key, const QString& s) { setObject(key, Value(s)); }
+    void setBool(const QString& key, bool b) { setObject(key, Value(b)); }
+    void setInteger(const QString& key, qint64 i) { setObject(key, Value(i)); }
+    void setDouble(const QString& key, double d) { setObject(key, Value(d)); }
+    void removeObjectForKey(const QString& key);
+    bool hasKey(const QString& key) const { return !objectForKey(key).isNull(); }
+
+    Array clocks() const;
+    Array locationsForKey(const QString& key) const;
+    Array formatsForKey(const QString& key) const;
+
+    // "DSTRules" followed by "DSTRules_AllYearRound"; nothing when neither is stored.
+    std::optional<Array> dstRules() const;
+    // Rules that have "DSTAllYearRound" go to "DSTRules_AllYearRound", the others to
+    // "DSTRules"; nothing removes both keys.
+    void saveDSTRules(const std::optional<Array>& rules);
+
+    QString getSavePanelPathForKey(const QString& key) const;
+    void setSavePanelPath(const QString& path, const QString& key);
+    // Parents whose children are volume roots (a saved file there is remembered as itself).
+    static QStringList volumeParents();
+    static void setVolumeParents(const QStringList& parents);
+
+    bool locationsUpdated() const { return m_locationsUpdated; }
+    void setLocationsUpdated(bool updated) { m_locationsUpdated = updated; }
+    QString locationsVersion() const;
+    void setLocationsVersion(const QString& version) { m_locationsVersion = version; }
+
+    qint64 desktopWindowLevel() const { return m_desktopWindowLevel; }
+    void setDesktopWindowLevel(qint64 level) { m_desktopWindowLevel = level; }
+    // The level the palette uses at desktop level when no old setting says otherwise.
+    static qint64 defaultDesktopWindowLevel();
+
+    // Font families available now, and the family of the desktop's general font; tests
+    // replace them.
+    using FontFamilies = std::function<QStringList()>;
+    using SystemFamily = std::function<QString()>;
+    void setFontSources(FontFamilies families, SystemFamily systemFamily);
+    void onFontManagerChanged();
+
+private:
+    UserDefaults& m_defaults;
+    bool m_locationsUpdated = false;
+    mutable QString m_locationsVersion;
+    qint64 m_desktopWindowLevel;
+    FontFamilies m_fontFamilies;
+    SystemFamily m_systemFamily;
+};
+
+// The one preferences store, made at start-up and kept for the life of the process.
+extern HRLPreferences* gPreferences;
+
+} // namespace hrl
