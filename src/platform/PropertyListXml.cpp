@@ -73,7 +73,7 @@ struct XmlReader {
         if (tag == u"data") {
             QByteArray compact = text.toLatin1();
             compact.replace(' ', "").replace('\n', "").replace('\t', "").replace('\r', "");
-            auto decoded = QByteArray::fromBase64Encoding(compact);
+            auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
             if (!decoded) {
                 fail(QStringLiteral("bad base64 data"));
                 return std::nullopt;

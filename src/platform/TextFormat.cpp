@@ -4,7 +4,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace hrl {
 
@@ -119,7 +121,14 @@ QString formatText(const QString& format, const QList<FormatArg>& args) {
         case u's': piece = a.text(); break;
         case u'x': piece = QString::number(a.integer(), 16); break;
         case u'X': piece = QString::number(a.integer(), 16).toUpper(); break;
-        case u'f': piece = QString::number(a.real(), 'f', precision < 0 ? 6 : precision); break;
+        case u'f': {
+            // Rounded as printf rounds (to nearest, ties to even on the binary value).
+            char buffer[512];
+            std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(precision < 0 ? 6 : precision, 0, 60),
+                          a.real());
+            piece = QString::fromLatin1(buffer);
+            break;
+        }
         default:
             piece = a.isText() ? a.text() : QString::number(a.integer());
             if (plus && !piece.startsWith(u'-'))

@@ -1,0 +1,103 @@
+#include "platform/PropertyList.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using namespace hrl;
+
+namespace {
+const QString kDomain = QStringLiteral("test.domain");
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+} // namespace
+
+TEST(UserDefaults, RegisteredValuesShowThroughUntilSetAndAfterRemoval) {
+    QTemporaryDir dir;
+    UserDefaults d(kDomain, dir.path());
+    d.registerDefaults(Dict{{"PaletteDelay", 5.0}});
+    EXPECT_EQ(d.doubleForKey("PaletteDelay"), 5.0);
+    d.setObject("PaletteDelay", 9.0);
+    EXPECT_EQ(d.doubleForKey("PaletteDelay"), 9.0);
+    d.removeObject("PaletteDelay");
+    EXPECT_EQ(d.doubleForKey("PaletteDelay"), 5.0);
+    d.setObject("Other", 1);
+    d.setObject("Other", Value()); // null removes
+    EXPECT_TRUE(d.objectForKey("Other").isNull());
+}
+
+TEST(UserDefaults, TypedGettersAreEmptyOnMismatch) {
+    QTemporaryDir dir;
+    UserDefaults d(kDomain, dir.path());
+    d.setObject("Cities", "not an array");
+    d.setObject("Name", Array{1});
+    EXPECT_TRUE(d.arrayForKey("Cities").isEmpty());
+    EXPECT_TRUE(d.dictForKey("Cities").isEmpty());
+    EXPECT_TRUE(d.dataForKey("Cities").isEmpty());
+    EXPECT_TRUE(d.stringForKey("Name").isNull());
+    EXPECT_EQ(d.integerForKey("Name"), 0);
+    EXPECT_TRUE(d.objectForKey("Cities").isString()); // the untyped read stays untyped
+}
+
+TEST(UserDefaults, ValuesSurviveASaveAndReload) {
+    QTemporaryDir dir;
+    {
+        UserDefaults d(kDomain, dir.path());
+        d.setObject("A", Array{1, "x", Date::fromCivilUTC(999, 12, 31, 10)});
+        ASSERT_TRUE(d.synchronize());
+        EXPECT_FALSE(d.hasPendingChanges());
+    }
+    UserDefaults again(kDomain, dir.path());
+    EXPECT_EQ(again.objectForKey("A"), Value(Array{1, "x", Date::fromCivilUTC(999, 12, 31, 10)}));
+}
+
+TEST(UserDefaults, AnUnreadableFileIsMovedAsideAndDefaultsApply) {
+    for (const QByteArray& content : {QByteArray("<plist><dict><key>x</key>"), QByteArray("\x00\x01garbage", 9),
+                                      plist::writeXml(Value(Array{1}))}) {
+        QTemporaryDir dir;
+        const QString file = QDir(dir.path()).filePath(kDomain + QStringLiteral(".plist"));
+        writeBytes(file, content);
+        UserDefaults d(kDomain, dir.path());
+        d.registerDefaults(Dict{{"K", 1}});
+        EXPECT_EQ(d.integerForKey("K"), 1);
+        ASSERT_FALSE(d.corruptFileMovedTo().isEmpty());
+        EXPECT_TRUE(d.corruptFileMovedTo().startsWith(file + QStringLiteral(".corrupt-")));
+        QFile aside(d.corruptFileMovedTo());
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), content); // nothing the user had is lost
+        EXPECT_FALSE(QFile::exists(file));
+    }
+}
+
+TEST(UserDefaults, AFailedSaveKeepsThePreviousFileAndThePendingChanges) {
+    QTemporaryDir dir;
+    UserDefaults d(kDomain, dir.path());
+    d.setObject("A", 1);
+    ASSERT_TRUE(d.synchronize());
+    // A file-size limit makes the next, larger save fail part-way, whatever our privileges.
+    d.setObject("A", 2);
+    d.setObject("Big", Value::fromData(QByteArray(256 * 1024, 'x')));
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 16 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool saved = d.synchronize();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(d.hasPendingChanges());
+    UserDefaults reread(kDomain, dir.path());
+    EXPECT_TRUE(reread.corruptFileMovedTo().isEmpty());
+    EXPECT_EQ(reread.integerForKey("A"), 1);
+    EXPECT_TRUE(d.synchronize()); // and the pending changes go out once writing works again
+}
