@@ -11,10 +11,11 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationDomain(QStringLiteral("vellora.com"));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Before anything else, so that a signal during start-up still quits in order.
+    hrl::QuitSignals quitSignals([] { QApplication::quit(); });
+
     hrl::HRLPreferences preferences(hrl::UserDefaults::standard());
     hrl::gPreferences = &preferences;
-
-    hrl::QuitSignals quitSignals([] { QApplication::quit(); });
     const int status = app.exec();
 
     preferences.saveToDefaults();
