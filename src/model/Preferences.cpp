@@ -135,10 +135,13 @@ void HRLPreferences::setFontSources(FontFamilies families, SystemFamily systemFa
     m_systemFamily = std::move(systemFamily);
 }
 
+bool HRLPreferences::isFontGone(const QString& family) const {
+    return !m_fontFamilies().contains(family) &&
+           (VLOperatingSystem::isLower10_9() || family != m_systemFamily());
+}
+
 void HRLPreferences::onFontManagerChanged() {
-    const QString font = stringForKey(key::PaletteFont);
-    const bool listed = m_fontFamilies().contains(font);
-    const bool gone = !listed && (VLOperatingSystem::isLower10_9() || font != m_systemFamily());
+    const bool gone = isFontGone(stringForKey(key::PaletteFont));
     auto& center = NotificationCenter::defaultCenter();
     if (gone) {
         removeObjectForKey(key::PaletteFont);

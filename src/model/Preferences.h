@@ -10,6 +10,8 @@
 
 namespace hrl {
 
+class Bundle;
+class LocationsUpdateEngine;
 class UserDefaults;
 
 // The program's one gateway to its settings: typed access over the application's user
@@ -77,18 +79,68 @@ public:
     // The level the palette uses at desktop level when no old setting says otherwise.
     static qint64 defaultDesktopWindowLevel();
 
+    // Start-up upgrade and repair, once per start before anything is built from the settings.
+    void updateAndValidate();
+    void setLocationsUpdateEngine(LocationsUpdateEngine* engine) { m_locationsEngine = engine; }
+    bool _updateLocations();
+    void _renamePreferences();
+    // The repaired table, or nothing when it was missing and has just been loaded (stored
+    // positions into it are then stale).
+    std::optional<Array> _validateCities();
+    std::optional<Array> _validateTimeZones();
+    void _validateDSTRules();
+    std::optional<Array> _validateDateFormats();
+    std::optional<Array> _validateTimeFormats();
+    void _validatePanesWithCities(const std::optional<Array>& cities, const std::optional<Array>& zones);
+    void _validatePalettePreferences();
+    void _validateDockPreferences();
+    void _validateMenuBarPreferences();
+    void _validateMenusPreferences();
+    void _validateLabelPreferences();
+    void _validateWeatherPreferences();
+    void _validateSoftwareUpdatePreferences();
+    void _validateDefaultClockFormat(const std::optional<Array>& dateFormats,
+                                     const std::optional<Array>& timeFormats);
+    void _validateClocks(const std::optional<Array>& cities, const std::optional<Array>& zones,
+                         const std::optional<Array>& dateFormats, const std::optional<Array>& timeFormats);
+    void _loadDefaultClock();
+
+    // True when a and b name the same thing, directly or through the strings table.
+    static bool _localizedStringIsEqual(const QString& a, const QString& b, const QString& table,
+                                        const Bundle& bundle);
+    static Array _addUUIDToItems(const Array& items);
+    static Array _removeUUIDFromItems(const Array& items);
+    static QString _newUUID();
+    bool _isCityInUse(qint64 position) const;
+    bool _isTimeZoneInUse(qint64 position) const;
+
+    // Stores the array property list named after the key (nothing removes the key).
+    void _loadDefaultValuesForKey(const QString& key, const Bundle& bundle);
+    void _loadDefaultTableForKey(const QString& key);
+
     // Font families available now, and the family of the desktop's general font; tests
     // replace them.
     using FontFamilies = std::function<QStringList()>;
     using SystemFamily = std::function<QString()>;
     void setFontSources(FontFamilies families, SystemFamily systemFamily);
     void onFontManagerChanged();
+    // The palette font is gone: not installed, and not the desktop's own font (which is not
+    // listed among the families from 10.9 on).
+    bool isFontGone(const QString& family) const;
 
 private:
+    // Removes the key when its integer value is not one of `allowed` / outside lo..hi.
+    void removeUnless(const QString& key, std::initializer_list<qint64> allowed);
+    void removeOutside(const QString& key, qint64 lo, qint64 hi);
+    void clampDouble(const QString& key, double lo, double hi);
+    // Converts the old text form of the time converter's date.
+    void validateConverterDate();
+
     UserDefaults& m_defaults;
     bool m_locationsUpdated = false;
     mutable QString m_locationsVersion;
     qint64 m_desktopWindowLevel;
+    LocationsUpdateEngine* m_locationsEngine = nullptr;
     FontFamilies m_fontFamilies;
     SystemFamily m_systemFamily;
 };
