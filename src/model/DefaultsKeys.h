@@ -186,5 +186,22 @@ inline constexpr QLatin1String Temperature{"Temperature"};
 inline constexpr QLatin1String WindSpeed{"WindSpeed"};
 inline constexpr QLatin1String Visibility{"Visibility"};
 inline constexpr QLatin1String Pressure{"Pressure"};
+// The user's date and time formats ("DateFormats", "TimeFormats").
+inline constexpr QLatin1String FormatPattern{"FormatPattern"};
+inline constexpr QLatin1String CalendarFormat{"CalendarFormat"};
+inline constexpr QLatin1String Separator{"Separator"};
+inline constexpr QLatin1String Order{"Order"};
+inline constexpr QLatin1String LeadingZeroForDay{"LeadingZeroForDay"};
+inline constexpr QLatin1String LeadingZeroForMonth{"LeadingZeroForMonth"};
+inline constexpr QLatin1String LeadingZerosForDayOfYear{"LeadingZerosForDayOfYear"};
+inline constexpr QLatin1String ShowDayOfYear{"ShowDayOfYear"};
+inline constexpr QLatin1String ShowYear{"ShowYear"};
+inline constexpr QLatin1String ShowCentury{"ShowCentury"};
+inline constexpr QLatin1String Cycle{"Cycle"};
+inline constexpr QLatin1String NoonAndMidnight{"NoonAndMidnight"};
+inline constexpr QLatin1String Midnight{"Midnight"};
+inline constexpr QLatin1String UseLeadingZero{"UseLeadingZero"};
+inline constexpr QLatin1String AMPMDesignation{"NSAMPMDesignation"};
+
 
 } // namespace hrl::field
