@@ -30,6 +30,17 @@ void NotificationCenter::removeObserver(const void* owner, const QString& name) 
     std::erase_if(m_entries, [&](const Entry& e) { return e.owner == owner && e.name == name; });
 }
 
+void NotificationCenter::removeObserver(const void* owner, const QString& name,
+                                        const std::optional<QString>& object) {
+    if (!object) {
+        removeObserver(owner, name);
+        return;
+    }
+    std::erase_if(m_entries, [&](const Entry& e) {
+        return e.owner == owner && e.name == name && e.object == object;
+    });
+}
+
 void NotificationCenter::post(const Notification& n) {
     // Deliver to the observers registered now; each is looked up again before its call so
     // that one removed by an earlier handler is skipped.

@@ -31,6 +31,9 @@ public:
     void removeObserver(Token token);
     void removeObserver(const void* owner);
     void removeObserver(const void* owner, const QString& name);
+    // Unset object: every object, as above; else only the observations with that filter.
+    void removeObserver(const void* owner, const QString& name,
+                        const std::optional<QString>& object);
 
     void post(const Notification& n);
     void post(const QString& name, std::optional<QString> object = std::nullopt,
