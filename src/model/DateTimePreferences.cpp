@@ -158,6 +158,7 @@ void VLDateTimePreferences::resetCurrentLocale() {
 void VLDateTimePreferences::emptyCaches(unsigned events) {
     if (events & (DateFormatsChanged | TimeFormatsChanged | LocaleReset))
         m_locale = {};
+    emptyFormatCaches(events);
 }
 
 std::unique_ptr<icu::Calendar> VLDateTimePreferences::currentCalendar() const {

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "model/FormatPieces.h"
 #include "platform/Date.h"
+#include "platform/Value.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <array>
 #include <optional>
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <vector>
 
@@ -90,6 +94,83 @@ public:
     // "AllowExtraSpacesInFormats" as it was when the service was made.
     bool allowExtraSpacesInFormats() const { return m_allowExtraSpacesInFormats; }
 
+    // --- Formatters and strings (DateTimeFormatters.cpp) ---------------------------------
+    // Shared and mutable: every operation sets the zone and pattern it needs right before
+    // it formats. The general and weather formatters carry currentLocale (with the
+    // bundle's "AM"/"PM" of table "AMPM" under the other locale); the others "en_US".
+    icu::SimpleDateFormat& generalFormatter();
+    icu::SimpleDateFormat& generalFormatter_us();
+    icu::SimpleDateFormat& customFormatter();
+    // The fixed machine format "y-MM-dd HH:mm:ss Z" of dates stored as text (Gregorian).
+    icu::SimpleDateFormat& standardFormatter();
+    icu::SimpleDateFormat& standardFormatter_tiger();
+    // Built from "ReportDateStyle" and "ReportDateAndTimeStyle".
+    icu::SimpleDateFormat& weatherFormatter();
+    void resetWeatherFormatter();
+
+    // Style 1 the short weekday name, any other the full one.
+    QString stringForDateWeekdayStyle(Date date, const icu::TimeZone& zone, qint64 style);
+    // Format n > 0: the user's date format n - 1 of gDateFormats; else the system's date
+    // style 1 (short) … 4 (full), or the short date pattern where the locale's style
+    // lacks day and month. A style outside 1…4 reads as 1, a format past the list as 0.
+    QString stringForDateDateFormat(Date date, const icu::TimeZone& zone, qint64 format, qint64 style);
+    // Format n > 0: the user's time format n - 1 of gTimeFormats; else the system's.
+    QString stringForDateTimeFormat(Date date, const icu::TimeZone& zone, qint64 format, bool showSeconds);
+    // The time, a space and the abbreviation, or the zone's offset ("+0530") without one.
+    QString stringForDateTimeFormat(Date date, const icu::TimeZone& zone, qint64 format, bool showSeconds,
+                                    const QString& abbreviation);
+    QString stringForDateCustomDateFormat(Date date, const icu::TimeZone& zone, const Dict& dateFormat);
+    QString stringForDateCustomTimeFormat(Date date, const icu::TimeZone& zone, const Dict& timeFormat,
+                                          bool showSeconds);
+    // The general formatter with `pattern`, such as "Z" or "'UTC'Z".
+    QString offsetForDate(Date date, const icu::TimeZone& zone, const QString& pattern);
+    // "1430 UTC".
+    QString utcForDate(Date date);
+    // "2024-03-05 14:30:00 +0100".
+    QString standardStringForDate(Date date, const icu::TimeZone& zone);
+    // Internet time in `zone`: "@000" … "@999".
+    QString beatsForDate(Date date, const icu::TimeZone& zone);
+    // The weather formatter (in `zone` when given); style 0 appends " " and the UTC time.
+    QString stringForDateDateAndTimeStyle(Date date, const icu::TimeZone* zone, qint64 style);
+
+    // --- Format pieces of the user's own short date and medium time patterns
+    // (DateTimeFormatPieces.cpp) ---------------------------------------------------------
+    const QString& dateSeparator();
+    const std::optional<QStringList>& modernDateStrings();
+    bool hasDateSeparator() { return !dateSeparator().isEmpty(); }
+    bool useModernDate() { return modernDateStrings().has_value(); }
+    const QString& shortDateFormat();
+    const QString& dateOrder();
+    const QString& yearFormat();
+    const QString& monthFormat();
+    const QString& dayFormat();
+    // Per system date style 1 (short) … 4 (full): whether its pattern shows day and month.
+    const std::array<bool, 4>& validDateFormats();
+    bool leadingZeroForDay() { return dayFormat().size() > 1; }
+    bool leadingZeroForMonth() { return monthFormat().size() > 1; }
+    bool showCentury() { return yearFormat().size() != 2; }
+
+    const QString& timeSeparator();
+    const std::optional<QStringList>& modernTimeStrings();
+    bool hasTimeSeparator() { return !timeSeparator().isEmpty(); }
+    bool useModernTime() { return modernTimeStrings().has_value(); }
+    const QString& hourFormat();
+    const QString& minuteFormat();
+    const QString& secondFormat();
+    const QString& hourMinuteFormat();
+    const QString& hourMinuteSecondFormat();
+    bool leadingZeroForHour() { return hourFormat().size() > 1; }
+    bool leadingZeroForMinute() { return minuteFormat().size() > 1; }
+    bool leadingZeroForSecond() { return secondFormat().size() > 1; }
+    bool is12HoursClock();   // hour "K…" or "h…"
+    bool is12NoonMidnight(); // hour "h…": noon and midnight shown as 12
+    bool is24Midnight();     // hour "k…": midnight shown as 24
+    // The AM and PM symbols of the general formatter.
+    const QString& amString();
+    const QString& pmString();
+    bool formatDisplaysAMPMStrings();
+    bool formatAppendsAMPMStrings();
+
 private:
     // What empties a cache: the system's date formats (D) or time formats (T) changed,
     // resetCurrentLocale (R), the local time or zone changed (Z).
@@ -103,9 +184,36 @@ private:
         std::optional<QStringList> standardDigits;
     };
 
+    // Emptied by D, T and R; the weather formatter also by Z.
+    struct FormatterCache {
+        std::unique_ptr<icu::SimpleDateFormat> general, general_us, custom, weather;
+        std::array<QString, 4> dateStylePatterns; // of currentLocale, per style 1…4
+        std::optional<std::pair<QString, QString>> customAMPM; // set on the custom formatter
+    };
+    // Emptied by D and R.
+    struct DatePiecesCache {
+        std::optional<DatePieces> pieces;
+        std::optional<std::array<bool, 4>> validDateFormats;
+    };
+    // Emptied by T and R.
+    struct TimePiecesCache {
+        std::optional<TimePieces> pieces;
+        std::optional<std::pair<QString, QString>> ampm;
+    };
+
     void emptyCaches(unsigned events);
+    // The caches of the formatters and format pieces.
+    void emptyFormatCaches(unsigned events);
     void buildLocale();
     bool preference(const QString& key) const;
+    qint64 integerPreference(const QString& key) const;
+    // The pattern of currentLocale's date style 1 (short) … 4 (full).
+    const QString& dateStylePattern(int style);
+    // The tokens of the locale's short date or medium time pattern (date and time pieces).
+    QStringList _formatElementsForLocale(const icu::Locale& locale, bool isDateFormat) const;
+    void _initShortDateFormat();
+    void _initValidDateFormats();
+    void _initTimeFormat();
 
     void onDatePreferencesChanged();
     void onTimePreferencesChanged();
@@ -130,6 +238,10 @@ private:
     std::unique_ptr<Timer> m_localTimeTransitionTimer;
     // Timers of delayed runs, reused once they have fired (never destroyed while firing).
     std::vector<std::unique_ptr<Timer>> m_delayedRuns;
+    FormatterCache m_formatters;
+    std::unique_ptr<icu::SimpleDateFormat> m_standardFormatter, m_standardFormatter_tiger;
+    DatePiecesCache m_datePieces;
+    TimePiecesCache m_timePieces;
 };
 
 } // namespace hrl

@@ -157,6 +157,7 @@ inline constexpr QLatin1String Visible{"Visible"};
 inline constexpr QLatin1String VisibleInDock{"VisibleInDock"};
 inline constexpr QLatin1String VisibleInMenuBar{"VisibleInMenuBar"};
 inline constexpr QLatin1String Name{"Name"};
+inline constexpr QLatin1String Index{"Index"};
 inline constexpr QLatin1String Color{"Color"};
 inline constexpr QLatin1String ShowTime{"ShowTime"};
 inline constexpr QLatin1String ShowClocks{"ShowClocks"};

@@ -1,6 +1,7 @@
 #include "model/FormatPieces.h"
 
 #include "platform/Bundle.h"
+#include "platform/IcuText.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/smpdtfmt.h>
@@ -20,10 +21,6 @@ const QString kDateLetters = QStringLiteral("yMLd");
 const QString kTimeLetters = QStringLiteral("ahHKkms");
 constexpr QChar kQuote = QLatin1Char('\'');
 constexpr QChar kSpace = QLatin1Char(' ');
-
-QString fromIcu(const icu::UnicodeString& s) {
-    return QString(reinterpret_cast<const QChar*>(s.getBuffer()), s.length());
-}
 
 bool startsWithOneOf(const QString& token, const QString& letters) {
     return !token.isEmpty() && letters.contains(token.front());
