@@ -14,7 +14,10 @@ namespace {
 std::unique_ptr<icu::Collator> makeFinderCollator() {
     UErrorCode status = U_ZERO_ERROR;
     const QByteArray id = localeIdentifierFromEnvironment("LC_COLLATE").toLatin1();
-    std::unique_ptr<icu::Collator> c(icu::Collator::createInstance(icu::Locale(id.constData()), status));
+    // The C locale names no language: it gets ICU's root order (en_US_POSIX's own
+    // collation is byte order, in which case would count).
+    const icu::Locale locale = id == "en_US_POSIX" ? icu::Locale::getRoot() : icu::Locale(id.constData());
+    std::unique_ptr<icu::Collator> c(icu::Collator::createInstance(locale, status));
     if (U_FAILURE(status) || !c) {
         qCWarning(lcPlatform) << "no collator for" << id << u_errorName(status)
                               << "- names sort by code units";
