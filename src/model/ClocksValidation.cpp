@@ -12,15 +12,6 @@ namespace hrl {
 
 namespace {
 
-const QString kIndex = QStringLiteral("Index");
-const QString kIsCityIndex = QStringLiteral("IsCityIndex");
-const QString kSTZ = QStringLiteral("STZ");
-const QString kDTZ = QStringLiteral("DTZ");
-const QString kTimeZone = QStringLiteral("Time Zone");
-const QString kAllYearRound = QStringLiteral("DSTAllYearRound");
-const QString kExtraRules = QStringLiteral("DSTInfo2");
-const QString kUUID = QStringLiteral("UUID");
-
 bool badStyle(const Value& v, std::initializer_list<qint64> allowed) {
     return !v.isNumber() || std::find(allowed.begin(), allowed.end(), v.integerValue()) == allowed.end();
 }
@@ -68,29 +59,29 @@ void HRLPreferences::_validateClocks(const std::optional<Array>& cities, const s
             if (!v.isDict())
                 continue; // not a clock at all
             const Dict& clock = v.dict();
-            const bool isCity = clock.value(kIsCityIndex).boolValue();
+            const bool isCity = clock.value(field::IsCityIndex).boolValue();
             if ((isCity && !cities) || (!isCity && !zones))
                 continue; // its table was reloaded: the position is stale
             Dict c = clock;
             const Array& table = isCity ? *cities : *zones;
-            qint64 index = clock.value(kIndex).integerValue();
+            qint64 index = clock.value(field::Index).integerValue();
             if (index < -1 || index >= table.size()) {
                 // A position outside its table: keep the clock with its own copied location.
                 index = -1;
-                c.insert(kIndex, -1);
+                c.insert(field::Index, -1);
             }
             const Dict city = isCity && index >= 0 ? table.at(index).dict() : Dict();
-            for (const QString& abbreviation : {kSTZ, kDTZ})
+            for (const QLatin1String abbreviation : {field::STZ, field::DTZ})
                 if (!clock.value(abbreviation).isString())
                     c.insert(abbreviation, city.value(abbreviation).isString() ? city.value(abbreviation) : Value(""));
             if (isCity && index >= 0) {
-                if (!city.contains(kAllYearRound))
-                    c.remove(kAllYearRound);
-                if (!city.contains(kExtraRules))
-                    c.remove(kExtraRules);
+                if (!city.contains(field::DSTAllYearRound))
+                    c.remove(field::DSTAllYearRound);
+                if (!city.contains(field::DSTInfo2))
+                    c.remove(field::DSTInfo2);
             }
-            if (!clock.value(kTimeZone).isString())
-                c.insert(kTimeZone, "");
+            if (!clock.value(field::TimeZone).isString())
+                c.insert(field::TimeZone, "");
             if (!clock.contains(field::ShowTimeZone))
                 c.insert(field::ShowTimeZone, false);
             for (const QLatin1String k : {field::VisibleInDock, field::VisibleInMenuBar})
@@ -138,7 +129,7 @@ Array HRLPreferences::_addUUIDToItems(const Array& items) {
     Array out;
     out.reserve(items.size());
     for (const Value& item : items)
-        out.append(withValue(item.dict(), kUUID, _newUUID()));
+        out.append(withValue(item.dict(), field::UUID, _newUUID()));
     return out;
 }
 
@@ -146,14 +137,14 @@ Array HRLPreferences::_removeUUIDFromItems(const Array& items) {
     Array out;
     out.reserve(items.size());
     for (const Value& item : items)
-        out.append(withValue(item.dict(), kUUID, Value()));
+        out.append(withValue(item.dict(), field::UUID, Value()));
     return out;
 }
 
 bool HRLPreferences::_isCityInUse(qint64 position) const {
     for (const Value& clock : clocks())
-        if (clock.value(kIsCityIndex).boolValue() && clock.value(kIndex).isNumber() &&
-            clock.value(kIndex).integerValue() == position)
+        if (clock.value(field::IsCityIndex).boolValue() && clock.value(field::Index).isNumber() &&
+            clock.value(field::Index).integerValue() == position)
             return true;
     const auto converterShows = [&](QLatin1String table, QLatin1String index, const char* contents) {
         return dictForKey(table).value(field::Contents).string() == QLatin1String(contents) &&
@@ -171,8 +162,8 @@ bool HRLPreferences::_isCityInUse(qint64 position) const {
 
 bool HRLPreferences::_isTimeZoneInUse(qint64 position) const {
     for (const Value& clock : clocks())
-        if (!clock.value(kIsCityIndex).boolValue() && clock.value(kIndex).isNumber() &&
-            clock.value(kIndex).integerValue() == position)
+        if (!clock.value(field::IsCityIndex).boolValue() && clock.value(field::Index).isNumber() &&
+            clock.value(field::Index).integerValue() == position)
             return true;
     for (const auto& [table, index] : {std::pair{key::LeftTimeConverterTable, key::LeftTimeConverterIndex},
                                        std::pair{key::RightTimeConverterTable, key::RightTimeConverterIndex}})

@@ -1,0 +1,268 @@
+// Start-up repair of the locations tables: cities, time zones and DST rules.
+#include "Preferences.h"
+
+#include "DSTRules.h"
+#include "DefaultsKeys.h"
+#include "LocationRecords.h"
+#include "LocationsBundle.h"
+
+#include "platform/Bundle.h"
+
+#include <QRegularExpression>
+
+namespace hrl {
+
+Bundle* gLocationsBundle = nullptr;
+
+namespace {
+
+// A stored record's data value re-encoded at its exact size; nothing when it is not data.
+std::optional<Value> exactData(const Value& v, QByteArray (*encode)(const QByteArray&)) {
+    if (!v.isData())
+        return std::nullopt;
+    return Value::fromData(encode(v.data()));
+}
+QByteArray exactLoc(const QByteArray& d) { return dataWithMachineLoc(machineLoc(d)); }
+QByteArray exactRule(const QByteArray& d) { return dataWithDSTInfo(dstInfo(d)); }
+QByteArray exactZone(const QByteArray& d) { return dataWithTimeZoneInfo(timeZoneInfo(d)); }
+
+// The DST fields a city and a named rule share: a rule, extra rules, the all-year flag.
+void sanitizeRuleFields(Dict& r) {
+    if (r.contains(field::DSTInfo)) {
+        if (const auto rule = exactData(r.value(field::DSTInfo), exactRule))
+            r.insert(field::DSTInfo, *rule);
+        else
+            r.remove(field::DSTInfo);
+    }
+    if (r.contains(field::DSTInfo2)) {
+        Array extra;
+        for (const Value& e : r.value(field::DSTInfo2).array())
+            if (const auto rule = exactData(e, exactRule))
+                extra.append(*rule);
+        if (r.value(field::DSTInfo2).isArray() && !extra.isEmpty())
+            r.insert(field::DSTInfo2, extra);
+        else
+            r.remove(field::DSTInfo2);
+    }
+    if (r.contains(field::DSTAllYearRound) && !r.value(field::DSTAllYearRound).isNumber())
+        r.remove(field::DSTAllYearRound);
+}
+
+bool nonEmptyString(const Value& v) { return v.isString() && !v.string().isEmpty(); }
+
+// A city as the program may use it, or nothing when it cannot be one. The tables may come
+// from a hand-edited file or a downloaded update: every field is checked.
+std::optional<Dict> sanitizedCity(const Value& v) {
+    static const QRegularExpression station(QStringLiteral("^[A-Z0-9]{4}$"));
+    Dict c = v.dict();
+    if (!nonEmptyString(c.value(field::City)))
+        return std::nullopt;
+    const auto loc = exactData(c.value(field::Loc), exactLoc);
+    if (!loc)
+        return std::nullopt;
+    c.insert(field::Loc, *loc);
+    if (!c.value(field::Country).isString())
+        c.insert(field::Country, "");
+    if (!station.match(c.value(field::Station).string()).hasMatch())
+        c.insert(field::Station, "");
+    for (const QLatin1String k : {field::STZ, field::DTZ})
+        if (c.contains(k) && !c.value(k).isString())
+            c.remove(k);
+    sanitizeRuleFields(c);
+    return c;
+}
+
+std::optional<Dict> sanitizedZone(const Value& v) {
+    Dict z = v.dict();
+    if (!nonEmptyString(z.value(field::TimeZone)))
+        return std::nullopt;
+    const auto info = exactData(z.value(field::Info), exactZone);
+    if (!info)
+        return std::nullopt;
+    z.insert(field::Info, *info);
+    if (!z.value(field::Abbreviation).isString())
+        z.insert(field::Abbreviation, "");
+    if (z.contains(field::Type) && !z.value(field::Type).isNumber())
+        z.remove(field::Type);
+    return z;
+}
+
+std::optional<Dict> sanitizedRule(const Value& v) {
+    Dict r = v.dict();
+    if (!nonEmptyString(r.value(field::Name)) || !r.value(field::DSTInfo).isData())
+        return std::nullopt;
+    sanitizeRuleFields(r);
+    return r;
+}
+
+Array sanitized(const Array& records, std::optional<Dict> (*check)(const Value&)) {
+    Array out;
+    out.reserve(records.size());
+    for (const Value& r : records)
+        if (const auto d = check(r))
+            out.append(*d);
+    return out;
+}
+
+bool observes(const Dict& record) {
+    return dstInfo(record.value(field::DSTInfo).data()).observes != 0;
+}
+
+// Extra rules that disagree with the main one (observance, offset) or that do not give
+// alternating transitions with it are dropped.
+void checkExtraRules(const Dict& asRead, Dict& repaired) {
+    const Value extra = asRead.value(field::DSTInfo2);
+    if (extra.array().isEmpty())
+        return;
+    const DSTInfo main = dstInfo(asRead.value(field::DSTInfo).data());
+    const DSTInfo first = dstInfo(extra.at(0).data());
+    if (main.observes != first.observes || main.offset != first.offset)
+        repaired.remove(field::DSTInfo2);
+    else if (main.observes != 0 && !HRLValidateDSTInfo(extra, nullptr, main))
+        repaired.remove(field::DSTInfo2);
+}
+
+Bundle& locationsBundle() { return gLocationsBundle ? *gLocationsBundle : Bundle::mainBundle(); }
+
+} // namespace
+
+bool HRLPreferences::_updateLocations() {
+    if (m_locationsEngine)
+        return m_locationsEngine->updateLocations(*this);
+    gLocationsBundle = &Bundle::mainBundle();
+    return false;
+}
+
+void HRLPreferences::_loadDefaultValuesForKey(const QString& key, const Bundle& bundle) {
+    const Value v = bundle.propertyListResource(key);
+    setObject(key, v.isArray() ? v : Value());
+}
+
+std::optional<Array> HRLPreferences::_validateCities() {
+    Bundle& bundle = locationsBundle();
+    const Value stored = objectForKey(key::Cities);
+    if (!stored.isArray()) {
+        const Value resource = bundle.propertyListResource(key::Cities);
+        setObject(key::Cities, resource.isArray() ? Value(sanitized(resource.array(), sanitizedCity)) : Value());
+        return std::nullopt;
+    }
+    const Array original = stored.array();
+    Array cities = sanitized(original, sanitizedCity);
+
+    std::optional<Array> resourceCities;
+    std::optional<Dict> reference;
+    for (Value& entry : cities) {
+        const Dict asRead = entry.dict();
+        Dict c = asRead;
+        if (!c.contains(field::STZ) || !c.contains(field::DTZ)) {
+            if (!resourceCities)
+                resourceCities = sanitized(bundle.propertyListResource(key::Cities).array(), sanitizedCity);
+            const MachineLocation here = machineLoc(c.value(field::Loc).data());
+            const QString name = c.value(field::City).string(), country = c.value(field::Country).string();
+            const auto match = std::find_if(resourceCities->cbegin(), resourceCities->cend(), [&](const Value& r) {
+                const MachineLocation there = machineLoc(r.value(field::Loc).data());
+                return there.latitude == here.latitude && there.longitude == here.longitude &&
+                       _localizedStringIsEqual(name, r.value(field::City).string(), QStringLiteral("City"), bundle) &&
+                       _localizedStringIsEqual(country, r.value(field::Country).string(), QStringLiteral("Country"), bundle);
+            });
+            if (match != resourceCities->cend()) {
+                for (const QLatin1String k : {field::STZ, field::DTZ})
+                    if (!c.contains(k) && match->value(k).isString())
+                        c.insert(k, match->value(k));
+            } else {
+                if (!reference)
+                    reference = bundle.propertyListResource(QStringLiteral("TimeZoneReference")).dict();
+                const QString localizedCountry = bundle.localizedString(country, QStringLiteral("Country"));
+                // The reference is a sorted map: ties between keys naming one country resolve in
+                // key order.
+                for (auto it = reference->cbegin(); it != reference->cend(); ++it) {
+                    if (bundle.localizedString(it.key(), QStringLiteral("Country")).compare(localizedCountry, Qt::CaseInsensitive) != 0)
+                        continue;
+                    const Dict& entryRef = it.value().dict();
+                    const qint64 gmtDelta = here.gmtDelta;
+                    const Value stz = entryRef.value(field::STZ).value(QString::number(gmtDelta));
+                    if (!c.contains(field::STZ) && stz.isString())
+                        c.insert(field::STZ, stz);
+                    const bool dst = observes(asRead) || asRead.value(field::DSTAllYearRound).boolValue();
+                    const qint64 daylight = gmtDelta + dstInfo(asRead.value(field::DSTInfo).data()).offset;
+                    const Value dtz = entryRef.value(field::DTZ).value(QString::number(daylight));
+                    if (dst && !c.contains(field::DTZ) && dtz.isString())
+                        c.insert(field::DTZ, dtz);
+                    break;
+                }
+            }
+            for (const QLatin1String k : {field::STZ, field::DTZ})
+                if (!c.contains(k))
+                    c.insert(k, "");
+        }
+        if (asRead.contains(field::DSTAllYearRound) && observes(asRead))
+            c.remove(field::DSTAllYearRound);
+        checkExtraRules(asRead, c);
+        entry = c;
+    }
+    if (cities != original)
+        setArray(key::Cities, cities);
+    return cities;
+}
+
+std::optional<Array> HRLPreferences::_validateTimeZones() {
+    Bundle& bundle = locationsBundle();
+    const Value stored = objectForKey(key::TimeZones);
+    if (!stored.isArray()) {
+        const Value resource = bundle.propertyListResource(key::TimeZones);
+        setObject(key::TimeZones, resource.isArray() ? Value(sanitized(resource.array(), sanitizedZone)) : Value());
+        return std::nullopt;
+    }
+    const Array original = stored.array();
+    Array zones = sanitized(original, sanitizedZone);
+    std::optional<Array> resourceZones;
+    std::optional<Array> daylightWords;
+    for (Value& entry : zones) {
+        if (entry.dict().contains(field::Type))
+            continue;
+        Dict z = entry.dict();
+        if (!resourceZones)
+            resourceZones = sanitized(bundle.propertyListResource(key::TimeZones).array(), sanitizedZone);
+        const auto match = std::find_if(resourceZones->cbegin(), resourceZones->cend(), [&](const Value& r) {
+            return _localizedStringIsEqual(z.value(field::TimeZone).string(), r.value(field::TimeZone).string(), field::TimeZone, bundle) &&
+                   _localizedStringIsEqual(z.value(field::Abbreviation).string(), r.value(field::Abbreviation).string(),
+                                           field::Abbreviation, bundle);
+        });
+        if (match != resourceZones->cend() && match->value(field::Type).isNumber()) {
+            z.insert(field::Type, match->value(field::Type));
+        } else {
+            if (!daylightWords)
+                daylightWords = Bundle::mainBundle().propertyListResource(QStringLiteral("DaylightTimeZone")).array();
+            const QString name = bundle.localizedString(z.value(field::TimeZone).string(), field::TimeZone);
+            const bool daylight = std::any_of(daylightWords->cbegin(), daylightWords->cend(), [&](const Value& w) {
+                return w.isString() && !w.string().isEmpty() && name.contains(w.string(), Qt::CaseInsensitive);
+            });
+            z.insert(field::Type, daylight ? 1 : 0);
+        }
+        entry = z;
+    }
+    if (zones != original)
+        setArray(key::TimeZones, zones);
+    return zones;
+}
+
+void HRLPreferences::_validateDSTRules() {
+    const std::optional<Array> rules = dstRules();
+    if (!rules) {
+        const Value resource = locationsBundle().propertyListResource(key::DSTRules);
+        if (resource.isArray())
+            saveDSTRules(sanitized(resource.array(), sanitizedRule));
+        return;
+    }
+    Array repaired = sanitized(*rules, sanitizedRule);
+    for (qsizetype i = 0; i < repaired.size(); ++i) {
+        const Dict asRead = repaired[i].dict();
+        Dict r = asRead;
+        r.insert(field::Index, qint64(i));
+        checkExtraRules(asRead, r);
+        repaired[i] = r;
+    }
+    saveDSTRules(repaired);
+}
+
+} // namespace hrl
