@@ -11,7 +11,7 @@ void HRLPreferences::_loadDefaultClock() {
     MachineLocation here;
     HRLGetSystemMachineLocation(here);
     qsizetype index = -1;
-    const std::optional<Dict> city = HRLNearestCityWithGMTDelta(here.latitude, here.longitude, here.gmtDelta, &index);
+    const std::optional<Dict> city = HRLNearestCityWithGMTDelta(locationsForKey(key::Cities), here.latitude, here.longitude, here.gmtDelta, &index);
 
     Dict clock{{field::Index, qint64(index)}, {QStringLiteral("IsCityIndex"), true},
                {QStringLiteral("AlternateText"), ""}, {QStringLiteral("Time Zone"), ""},
