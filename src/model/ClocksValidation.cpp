@@ -3,6 +3,7 @@
 #include "Preferences.h"
 
 #include "DefaultsKeys.h"
+#include "RegisteredDefaults.h"
 
 #include "platform/Bundle.h"
 
@@ -34,6 +35,11 @@ void repairLabel(Dict& d) {
 void HRLPreferences::_validateDefaultClockFormat(const std::optional<Array>& dateFormats,
                                                  const std::optional<Array>& timeFormats) {
     Dict f = dictForKey(key::DefaultClockFormat);
+    // Keys a damaged template lacks come from the factory template.
+    const Dict factory = HRLDefaultClockFormat();
+    for (auto it = factory.cbegin(); it != factory.cend(); ++it)
+        if (!f.contains(it.key()))
+            f.insert(it.key(), it.value());
     if (!dateFormats && f.value(field::DateFormat).integerValue() != 0)
         f.insert(field::DateFormat, 0);
     if (!timeFormats && f.value(field::TimeFormat).integerValue() != 0)

@@ -1,6 +1,7 @@
 #include "model/DefaultsKeys.h"
 #include "model/LocationRecords.h"
 #include "model/Preferences.h"
+#include "model/RegisteredDefaults.h"
 
 #include "platform/UserDefaults.h"
 
@@ -107,8 +108,10 @@ TEST_F(ClocksValidation, TheTemplateOfNewClocksIsRepaired) {
     prefs.setDict(key::DefaultClockFormat, Dict{{"DateFormat", 2}, {"TimeFormat", 3}, {"Label", -1},
                                                {"DateStyle", 4}, {"WeekdayStyle", 2}, {"Visible", false}});
     prefs._validateDefaultClockFormat(std::nullopt, Array{});
-    EXPECT_EQ(prefs.dictForKey(key::DefaultClockFormat),
-              (Dict{{"DateFormat", 0}, {"TimeFormat", 3}, {"Label", 0}, {"DateStyle", 1}, {"WeekdayStyle", 1},
-                    {"ShowTimeZone", false}, {"Visible", false}, {"VisibleInDock", true},
-                    {"VisibleInMenuBar", true}}));
+    // Repaired values, and the keys the damaged template lacked from the factory template.
+    Dict expected = HRLDefaultClockFormat();
+    for (const auto& [k, v] : {std::pair<const char*, Value>{"DateFormat", 0}, {"TimeFormat", 3}, {"Label", 0},
+                               {"DateStyle", 1}, {"WeekdayStyle", 1}, {"Visible", false}})
+        expected.insert(k, v);
+    EXPECT_EQ(prefs.dictForKey(key::DefaultClockFormat), expected);
 }
