@@ -1,27 +1,22 @@
 #include "Preferences.h"
 
+#include "DateTimePreferences.h"
 #include "DefaultsKeys.h"
 
-#include <unicode/gregocal.h>
-#include <unicode/smpdtfmt.h>
+#include "platform/IcuText.h"
 
-#include <memory>
+#include <unicode/smpdtfmt.h>
 
 namespace hrl {
 
 namespace {
 
-// The machine form of dates stored as text by older versions ("2024-03-05 14:30:00 +0100").
+// The machine form of dates stored as text ("2024-03-05 14:30:00 +0100").
 std::optional<Date> parseMachineDate(const QString& text) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(icu::UnicodeString(u"y-MM-dd HH:mm:ss Z"), icu::Locale("en_US"), status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    format.adoptCalendar(new icu::GregorianCalendar(icu::Locale("en_US"), status));
-    const icu::UnicodeString u(reinterpret_cast<const char16_t*>(text.utf16()), int32_t(text.size()));
+    icu::SimpleDateFormat& format = VLDateTimePreferences::prefs().standardFormatter();
     icu::ParsePosition pos(0);
-    const UDate d = format.parse(u, pos);
-    if (U_FAILURE(status) || pos.getErrorIndex() >= 0 || pos.getIndex() == 0)
+    const UDate d = format.parse(toIcu(text), pos);
+    if (pos.getErrorIndex() >= 0 || pos.getIndex() == 0)
         return std::nullopt;
     return Date::fromUDate(d);
 }
