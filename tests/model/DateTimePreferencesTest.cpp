@@ -213,15 +213,17 @@ TEST_F(DateTimePreferencesTest, TheKernelsClockWatcherDrivesTheSameRepost) {
 }
 
 TEST_F(DateTimePreferencesTest, WakingReschedulesTheTimerWithoutANotice) {
-    make(utc(2024, 7, 1, 12, 0), QStringLiteral("Etc/UTC"));
-    // Asleep through midnight: nothing fired meanwhile.
-    time.source.setNow(utc(2024, 7, 2, 9, 0));
+    make(utc(2024, 7, 1, 12, 0), QStringLiteral("Asia/Tokyo")); // the timer is for 15:00 UTC
+    // Asleep through that midnight: nothing fired meanwhile.
+    time.source.setNow(utc(2024, 7, 2, 9, 17));
+    // Other wake observers of this process (the shared service, say) reschedule too, so
+    // only this service's notice times are looked for.
     NotificationCenter::defaultCenter().post(msg::PowerManagerDidWake);
     time.source.advance(5);
-    EXPECT_TRUE(posted.empty());
-    time.source.advanceTo(utc(2024, 7, 3, 0, 0, 1));
-    ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].at, utc(2024, 7, 3, 0, 0, 1));
+    EXPECT_TRUE(posted.empty()); // the stale timer did not fire late
+    time.source.advanceTo(utc(2024, 7, 2, 15, 0, 1));
+    const std::vector<Date> notices = timesOf(msg::DateTimeDidChange);
+    EXPECT_NE(std::find(notices.begin(), notices.end(), utc(2024, 7, 2, 15, 0, 1)), notices.end());
 }
 
 TEST_F(DateTimePreferencesTest, FormatChangesEmptyTheCachesAndArePostedOneSecondLater) {
