@@ -1,7 +1,10 @@
 // The start-up repair on the shipped locations and formats: a first start loads every table
 // and makes one clock; a later start finds nothing more to repair.
 #include "model/DefaultsKeys.h"
+#include "model/LocationsBundle.h"
 #include "model/Preferences.h"
+
+#include "platform/Bundle.h"
 
 #include "platform/UserDefaults.h"
 
@@ -19,6 +22,9 @@ TEST(FirstStart, LoadsEveryTableAndMakesTheClockOfTheNearestCity) {
         UserDefaults defaults(QStringLiteral("com.vellora.Horalith4"), dir.path());
         HRLPreferences prefs(defaults);
         prefs.updateAndValidate();
+        // No locations update is installed: the application's own data is used.
+        EXPECT_EQ(gLocationsBundle, &Bundle::mainBundle());
+        EXPECT_FALSE(prefs.locationsUpdated());
         for (const QLatin1String k : {key::Cities, key::TimeZones, key::DSTRules, key::DateFormats, key::TimeFormats})
             EXPECT_FALSE(prefs.arrayForKey(k).isEmpty()) << k.data();
         const Array clocks = prefs.clocks();

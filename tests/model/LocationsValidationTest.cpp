@@ -172,3 +172,16 @@ TEST_F(LocationsValidation, UsesAndTags) {
     EXPECT_TRUE(HRLPreferences::_localizedStringIsEqual("Cologne", "KÖLN", "City", *bundle));
     EXPECT_FALSE(HRLPreferences::_localizedStringIsEqual("Bonn", "Cologne", "City", *bundle));
 }
+
+TEST_F(LocationsValidation, ReferenceKeysNamingOneCountryResolveInKeyOrder) {
+    const QString res = dir.filePath("Tie.app/Contents/Resources");
+    QDir().mkpath(res + "/de.lproj");
+    plist::writeFile(res + "/TimeZoneReference.plist",
+                     Dict{{"Beta", Dict{{"STZ", Dict{{"0", "BBB"}}}}}, {"Alpha", Dict{{"STZ", Dict{{"0", "AAA"}}}}}});
+    plist::writeFile(res + "/de.lproj/Country.strings", Dict{{"Alpha", "Gleich"}, {"Beta", "Gleich"}});
+    Bundle tie(dir.filePath("Tie.app"));
+    tie.setPreferredLanguages({"de"});
+    gLocationsBundle = &tie;
+    prefs.setArray(key::Cities, Array{Dict{{"City", "X"}, {"Country", "Gleich"}, {"Loc", loc(0, 0, 0)}, {"DSTInfo", noDST()}}});
+    EXPECT_EQ(prefs._validateCities()->at(0).value("STZ"), Value("AAA"));
+}
