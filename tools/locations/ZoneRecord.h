@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/LocationRecords.h"
+#include "platform/Date.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// What a city of a tz zone carries: the zone's current standard offset and one DST rule,
+// checked against the zone file's own transitions with the program's DST engine.
+namespace hrl::locations {
+
+struct ZoneRecord {
+    QString zone;
+    int32_t gmtDelta = 0;
+    DSTInfo dstInfo;  // the default rule (observes 0) for a zone without DST
+    QString standardAbbreviation;  // "" for numeric names such as "+03"
+    QString daylightAbbreviation;  // "" without DST or for numeric names
+    // Why the zone's rule cannot be written as one DST rule (it then keeps its current
+    // standard offset and no DST); "" when the record reproduces the zone.
+    QString exception;
+};
+
+// The years over which a record must reproduce its zone: [start, end).
+struct CheckWindow {
+    Date start;
+    Date end;
+};
+
+// Reads "<zoneinfoDir>/<zone>" and builds its record. The POSIX rule at the end of the file
+// gives the candidate; a change time outside 0-24 h that the engine would read in another
+// month (the last Thursday at 24:00) is also tried as the equivalent weekday-on-or-after
+// form. The first candidate that gives the file's offsets at every instant of the window
+// wins; with none, the record is an exception. Nothing is returned (and `error` says why)
+// when the file cannot be read, or when it holds no transitions through the window for a
+// zone whose rule has DST (a "slim" file, which this check cannot use).
+std::optional<ZoneRecord> buildZoneRecord(const QString& zoneinfoDir, const QString& zone,
+                                          const CheckWindow& window, QString* error);
+
+// A tz abbreviation as the tables keep it: "" for numeric ones ("+03", "-0330").
+QString lettersOnlyAbbreviation(const QString& abbreviation);
+
+} // namespace hrl::locations
