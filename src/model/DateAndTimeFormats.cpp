@@ -2,6 +2,7 @@
 
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
+#include "model/SystemLocation.h"
 #include "platform/Bundle.h"
 #include "platform/FinderCompare.h"
 
@@ -117,6 +118,8 @@ qsizetype DateAndTimeFormats::sortedFormatsIndexForPrefsIndex(qsizetype index) c
         return -1;
     return m_sortedFormats.indexOf(m_formats.at(index));
 }
+
+qint64 DateAndTimeFormats::newIndex() const { return HRLFirstFreeIndex(m_formats); }
 
 void DateAndTimeFormats::addFormat(const Dict& format) {
     m_formats.append(Value(format));

@@ -65,7 +65,9 @@ TEST_F(DateAndTimeFormatsTest, SortedByLocalizedNameThenIndex) {
 
 TEST_F(DateAndTimeFormatsTest, EditsKeepTheSortedViewAndSaveOnlyWhenAsked) {
     DateAndTimeFormats list = DateAndTimeFormats::initWithDateFormats(Array{Value(named("B", 0))}, prefs);
-    list.addFormat(named("A", 1));
+    EXPECT_EQ(list.newIndex(), 1);
+    list.addFormat(named("A", 2));
+    EXPECT_EQ(list.newIndex(), 1);
     EXPECT_EQ(names(list), (QStringList{"A", "B"}));
     list.replaceFormatAtIndex(0, named("C", 0));
     EXPECT_EQ(names(list), (QStringList{"A", "C"}));
