@@ -1,24 +1,72 @@
+#include "app/AgreementController.h"
+#include "app/AppController.h"
+#include "app/HRLApplication.h"
+#include "app/SingleInstance.h"
 #include "model/Preferences.h"
+#include "panes/PaneWindowController.h"
 #include "platform/Bundle.h"
 #include "platform/QuitSignals.h"
 #include "platform/UserDefaults.h"
+#include "system/RestarterLaunch.h"
 
-#include <QApplication>
+#include <memory>
+
+namespace {
+
+// The preferences store's own start-up repair and saving.
+class StoredPreferences final : public hrl::PreferencesLifecycle {
+public:
+    void updateAndValidate() override { hrl::gPreferences->updateAndValidate(); }
+    bool saveToDefaults() override { return hrl::gPreferences->saveToDefaults(); }
+};
+
+class ProcessRelauncher final : public hrl::Relauncher {
+public:
+    bool startRestarter(QString* error) override {
+        return hrl::startRestarter(hrl::Bundle::mainBundle(), QCoreApplication::applicationPid(), error);
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Horalith"));
-    QApplication::setOrganizationDomain(QStringLiteral("vellora.com"));
-    QApplication::setQuitOnLastWindowClosed(false);
+    hrl::HRLApplication app(argc, argv);
+    hrl::AppController* running = nullptr;
+    // Before anything else, so that a signal during start-up still quits in order: it is
+    // read by the first event loop, the agreement's or the program's.
+    hrl::QuitSignals quitSignals([&running] {
+        if (running)
+            running->terminate();
+    });
 
-    // Before anything else, so that a signal during start-up still quits in order.
-    hrl::QuitSignals quitSignals([] { QApplication::quit(); });
+    // A second start hands "reopen" to the running program and ends here.
+    hrl::SingleInstance instance(hrl::SingleInstance::defaultSocketPath());
+    if (instance.start([&running] {
+            if (running)
+                running->reopen();
+        }) == hrl::SingleInstance::Start::HandedOver)
+        return 0;
 
     hrl::HRLPreferences preferences(hrl::UserDefaults::standard());
     hrl::gPreferences = &preferences;
-    const int status = app.exec();
 
-    preferences.saveToDefaults();
+    StoredPreferences lifecycle;
+    ProcessRelauncher relauncher;
+    hrl::AppCollaborators with;
+    with.preferences = &lifecycle;
+    with.relauncher = &relauncher;
+    with.makeAgreementWindow = [](bool iconInDockIsVisible) {
+        return std::make_unique<hrl::AgreementController>(iconInDockIsVisible);
+    };
+    with.makePaneWindow = [](hrl::PaneWindowShell& shell) { return std::make_unique<hrl::PaneWindowController>(shell); };
+
+    int status = 0;
+    {
+        hrl::AppController delegate(app, std::move(with));
+        running = &delegate;
+        status = app.run(delegate);
+        running = nullptr;
+    }
     hrl::gPreferences = nullptr;
     return status;
 }

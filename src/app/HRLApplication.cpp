@@ -1,0 +1,63 @@
+#include "HRLApplication.h"
+
+#include "AppController.h"
+
+#include "controls/MultiPaneWindow.h"
+#include "platform/Bundle.h"
+
+#include <QIcon>
+#include <QSessionManager>
+#include <QWidget>
+#include <unistd.h>
+
+namespace hrl {
+
+HRLApplication::HRLApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("Horalith"));
+    setApplicationDisplayName(QStringLiteral("Horalith"));
+    setOrganizationDomain(QStringLiteral("vellora.com"));
+    setDesktopFileName(QStringLiteral(HRL_BUNDLE_ID));
+    // Closing the last window leaves the clocks running; quitting is a command of its own.
+    setQuitOnLastWindowClosed(false);
+    const QString icon = Bundle::mainBundle().pathForResource(QStringLiteral("Horalith"), QStringLiteral("png"));
+    if (!icon.isEmpty())
+        setWindowIcon(QIcon(icon));
+}
+
+int HRLApplication::run(AppController& delegate) {
+    connect(this, &QGuiApplication::commitDataRequest, this, [&delegate](QSessionManager& session) {
+        delegate.terminate();
+        if (!delegate.hasTerminated() && session.allowsInteraction())
+            session.cancel();
+    });
+    // Should anything end the loop without asking, the shut-down still runs once.
+    connect(this, &QCoreApplication::aboutToQuit, this, [&delegate] { delegate.applicationWillTerminate(); });
+
+    delegate.awakeFromNib();
+    delegate.applicationDidFinishLaunching();
+    if (delegate.hasTerminated())
+        return 0;
+    return exec();
+}
+
+bool HRLApplication::isActive() const { return applicationIsActive(); }
+
+void HRLApplication::activateIgnoringOtherApps() { activateApplication(); }
+
+void HRLApplication::abortModal() {
+    // Innermost first: a save or print dialog over the agreement, then the agreement.
+    for (int guard = 0; guard < 8; ++guard) {
+        QWidget* modal = activeModalWidget();
+        if (!modal)
+            return;
+        modal->close();
+        if (modal->isVisible())
+            return;
+    }
+}
+
+void HRLApplication::quitEventLoop() { exit(0); }
+
+void HRLApplication::forceTerminate() { ::_exit(0); }
+
+} // namespace hrl

@@ -1,0 +1,124 @@
+#include "MultipleViewController.h"
+
+#include "ControlsLogging.h"
+#include "MultiPaneWindow.h"
+
+#include "platform/Bundle.h"
+
+namespace hrl {
+
+MultipleViewController::MultipleViewController(QObject* parent) : QObject(parent) {}
+
+MultipleViewController::~MultipleViewController() {
+    // The panes own their views: take the shown one back before the window goes.
+    if (m_window)
+        m_window->takeCentralWidget();
+}
+
+QList<WindowViewController*> MultipleViewController::views() const {
+    QList<WindowViewController*> out;
+    for (const auto& v : m_views)
+        out << v.data();
+    return out;
+}
+
+void MultipleViewController::setupToolbar(const QString& identifier, VLToolbar::DisplayMode displayMode,
+                                          VLToolbarDelegate* delegate, bool visible,
+                                          bool allowsUserCustomization, bool autosavesConfiguration) {
+    auto* panes = dynamic_cast<MultipleViewControllerDelegate*>(delegate);
+    if (!panes)
+        qCWarning(lcControls).noquote() << "ATTENZIONE: delegato non risponde ai metodi necessari";
+    if (!m_window)
+        qCWarning(lcControls).noquote() << "ATTENZIONE: finestra non inizializzata!!!";
+
+    if (m_window) {
+        // The window owns its toolbar; the one it had goes.
+        VLToolbar* old = windowToolbar(*m_window);
+        auto* toolbar = new VLToolbar(identifier, m_window);
+        toolbar->setVisible(visible);
+        toolbar->setDisplayMode(displayMode);
+        toolbar->setDelegate(delegate);
+        toolbar->setAllowsUserCustomization(allowsUserCustomization);
+        toolbar->setAutosavesConfiguration(autosavesConfiguration);
+        if (old) {
+            m_window->removeToolBar(old);
+            delete old;
+        }
+        m_window->addToolBar(Qt::TopToolBarArea, toolbar);
+        toolbar->setVisible(visible);
+    }
+
+    m_views.clear();
+    m_viewIdentifiers.clear();
+    if (!panes)
+        return;
+    m_viewIdentifiers = panes->multipleViewControllerIdentifiers(*this);
+    for (const QString& id : m_viewIdentifiers)
+        m_views << panes->multipleViewItemForItemIdentifier(*this, id);
+}
+
+bool MultipleViewController::selectViewWithIdentifier(const QString& identifier) {
+    return _viewWithIdentifier(identifier);
+}
+
+bool MultipleViewController::switchToViewWithIdentifier(const QString& identifier) {
+    if (m_currentController && m_window)
+        m_currentController->setViewFirstResponder(m_window->focusWidget());
+    const bool switched = _viewWithIdentifier(identifier);
+    if (!applicationIsActive())
+        activateApplication();
+    return switched;
+}
+
+bool MultipleViewController::canSwitchView() const { return !(m_window && attachedSheet(*m_window)); }
+
+void MultipleViewController::setContentView(QWidget* view) {
+    if (!m_window)
+        return;
+    QWidget* old = m_window->takeCentralWidget();
+    if (old && old->property("hrlEmptyContentView").toBool())
+        delete old;
+    else if (old)
+        old->hide();
+    if (view) {
+        m_window->setCentralWidget(view);
+        view->show();
+    }
+}
+
+bool MultipleViewController::_viewWithIdentifier(const QString& identifier) {
+    bool switched = false;
+    const qsizetype index = m_viewIdentifiers.indexOf(identifier);
+    if (identifier == m_currentIdentifier) {
+        // already shown
+    } else if (index < 0) {
+        qCWarning(lcControls).noquote() << QStringLiteral("ATTENZIONE: %1 non valida").arg(identifier);
+    } else if (WindowViewController* pane = m_views.value(index)) {
+        if (m_resizeOnSwitch && m_window) {
+            auto* empty = new QWidget;
+            empty->setProperty("hrlEmptyContentView", true);
+            setContentView(empty);
+            resizeWindowToSize(*m_window, pane->viewSize());
+            setContentView(pane->view());
+        } else {
+            setContentView(pane->view());
+        }
+        if (m_window) {
+            m_window->setWindowTitle(Bundle::mainBundle().localizedString(identifier));
+            if (VLToolbar* toolbar = windowToolbar(*m_window))
+                toolbar->setSelectedItemIdentifier(identifier);
+        }
+        m_currentController = pane;
+        m_currentIdentifier = identifier;
+        pane->updatePane();
+        switched = true;
+    }
+    // The key-view loop follows the widgets' tab order by itself; the focus of a window that
+    // is made active next goes to the pane's initial control.
+    m_initialFirstResponder = m_currentController ? m_currentController->viewInitialFirstResponder() : nullptr;
+    if (m_initialFirstResponder)
+        m_initialFirstResponder->setFocus(Qt::OtherFocusReason);
+    return switched;
+}
+
+} // namespace hrl

@@ -1,0 +1,37 @@
+#include "VLTextView.h"
+
+#include <QDesktopServices>
+#include <QMouseEvent>
+#include <QUrl>
+
+namespace hrl {
+
+VLTextView::VLTextView(QWidget* parent) : QTextEdit(parent) {
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    viewport()->setMouseTracking(true);
+}
+
+void VLTextView::mouseMoveEvent(QMouseEvent* event) {
+    if (anchorAt(event->position().toPoint()).isEmpty())
+        viewport()->unsetCursor();
+    else
+        viewport()->setCursor(Qt::PointingHandCursor);
+    event->ignore();
+}
+
+void VLTextView::mousePressEvent(QMouseEvent* event) {
+    const QString link = anchorAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && !link.isEmpty()) {
+        QDesktopServices::openUrl(QUrl(link));
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void VLTextView::mouseReleaseEvent(QMouseEvent* event) { event->ignore(); }
+
+void VLTextView::mouseDoubleClickEvent(QMouseEvent* event) { event->ignore(); }
+
+} // namespace hrl

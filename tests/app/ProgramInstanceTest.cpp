@@ -1,0 +1,95 @@
+// The real program: a refused agreement saves nothing, and a second start hands over to
+// the running program instead of starting twice.
+#include "TestEnvironment.h"
+
+#include "platform/PropertyList.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <csignal>
+
+namespace {
+
+class Program {
+public:
+    Program() {
+        QDir().mkpath(config());
+        QDir().mkpath(home.filePath("runtime"));
+        QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString config() const { return home.filePath(".config"); }
+    QString settings() const { return config() + "/com.vellora.Horalith4.plist"; }
+    QString socket() const { return home.filePath("runtime/com.vellora.Horalith4.instance"); }
+
+    void start(QProcess& p) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", config());
+        env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+        env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(HRL_EXECUTABLE), {});
+        ASSERT_TRUE(p.waitForStarted(10000));
+    }
+    // Up and listening for later starts.
+    bool waitUntilRunning() const {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 10000) {
+            if (QFileInfo::exists(socket()))
+                return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+
+    QTemporaryDir home;
+};
+
+TEST(ProgramInstance, AQuitDuringTheAgreementSavesNothing) {
+    Program program;
+    QProcess p;
+    program.start(p);
+    ASSERT_TRUE(program.waitUntilRunning());
+    QThread::msleep(300);
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(program.settings()));
+}
+
+TEST(ProgramInstance, ASecondStartHandsOverAndEnds) {
+    Program program;
+    ASSERT_TRUE(hrl::plist::writeFile(program.settings(),
+                                      hrl::Value(hrl::Dict{{"SLAAccepted", true}, {"CheckForUpdatesAlertShown", true},
+                                                           {"Pane", "MeetingPlanner"}})));
+    QProcess first;
+    program.start(first);
+    ASSERT_TRUE(program.waitUntilRunning());
+
+    QProcess second;
+    program.start(second);
+    ASSERT_TRUE(second.waitForFinished(5000)) << "the second start kept running";
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitCode(), 0) << first.readAll().toStdString();
+    // The main window was open on the stored pane and is remembered so.
+    const auto saved = hrl::plist::readFile(program.settings());
+    ASSERT_TRUE(saved);
+    EXPECT_NE(saved->value("ShowPaneWindow"), hrl::Value(false));
+    EXPECT_EQ(saved->value("Pane").string(), "MeetingPlanner");
+    EXPECT_FALSE(QFileInfo::exists(program.socket())) << "the socket goes with the program";
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/Alerts.h"
+
+#include <QList>
+#include <deque>
+
+namespace hrl::test {
+
+// Records the alerts, sheets and beeps asked for and answers alerts as scripted (the
+// first button when nothing is scripted). Installed for its lifetime.
+class RecordingAlerts final : public AlertPresenter {
+public:
+    RecordingAlerts() { setAlertPresenter(this); }
+    ~RecordingAlerts() override { setAlertPresenter(nullptr); }
+
+    int runModal(const Alert& alert) override {
+        alerts << alert;
+        if (duringModal)
+            duringModal();
+        if (answers.empty())
+            return 0;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void beginSheet(QWidget*, const Alert& alert, std::function<void(int)> done) override {
+        sheets << alert;
+        if (done)
+            done(0);
+    }
+    void beep() override { ++beeps; }
+
+    QList<Alert> alerts;
+    QList<Alert> sheets;
+    int beeps = 0;
+    std::deque<int> answers;
+    // Runs while a modal alert is up (a quit arriving then, say).
+    std::function<void()> duringModal;
+};
+
+} // namespace hrl::test
