@@ -24,7 +24,6 @@ const QSet<QString> kEuropeanUnion{"AT", "BE", "BG", "CY", "CZ", "DE", "DK", "EE
 const QString kEuropeanUnionCode = QStringLiteral("EU");
 
 struct RuleUse {
-    DSTInfo rule;
     QByteArray data;
     int cities = 0;
     std::map<QString, int> regions;  // region code → cities
@@ -82,7 +81,6 @@ void addDSTRuleTable(LocationsTables& tables, const std::vector<CityEntry>& entr
             continue;
         const QByteArray data = dataWithDSTInfo(e.record->dstInfo);
         RuleUse& use = byRule[data];
-        use.rule = e.record->dstInfo;
         use.data = data;
         ++use.cities;
         const QString code = e.city->countryCode;

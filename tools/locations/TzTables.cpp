@@ -49,10 +49,8 @@ std::optional<TzTables> TzTables::read(const QString& zoneinfoDir, QString* erro
         return std::nullopt;
     t.m_zones1970 = std::move(*zones1970);
     t.m_zoneTab = std::move(*zoneTab);
-    for (const QStringList& row : *countries) {
-        if (row.size() >= 2)
-            t.m_countryNames.insert(row[0], row[1]);
-    }
+    for (const QStringList& row : *countries)
+        t.m_countries.insert(row[0]);
 
     // tzdata.zi: "# version 2025b", "Z name ..." for zones and "L target name" for links.
     const QString ziPath = zoneinfoDir + QStringLiteral("/tzdata.zi");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -33,7 +34,7 @@ public:
     // zone.tab: one row per country and zone, links included (Europe/Vaduz for LI).
     const std::vector<TabZone>& zonesByCountry() const { return m_zoneTab; }
     // Whether iso3166.tab lists the code.
-    bool isCountry(const QString& code) const { return m_countryNames.contains(code); }
+    bool isCountry(const QString& code) const { return m_countries.contains(code); }
     // The zone a link finally points to; the name itself when it is not a link; "" when
     // the database does not know the name at all.
     QString canonicalZone(const QString& name) const;
@@ -43,7 +44,7 @@ private:
     QString m_version;
     std::vector<TabZone> m_zones1970;
     std::vector<TabZone> m_zoneTab;
-    QHash<QString, QString> m_countryNames;
+    QSet<QString> m_countries;
     QHash<QString, QString> m_links;  // link name → target
     QHash<QString, bool> m_zoneNames;  // names of the Zone entries
 };

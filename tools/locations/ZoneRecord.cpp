@@ -100,6 +100,13 @@ std::vector<DSTInfoHalf> halfForms(const DSTInfoHalf& h) {
     return forms;
 }
 
+// A tz abbreviation as the tables keep it: "" for numeric ones ("+03", "-0330").
+QString lettersOnlyAbbreviation(const QString& abbreviation) {
+    const bool letters = !abbreviation.isEmpty() &&
+        std::all_of(abbreviation.begin(), abbreviation.end(), [](QChar c) { return c.isLetter(); });
+    return letters ? abbreviation : QString();
+}
+
 DSTInfo noDST() {
     DSTInfo info;
     HRLDSTInfoInit(info);
@@ -107,12 +114,6 @@ DSTInfo noDST() {
 }
 
 } // namespace
-
-QString lettersOnlyAbbreviation(const QString& abbreviation) {
-    const bool letters = !abbreviation.isEmpty() &&
-        std::all_of(abbreviation.begin(), abbreviation.end(), [](QChar c) { return c.isLetter(); });
-    return letters ? abbreviation : QString();
-}
 
 std::optional<ZoneRecord> buildZoneRecord(const QString& zoneinfoDir, const QString& zone,
                                           const CheckWindow& window, QString* error) {

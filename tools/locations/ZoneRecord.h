@@ -38,7 +38,4 @@ struct CheckWindow {
 std::optional<ZoneRecord> buildZoneRecord(const QString& zoneinfoDir, const QString& zone,
                                           const CheckWindow& window, QString* error);
 
-// A tz abbreviation as the tables keep it: "" for numeric ones ("+03", "-0330").
-QString lettersOnlyAbbreviation(const QString& abbreviation);
-
 } // namespace hrl::locations
