@@ -142,9 +142,11 @@ struct CityRule {
 
 struct Mismatches {
     int count = 0;
+    int64_t compared = 0;
     QString first;
 
     void check(int32_t engine, int32_t tzdata, int64_t unixTime) {
+        ++compared;
         if (engine == tzdata)
             return;
         if (count++ == 0)
@@ -268,6 +270,7 @@ TEST(ShippedLocations, EngineGivesTzdataLocalTimeForEveryCity) {
         byZone[d.cityZones[std::size_t(i)].value(3)].push_back(i);
 
     int checked = 0, exceptions = 0;
+    int64_t instants = 0;
     for (const auto& [zone, positions] : byZone) {
         ASSERT_TRUE(QFile::exists(zoneinfoDirectory() + u'/' + zone)) << zone.toStdString();
         const ZoneOffsets tz = tzdataOffsets(zone);
@@ -286,9 +289,11 @@ TEST(ShippedLocations, EngineGivesTzdataLocalTimeForEveryCity) {
             EXPECT_EQ(m.count, 0) << name << " differs first at " << m.first.toStdString()
                                   << " (after a tzdata update, regenerate the data: tools/locations/README.md)";
             ++checked;
+            instants += m.compared;
         }
     }
     EXPECT_EQ(checked + exceptions, d.cities.size());
     RecordProperty("cities_compared", checked);
     RecordProperty("cities_excepted", exceptions);
+    RecordProperty("instants_compared", std::to_string(instants));
 }
