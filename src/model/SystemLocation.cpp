@@ -116,12 +116,12 @@ std::optional<Dict> HRLNearestCityWithGMTDelta(const Array& cities, int32_t lati
     const bool allYearRoundCounts = VLOperatingSystem::is10_7orLater();
     for (qsizetype i = 0; i < cities.size(); ++i) {
         const Value& city = cities.at(i);
-        int32_t delta = machineLoc(city[field::Loc].data()).gmtDelta;
+        const MachineLocation loc = machineLoc(city[field::Loc].data());
+        int32_t delta = loc.gmtDelta;
         if (allYearRoundCounts && HRLBoolValue(city[field::DSTAllYearRound]))
             delta += dstInfo(city[field::DSTInfo].data()).offset;
         if (delta != gmtDelta)
             continue;
-        const MachineLocation loc = machineLoc(city[field::Loc].data());
         const double phi = radiansOf(loc.latitude), lambda = radiansOf(loc.longitude);
         const double c = std::clamp(std::cos(phi) * std::sin(lambda) * std::cos(phi0) * std::sin(lambda0) +
                                         std::cos(lambda) * std::cos(phi) * std::cos(phi0) * std::cos(lambda0) +
