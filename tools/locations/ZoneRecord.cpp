@@ -12,8 +12,6 @@ namespace hrl::locations {
 
 namespace {
 
-constexpr int32_t kDay = 86400;
-
 // tzdata's offset at a Unix time, from the file's explicit transitions (type 0 before the
 // first one, as RFC 8536 says).
 int32_t fileOffsetAt(const TzifData& data, int64_t unixTime) {
@@ -70,36 +68,6 @@ bool reproducesFile(const ZoneRecord& record, const TzifData& data, const CheckW
     });
 }
 
-// "The n-th (or last) weekday of a month at a time outside 0-24 h" written as "the first
-// such weekday on or after a day, at a time within the day". The engine finds the last
-// weekday of a month by trying the fifth one and falling back when the result (time
-// included) leaves the month, so Egypt's "last Thursday at 24:00" needs this form whenever
-// October's last Thursday is the 31st. February has no fixed last week and is left alone.
-std::optional<DSTInfoHalf> onOrAfterForm(const DSTInfoHalf& h) {
-    static constexpr int kMonthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (h.day != 0 || (h.seconds >= 0 && h.seconds < kDay) || h.month < 1 || h.month > 12 || h.month == 2)
-        return std::nullopt;
-    const int days = int(std::floor(double(h.seconds) / kDay));
-    const int monthLength = kMonthLength[h.month - 1];
-    const int firstDay = (h.week >= 5 ? monthLength - 6 : 7 * (h.week - 1) + 1) + days;
-    if (firstDay < 1 || firstDay > monthLength)
-        return std::nullopt;
-    DSTInfoHalf shifted;
-    shifted.seconds = h.seconds - days * kDay;
-    shifted.day = int16_t(firstDay);
-    shifted.weekday = int16_t(((h.weekday - 1 + days) % 7 + 7) % 7 + 1);
-    shifted.week = 1;
-    shifted.month = h.month;
-    return shifted;
-}
-
-std::vector<DSTInfoHalf> halfForms(const DSTInfoHalf& h) {
-    std::vector<DSTInfoHalf> forms{h};
-    if (const auto shifted = onOrAfterForm(h))
-        forms.push_back(*shifted);
-    return forms;
-}
-
 // A tz abbreviation as the tables keep it: "" for numeric ones ("+03", "-0330").
 QString lettersOnlyAbbreviation(const QString& abbreviation) {
     const bool letters = !abbreviation.isEmpty() &&
@@ -144,14 +112,8 @@ std::optional<ZoneRecord> buildZoneRecord(const QString& zoneinfoDir, const QStr
         ZoneRecord candidate = record;
         candidate.daylightAbbreviation = lettersOnlyAbbreviation(posix.rule.daylightAbbreviation);
         candidate.dstInfo = posix.rule.dstInfo;
-        for (const DSTInfoHalf& begin : halfForms(posix.rule.dstInfo.begin)) {
-            for (const DSTInfoHalf& end : halfForms(posix.rule.dstInfo.end)) {
-                candidate.dstInfo.begin = begin;
-                candidate.dstInfo.end = end;
-                if (reproducesFile(candidate, *data, window))
-                    return candidate;
-            }
-        }
+        if (reproducesFile(candidate, *data, window))
+            return candidate;
         record.exception = QStringLiteral("its rule \"%1\" does not give the zone's transitions between %2 and %3")
                                .arg(QString::fromLatin1(data->footer))
                                .arg(window.start.civilUTC().year)

@@ -28,11 +28,9 @@ struct CheckWindow {
     Date end;
 };
 
-// Reads "<zoneinfoDir>/<zone>" and builds its record. The POSIX rule at the end of the file
-// gives the candidate; a change time outside 0-24 h that the engine would read in another
-// month (the last Thursday at 24:00) is also tried as the equivalent weekday-on-or-after
-// form. The first candidate that gives the file's offsets at every instant of the window
-// wins; with none, the record is an exception. Nothing is returned (and `error` says why)
+// Reads "<zoneinfoDir>/<zone>" and builds its record from the POSIX rule at the end of the
+// file. When the record does not give the file's offsets at every instant of the window,
+// it is an exception. Nothing is returned (and `error` says why)
 // when the file cannot be read, or when it holds no transitions through the window for a
 // zone whose rule has DST (a "slim" file, which this check cannot use).
 std::optional<ZoneRecord> buildZoneRecord(const QString& zoneinfoDir, const QString& zone,
