@@ -219,6 +219,12 @@ inline constexpr QLatin1String NoonAndMidnight{"NoonAndMidnight"};
 inline constexpr QLatin1String Midnight{"Midnight"};
 inline constexpr QLatin1String UseLeadingZero{"UseLeadingZero"};
 inline constexpr QLatin1String AMPMDesignation{"NSAMPMDesignation"};
-
+// Clock records ("Clocks") and the coming DST transitions of their places.
+inline constexpr QLatin1String IsCityIndex{"IsCityIndex"};
+inline constexpr QLatin1String AlternateText{"AlternateText"};
+inline constexpr QLatin1String HasDST{"HasDST"};
+inline constexpr QLatin1String UseBeats{"UseBeats"};
+inline constexpr QLatin1String Offset{"Offset"};
+inline constexpr QLatin1String TransitionDate{"TransitionDate"};
 
 } // namespace hrl::field

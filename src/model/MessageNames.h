@@ -11,6 +11,23 @@ inline constexpr QLatin1String Object{"com.vellora.Horalith4"};
 inline constexpr QLatin1String PaletteDisplayChanged{"Horalith Message Palette Display Changed"};
 inline constexpr QLatin1String PaletteFontsChanged{"Horalith Message Palette Fonts Changed"};
 
+// The clock list announces every change of its clocks.
+inline constexpr QLatin1String ClocksChanged{"Horalith Message Clocks Changed"};
+// Posted by the Cities and Time Zones pane and the cities import after they stored the change.
+inline constexpr QLatin1String CityAdded{"Horalith Message City Added"};
+inline constexpr QLatin1String CityEdited{"Horalith Message City Edited"};
+inline constexpr QLatin1String CitiesDeleted{"Horalith Message Cities Deleted"};
+inline constexpr QLatin1String CitiesImported{"Horalith Message Cities Imported"};
+inline constexpr QLatin1String TimeZoneEdited{"Horalith Message Time Zone Edited"};
+inline constexpr QLatin1String TimeZonesDeleted{"Horalith Message Time Zones Deleted"};
+// Posted by the Preferences panes after they saved the formats or labels.
+inline constexpr QLatin1String DateFormatEdited{"Horalith Message Date Format Edited"};
+inline constexpr QLatin1String DateFormatsDeleted{"Horalith Message Date Formats Deleted"};
+inline constexpr QLatin1String TimeFormatEdited{"Horalith Message Time Format Edited"};
+inline constexpr QLatin1String TimeFormatsDeleted{"Horalith Message Time Formats Deleted"};
+inline constexpr QLatin1String LabelColorChanged{"Horalith Message Label Color Changed"};
+inline constexpr QLatin1String LabelStyleChanged{"Horalith Message Label Style Changed"};
+
 // The date and time service, one second after a system change (no object, no user info):
 // the user's formats changed; the local time, zone or date changed.
 inline constexpr QLatin1String DateTimePreferencesDidChange{"VLDateTimePreferencesDidChangeNotification"};
@@ -19,5 +36,17 @@ inline constexpr QLatin1String DateTimeDidChange{"VLDateTimeDidChangeNotificatio
 // User-info keys
 inline constexpr QLatin1String PaletteFontChangedKey{"Palette Font Changed"};
 inline constexpr QLatin1String PaletteDialScaleChangedKey{"Palette Dial Scale Changed"};
+// "Horalith Message Clocks Changed"
+inline constexpr QLatin1String DateTimePreferencesChangedKey{"Date Time Preferences Changed"};
+inline constexpr QLatin1String UpdateClocksTableDateKey{"Update Clocks Table Date"};
+inline constexpr QLatin1String UpdateCurrentClockPreviewKey{"Update Current Clock Preview"};
+inline constexpr QLatin1String ClocksOrderChangedKey{"Clocks Order Changed"};
+inline constexpr QLatin1String ClocksOrderKey{"Clocks Order"};
+inline constexpr QLatin1String IndexKey{"Index"};
+// Location and format edits: positions in the stored arrays.
+inline constexpr QLatin1String EditedLocationKey{"Edited Location"};
+inline constexpr QLatin1String DeletedLocationsKey{"Deleted Locations"};
+inline constexpr QLatin1String EditedFormatKey{"Edited Format"};
+inline constexpr QLatin1String DeletedFormatsKey{"Deleted Formats"};
 
 } // namespace hrl::msg
