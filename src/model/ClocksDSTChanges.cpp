@@ -5,12 +5,9 @@
 
 #include "ClockRecord.h"
 #include "DefaultsKeys.h"
-#include "MessageNames.h"
-#include "Preferences.h"
 #include "SystemLocation.h"
-#include "platform/FinderCompare.h"
 
-#include "platform/NotificationCenter.h"
+#include "platform/FinderCompare.h"
 #include "platform/TimeSource.h"
 
 #include <algorithm>

@@ -8,8 +8,8 @@
 #include "Preferences.h"
 
 #include "platform/NotificationCenter.h"
-#include "system/PowerManager.h"
 #include "platform/TimeSource.h"
+#include "system/PowerManager.h"
 
 #include <algorithm>
 #include <functional>
