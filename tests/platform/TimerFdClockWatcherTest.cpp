@@ -25,7 +25,8 @@ TEST(TimerFdClockWatcher, ReportsEachClockSetOnce) {
     EXPECT_EQ(sets, 1); // re-armed, not left firing
 }
 
-TEST(TimerFdClockWatcher, TheKernelCancelsTheTimerWhenTheClockIsSet) {
+// Sets the machine's clock: runs alone (see tests/CMakeLists.txt).
+TEST(SystemClockSet, TheKernelCancelsTheWatchersTimer) {
     // Setting the clock needs CAP_SYS_TIME; it is set to the time it already shows.
     if (geteuid() != 0)
         GTEST_SKIP() << "setting the clock needs root; the injected path is tested instead";
