@@ -14,6 +14,7 @@
 #include "platform/TimeSource.h"
 #include "platform/UserDefaults.h"
 #include "system/PowerManager.h"
+#include "platform/IcuText.h"
 
 #include <algorithm>
 #include <unicode/basictz.h>
@@ -28,10 +29,6 @@ namespace {
 
 constexpr double kNoticeDelay = 1.0;
 constexpr double kSecondsPerDay = 86400.0;
-
-QString toQString(const icu::UnicodeString& s) {
-    return QString(reinterpret_cast<const QChar*>(s.getBuffer()), s.length());
-}
 
 QStringList standardDigitStrings() {
     QStringList out;
@@ -53,7 +50,7 @@ QStringList localeDigits(const icu::Locale& locale) {
     for (int32_t i = 0; i <= 9; ++i) {
         icu::UnicodeString text;
         decimal->format(i, text);
-        out << toQString(text);
+        out << fromIcu(text);
     }
     return out;
 }

@@ -7,6 +7,7 @@
 #include "ZoneTab.h"
 
 #include "platform/TimeSource.h"
+#include "platform/IcuText.h"
 
 #include <QSet>
 #include <algorithm>
@@ -17,10 +18,6 @@
 namespace hrl {
 
 namespace {
-
-QString fromIcu(const icu::UnicodeString& s) {
-    return QString(reinterpret_cast<const QChar*>(s.getBuffer()), s.length());
-}
 
 // The zone's name and the other names ICU knows for the same zone (Asia/Calcutta for
 // Asia/Kolkata and the other way round), the zone's own first.

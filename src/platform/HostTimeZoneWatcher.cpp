@@ -1,6 +1,7 @@
 #include "HostTimeZoneWatcher.h"
 
 #include "Logging.h"
+#include "IcuText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +17,7 @@ const QString kTimezoneProperty = QStringLiteral("Timezone");
 QString zoneId(const icu::TimeZone& zone) {
     icu::UnicodeString id;
     zone.getID(id);
-    return QString(reinterpret_cast<const QChar*>(id.getBuffer()), id.length());
+    return fromIcu(id);
 }
 
 QString detectHostZoneId() {

@@ -7,6 +7,8 @@
 #include "platform/Value.h"
 
 #include <cmath>
+#include "RuleFixtures.h"
+
 #include <ostream>
 
 namespace hrl {
@@ -14,15 +16,6 @@ inline void PrintTo(const Date& d, std::ostream* os) { *os << d.toIsoString().to
 } // namespace hrl
 
 namespace hrl::test {
-
-inline DSTInfo dstRule(DSTInfoHalf begin, DSTInfoHalf end, int32_t offset = 3600) {
-    DSTInfo r;
-    r.observes = 1;
-    r.offset = offset;
-    r.begin = begin;
-    r.end = end;
-    return r;
-}
 
 // The European Union: last Sunday of March 01:00 UTC to last Sunday of October 01:00 UTC,
 // written for a zone one hour east (02:00 standard time, 03:00 daylight time).

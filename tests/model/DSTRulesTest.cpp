@@ -2,6 +2,8 @@
 
 #include "platform/Bundle.h"
 
+#include "RuleFixtures.h"
+
 #include <gtest/gtest.h>
 #include <random>
 #include <thread>
@@ -15,15 +17,6 @@ Date utc(int y, unsigned mo, unsigned d, int h = 0, int mi = 0, int s = 0) {
     return Date::fromCivilUTC(y, mo, d, h, mi, s);
 }
 
-DSTInfo rule(DSTInfoHalf begin, DSTInfoHalf end, int32_t offset = 3600) {
-    DSTInfo r;
-    r.observes = 1;
-    r.offset = offset;
-    r.begin = begin;
-    r.end = end;
-    return r;
-}
-
 Value data(const DSTInfo& r) { return Value::fromData(dataWithDSTInfo(r)); }
 
 Value extras(std::initializer_list<DSTInfo> rules) {
@@ -34,14 +27,14 @@ Value extras(std::initializer_list<DSTInfo> rules) {
 }
 
 // Last Sunday of March 02:00 standard time to last Sunday of October 03:00 daylight time.
-const DSTInfo kEuropean = rule({7200, 0, 1, 5, 3}, {10800, 0, 1, 5, 10});
+const DSTInfo kEuropean = test::dstRule({7200, 0, 1, 5, 3}, {10800, 0, 1, 5, 10});
 // First Sunday of October to first Sunday of April.
-const DSTInfo kSouthern = rule({7200, 0, 1, 1, 10}, {10800, 0, 1, 1, 4});
+const DSTInfo kSouthern = test::dstRule({7200, 0, 1, 1, 10}, {10800, 0, 1, 1, 4});
 // Ends on the first Sunday on or after 30 December, which may be in January.
-const DSTInfo kLateDecember = rule({7200, 0, 1, 5, 3}, {10800, 30, 1, 1, 12});
+const DSTInfo kLateDecember = test::dstRule({7200, 0, 1, 5, 3}, {10800, 30, 1, 1, 12});
 // A year with a break: March to June, then July to October.
-const DSTInfo kFirstPeriod = rule({7200, 0, 1, 5, 3}, {10800, 0, 1, 1, 6});
-const DSTInfo kSecondPeriod = rule({7200, 0, 1, 1, 7}, {10800, 0, 1, 5, 10});
+const DSTInfo kFirstPeriod = test::dstRule({7200, 0, 1, 5, 3}, {10800, 0, 1, 1, 6});
+const DSTInfo kSecondPeriod = test::dstRule({7200, 0, 1, 1, 7}, {10800, 0, 1, 5, 10});
 
 struct Answer {
     bool inDST;
@@ -166,7 +159,7 @@ TEST(DSTRulesTest, AnswersDoNotDependOnOrderOrThread) {
     std::vector<Question> questions;
     std::mt19937 rng(20240331);
     for (int r = 0; r < 150; ++r) {
-        DSTInfo x = rule({int32_t(rng() % 86400), 0, int16_t(1 + rng() % 7),
+        DSTInfo x = test::dstRule({int32_t(rng() % 86400), 0, int16_t(1 + rng() % 7),
                           int16_t(1 + rng() % 5), int16_t(1 + rng() % 12)},
                          {int32_t(rng() % 86400), int16_t(rng() % 29), int16_t(rng() % 8),
                           int16_t(rng() % 3), int16_t(1 + rng() % 12)});
@@ -219,14 +212,14 @@ TEST(DSTRulesTest, AnswersDoNotDependOnOrderOrThread) {
 TEST(DSTValidationTest, RulesAndMessages) {
     // Begin on 5 October, end on the first Sunday of October: their order changes from year
     // to year.
-    const DSTInfo crossing = rule({0, 5, 0, 0, 10}, {10800, 0, 1, 1, 10});
-    const DSTInfo sameDay = rule({3600, 1, 0, 0, 3}, {18000, 1, 0, 0, 3});
-    const DSTInfo oneDayApart = rule({0, 1, 0, 0, 3}, {3600, 2, 0, 0, 3});  // exactly 86400 s
-    const DSTInfo overlapping = rule({7200, 0, 1, 1, 6}, {10800, 0, 1, 1, 12});
+    const DSTInfo crossing = test::dstRule({0, 5, 0, 0, 10}, {10800, 0, 1, 1, 10});
+    const DSTInfo sameDay = test::dstRule({3600, 1, 0, 0, 3}, {18000, 1, 0, 0, 3});
+    const DSTInfo oneDayApart = test::dstRule({0, 1, 0, 0, 3}, {3600, 2, 0, 0, 3});  // exactly 86400 s
+    const DSTInfo overlapping = test::dstRule({7200, 0, 1, 1, 6}, {10800, 0, 1, 1, 12});
     // Alternating, but the March begin is followed by the extra rule's end.
-    const DSTInfo mainMarchToOctober = rule({7200, 0, 1, 5, 3}, {10800, 0, 1, 5, 10});
-    const DSTInfo extraJulyToJune = rule({7200, 0, 1, 1, 7}, {10800, 0, 1, 1, 6});
-    const DSTInfo soonAfterFirstPeriod = rule({43200, 0, 1, 1, 6}, {10800, 0, 1, 5, 10});
+    const DSTInfo mainMarchToOctober = test::dstRule({7200, 0, 1, 5, 3}, {10800, 0, 1, 5, 10});
+    const DSTInfo extraJulyToJune = test::dstRule({7200, 0, 1, 1, 7}, {10800, 0, 1, 1, 6});
+    const DSTInfo soonAfterFirstPeriod = test::dstRule({43200, 0, 1, 1, 6}, {10800, 0, 1, 5, 10});
     struct Case {
         const char* what;
         DSTInfo main;

@@ -12,6 +12,7 @@
 #include "platform/TimerFdClockWatcher.h"
 #include "platform/UserDefaults.h"
 #include "system/PowerManager.h"
+#include "platform/IcuText.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ public:
 QString zoneId(const icu::TimeZone& zone) {
     icu::UnicodeString id;
     zone.getID(id);
-    return QString(reinterpret_cast<const QChar*>(id.getBuffer()), id.length());
+    return fromIcu(id);
 }
 
 Date utc(int y, unsigned mo, unsigned d, int h, int mi, double s = 0) {

@@ -3,6 +3,7 @@
 #include "model/DateAndTimeFormats.h"
 #include "model/DefaultsKeys.h"
 #include "platform/Bundle.h"
+#include "platform/IcuText.h"
 
 using namespace hrl;
 using hrl::test::fixedZone;
@@ -80,7 +81,7 @@ TEST_F(DateTimeStringsTest, SystemFormatsOfTheUsersLocale) {
     icu::UnicodeString machine;
     s.standardFormatter().setTimeZone(plusOne);
     s.standardFormatter().format(afternoon.toUDate(), machine);
-    EXPECT_EQ(QString(reinterpret_cast<const QChar*>(machine.getBuffer()), machine.length()),
+    EXPECT_EQ(fromIcu(machine),
               u("2024-03-05 14:30:00 +0100"));
 }
 

@@ -1,5 +1,6 @@
 #include "model/DateAndTimeFormats.h"
 #include "model/DefaultsKeys.h"
+#include "platform/IcuText.h"
 
 #include <gtest/gtest.h>
 #include <unicode/dtfmtsym.h>
@@ -47,7 +48,7 @@ QString applyPattern(const QString& pattern, int hour, int minute, int second,
     const double unix = 1709596800.0 + hour * 3600 + minute * 60 + second - 3600; // 2024-03-05 local
     icu::UnicodeString out;
     formatter.format(unix * 1000.0, out);
-    return QString(reinterpret_cast<const QChar*>(out.getBuffer()), out.length());
+    return fromIcu(out);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 
+#include "RuleFixtures.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -19,14 +21,7 @@ Value loc(double latDegrees, double lonDegrees, int gmtDelta) {
     return Value::fromData(dataWithMachineLoc({doubleToFract(latDegrees / 90.0), doubleToFract(lonDegrees / 90.0), gmtDelta}));
 }
 
-DSTInfo euRule(int offset = 3600) {
-    DSTInfo r;
-    r.observes = 1;
-    r.offset = offset;
-    r.begin = {3600, 0, 1, 5, 3};
-    r.end = {7200, 0, 1, 5, 10};
-    return r;
-}
+DSTInfo euRule(int offset = 3600) { return test::dstRule({3600, 0, 1, 5, 3}, {7200, 0, 1, 5, 10}, offset); }
 Value rule(const DSTInfo& r) { return Value::fromData(dataWithDSTInfo(r)); }
 Value noDST() { return rule(DSTInfo{}); }
 

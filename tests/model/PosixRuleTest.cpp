@@ -2,6 +2,8 @@
 #include "tools/locations/TzifFile.h"
 
 #include <QFile>
+#include "RuleFixtures.h"
+
 #include <gtest/gtest.h>
 
 using namespace hrl;
@@ -9,15 +11,6 @@ using namespace hrl;
 namespace {
 
 using Status = PosixRuleResult::Status;
-
-DSTInfo rule(int32_t offset, DSTInfoHalf begin, DSTInfoHalf end) {
-    DSTInfo r;
-    r.observes = 1;
-    r.offset = offset;
-    r.begin = begin;
-    r.end = end;
-    return r;
-}
 
 } // namespace
 
@@ -30,23 +23,23 @@ TEST(PosixRuleTest, ConvertsToDSTInfo) {
         const char* daylight;
         bool normalised;
     } cases[] = {
-        {"CET-1CEST,M3.5.0,M10.5.0/3", 3600, rule(3600, {7200, 0, 1, 5, 3}, {10800, 0, 1, 5, 10}),
+        {"CET-1CEST,M3.5.0,M10.5.0/3", 3600, test::dstRule({7200, 0, 1, 5, 3}, {10800, 0, 1, 5, 10}, 3600),
          "CET", "CEST", false},
         {"EST5EDT,M3.2.0,M11.1.0", -18000,
-         rule(3600, {7200, 0, 1, 2, 3}, {7200, 0, 1, 1, 11}), "EST", "EDT", false},
+         test::dstRule({7200, 0, 1, 2, 3}, {7200, 0, 1, 1, 11}, 3600), "EST", "EDT", false},
         {"<-04>4<-03>,M9.1.6/24,M4.1.6/24", -14400,
-         rule(3600, {86400, 0, 7, 1, 9}, {86400, 0, 7, 1, 4}), "-04", "-03", false},
+         test::dstRule({86400, 0, 7, 1, 9}, {86400, 0, 7, 1, 4}, 3600), "-04", "-03", false},
         {"<-02>2<-01>,M3.5.0/-1,M10.5.0/0", -7200,
-         rule(3600, {-3600, 0, 1, 5, 3}, {0, 0, 1, 5, 10}), "-02", "-01", false},
-        {"IST-2IDT,M3.4.4/26,M10.5.0", 7200, rule(3600, {93600, 0, 5, 4, 3}, {7200, 0, 1, 5, 10}),
+         test::dstRule({-3600, 0, 1, 5, 3}, {0, 0, 1, 5, 10}, 3600), "-02", "-01", false},
+        {"IST-2IDT,M3.4.4/26,M10.5.0", 7200, test::dstRule({93600, 0, 5, 4, 3}, {7200, 0, 1, 5, 10}, 3600),
          "IST", "IDT", false},
         // Daylight time behind standard time: winter is the standard time.
-        {"IST-1GMT0,M10.5.0,M3.5.0/1", 0, rule(3600, {3600, 0, 1, 5, 3}, {7200, 0, 1, 5, 10}),
+        {"IST-1GMT0,M10.5.0,M3.5.0/1", 0, test::dstRule({3600, 0, 1, 5, 3}, {7200, 0, 1, 5, 10}, 3600),
          "GMT", "IST", true},
         {"<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", 37800,
-         rule(1800, {7200, 0, 1, 1, 10}, {7200, 0, 1, 1, 4}), "+1030", "+11", false},
+         test::dstRule({7200, 0, 1, 1, 10}, {7200, 0, 1, 1, 4}, 1800), "+1030", "+11", false},
         {"XXX+3:30:15YYY2:00,M1.1.1/+1:02:03,M12.5.6/-167", -12615,
-         rule(5415, {3723, 0, 2, 1, 1}, {-601200, 0, 7, 5, 12}), "XXX", "YYY", false},
+         test::dstRule({3723, 0, 2, 1, 1}, {-601200, 0, 7, 5, 12}, 5415), "XXX", "YYY", false},
         {"JST-9", 32400, DSTInfo{}, "JST", "", false},
         {"<+0545>-5:45", 20700, DSTInfo{}, "+0545", "", false},
     };

@@ -1,4 +1,5 @@
 #include "platform/FinderCompare.h"
+#include "platform/IcuText.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -48,8 +49,7 @@ TEST(FinderCompare, ArabicIndicDigitsOfEgyptianArabicCompareAsNumbers) {
     const icu::DecimalFormatSymbols symbols(icu::Locale("ar_EG"), status);
     ASSERT_TRUE(U_SUCCESS(status));
     auto digit = [&](int d) {
-        const icu::UnicodeString s = symbols.getConstDigitSymbol(d);
-        return QString(reinterpret_cast<const QChar*>(s.getBuffer()), s.length());
+        return fromIcu(symbols.getConstDigitSymbol(d));
     };
     ASSERT_EQ(digit(2), QString(QChar(0x0662))); // the locale really uses Arabic-Indic digits
     const QString city = QString::fromUtf16(u"\u0645\u062F\u064A\u0646\u0629 ");

@@ -1,4 +1,5 @@
 #include "LocalizedNames.h"
+#include "platform/IcuText.h"
 
 #include <unicode/listformatter.h>
 #include <unicode/locid.h>
@@ -11,14 +12,6 @@
 namespace hrl::locations {
 
 namespace {
-
-QString fromIcu(const icu::UnicodeString& s) {
-    return QString(reinterpret_cast<const QChar*>(s.getBuffer()), s.length());
-}
-
-icu::UnicodeString toIcu(const QString& s) {
-    return icu::UnicodeString(reinterpret_cast<const UChar*>(s.utf16()), int32_t(s.size()));
-}
 
 icu::Locale locale(const QString& language) {
     return icu::Locale(language.toLatin1().constData());
