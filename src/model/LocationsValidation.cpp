@@ -104,6 +104,16 @@ Array sanitized(const Array& records, std::optional<Dict> (*check)(const Value&)
     return out;
 }
 
+// The bundle's table under `key`, each record checked; nothing when the bundle has none.
+std::optional<Array> resourceTable(const Bundle& bundle, const QString& key, std::optional<Dict> (*check)(const Value&)) {
+    const Value v = bundle.propertyListResource(key);
+    if (!v.isArray())
+        return std::nullopt;
+    return sanitized(v.array(), check);
+}
+
+Value orNull(const std::optional<Array>& table) { return table ? Value(*table) : Value(); }
+
 bool observes(const Dict& record) {
     return dstInfo(record.value(field::DSTInfo).data()).observes != 0;
 }
@@ -142,8 +152,7 @@ std::optional<Array> HRLPreferences::_validateCities() {
     Bundle& bundle = locationsBundle();
     const Value stored = objectForKey(key::Cities);
     if (!stored.isArray()) {
-        const Value resource = bundle.propertyListResource(key::Cities);
-        setObject(key::Cities, resource.isArray() ? Value(sanitized(resource.array(), sanitizedCity)) : Value());
+        setObject(key::Cities, orNull(resourceTable(bundle, key::Cities, sanitizedCity)));
         return std::nullopt;
     }
     const Array original = stored.array();
@@ -156,7 +165,7 @@ std::optional<Array> HRLPreferences::_validateCities() {
         Dict c = asRead;
         if (!c.contains(field::STZ) || !c.contains(field::DTZ)) {
             if (!resourceCities)
-                resourceCities = sanitized(bundle.propertyListResource(key::Cities).array(), sanitizedCity);
+                resourceCities = resourceTable(bundle, key::Cities, sanitizedCity).value_or(Array());
             const MachineLocation here = machineLoc(c.value(field::Loc).data());
             const QString name = c.value(field::City).string(), country = c.value(field::Country).string();
             const auto match = std::find_if(resourceCities->cbegin(), resourceCities->cend(), [&](const Value& r) {
@@ -209,8 +218,7 @@ std::optional<Array> HRLPreferences::_validateTimeZones() {
     Bundle& bundle = locationsBundle();
     const Value stored = objectForKey(key::TimeZones);
     if (!stored.isArray()) {
-        const Value resource = bundle.propertyListResource(key::TimeZones);
-        setObject(key::TimeZones, resource.isArray() ? Value(sanitized(resource.array(), sanitizedZone)) : Value());
+        setObject(key::TimeZones, orNull(resourceTable(bundle, key::TimeZones, sanitizedZone)));
         return std::nullopt;
     }
     const Array original = stored.array();
@@ -222,7 +230,7 @@ std::optional<Array> HRLPreferences::_validateTimeZones() {
             continue;
         Dict z = entry.dict();
         if (!resourceZones)
-            resourceZones = sanitized(bundle.propertyListResource(key::TimeZones).array(), sanitizedZone);
+            resourceZones = resourceTable(bundle, key::TimeZones, sanitizedZone).value_or(Array());
         const auto match = std::find_if(resourceZones->cbegin(), resourceZones->cend(), [&](const Value& r) {
             return _localizedStringIsEqual(z.value(field::TimeZone).string(), r.value(field::TimeZone).string(), field::TimeZone, bundle) &&
                    _localizedStringIsEqual(z.value(field::Abbreviation).string(), r.value(field::Abbreviation).string(),
@@ -249,9 +257,8 @@ std::optional<Array> HRLPreferences::_validateTimeZones() {
 void HRLPreferences::_validateDSTRules() {
     const std::optional<Array> rules = dstRules();
     if (!rules) {
-        const Value resource = locationsBundle().propertyListResource(key::DSTRules);
-        if (resource.isArray())
-            saveDSTRules(sanitized(resource.array(), sanitizedRule));
+        if (const auto resource = resourceTable(locationsBundle(), key::DSTRules, sanitizedRule))
+            saveDSTRules(*resource);
         return;
     }
     Array repaired = sanitized(*rules, sanitizedRule);
