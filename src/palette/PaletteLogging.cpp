@@ -1,0 +1,3 @@
+#include "PaletteLogging.h"
+
+Q_LOGGING_CATEGORY(lcPalette, "horalith.palette")
