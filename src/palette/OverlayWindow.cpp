@@ -164,9 +164,27 @@ void OverlayWindow::resizeEvent(QResizeEvent* event) {
 // Switched on the live window so that it stays mapped (re-creating it would end a drag).
 void OverlayWindow::applyFlags(Qt::WindowFlags levelFlags) {
     const Qt::WindowFlags flags = kBaseFlags | levelFlags;
-    overrideWindowFlags(flags);
-    if (QWindow* w = windowHandle())
+    constexpr Qt::WindowFlags kStacking = Qt::WindowStaysOnTopHint | Qt::WindowStaysOnBottomHint;
+    if (QWindow* w = windowHandle()) {
+        if ((w->flags() ^ flags) & kStacking)
+            m_recreateOnShow = true;
+        overrideWindowFlags(flags);
         w->setFlags(flags);
+    } else {
+        overrideWindowFlags(flags);
+    }
+}
+
+// Qt's xcb window replaces its X window behind the widget's back when it is shown again after
+// a stacking change, leaving the widget and the window manager's hints on the old one. Make
+// the native window afresh instead, before it is shown.
+void OverlayWindow::setVisible(bool visible) {
+    if (visible && !isVisible() && m_recreateOnShow) {
+        m_recreateOnShow = false;
+        if (testAttribute(Qt::WA_WState_Created))
+            destroy();
+    }
+    QWidget::setVisible(visible);
 }
 
 void OverlayWindow::setFloatingLevel() {

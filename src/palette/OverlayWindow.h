@@ -66,6 +66,8 @@ public:
     // The name of the screen the window is on.
     QString windowScreenName() const;
 
+    void setVisible(bool visible) override;
+
     bool isDragged() const { return m_dragWindow; }
     // A press on the background is under way (a drag or a Shift / Shift+Ctrl click).
     bool mouseDownInWindow() const { return m_mouseDownInWindow; }
@@ -102,6 +104,7 @@ private:
 
     Level m_level = Level::Floating;
     bool m_allDesktops = false;
+    bool m_recreateOnShow = false;
     QString m_displayID;
 
     // The drag
