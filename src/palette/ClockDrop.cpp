@@ -17,7 +17,9 @@ bool contains(const Rect& r, Point p) {
 }
 
 // The side of a vertical palette that stays put when it shrinks or grows.
-bool keepsTop(qint64 anchor) { return anchor == 0 || (anchor & kTopEdge); }
+bool keepsTop(qint64 anchor) {
+    return anchor == 0 || (anchor & kTopEdge);
+}
 
 } // namespace
 
@@ -36,12 +38,15 @@ std::optional<qint64> decodeClockIndex(const QByteArray& data, qsizetype numCloc
     return index;
 }
 
-double step(Size dragged, bool vertical) { return (vertical ? dragged.height : dragged.width) + 4; }
+double step(Size dragged, bool vertical) {
+    return (vertical ? dragged.height : dragged.width) + 4;
+}
 
-std::optional<qsizetype> reorderTarget(const std::vector<FaceSlot>& faces, Point location, Size draggedSize,
-                                       bool vertical, qsizetype dragged) {
-    const auto face = std::find_if(faces.begin(), faces.end(),
-                                   [&location](const FaceSlot& f) { return contains(f.frame, location); });
+std::optional<qsizetype> reorderTarget(const std::vector<FaceSlot>& faces, Point location,
+                                       Size draggedSize, bool vertical, qsizetype dragged) {
+    const auto face = std::find_if(faces.begin(), faces.end(), [&location](const FaceSlot& f) {
+        return contains(f.frame, location);
+    });
     if (face == faces.end())
         return std::nullopt;
     const qsizetype target = face->index;
@@ -131,8 +136,9 @@ Rect grownForEntry(const Rect& content, double step, bool vertical, qint64 ancho
     return r;
 }
 
-qsizetype reentryTarget(const std::vector<FaceSlot>& faces, Point location, const Rect& contentFrame,
-                        bool vertical, qsizetype dragged, qsizetype lastDisplayed, bool keepArranged,
+qsizetype reentryTarget(const std::vector<FaceSlot>& faces, Point location,
+                        const Rect& contentFrame, bool vertical, qsizetype dragged,
+                        qsizetype lastDisplayed, bool keepArranged,
                         const std::function<bool(qsizetype)>& isVisible) {
     if (keepArranged)
         return dragged;
@@ -141,14 +147,16 @@ qsizetype reentryTarget(const std::vector<FaceSlot>& faces, Point location, cons
     if (!faces.empty()) {
         if (!vertical) {
             const double x = faces.back().frame.maxX() + 1;
-            emptyEnd = Rect{{x, contentFrame.minY()}, {contentFrame.maxX() - x, contentFrame.size.height}};
+            emptyEnd =
+                Rect{{x, contentFrame.minY()}, {contentFrame.maxX() - x, contentFrame.size.height}};
         } else {
             const double top = faces.front().frame.minY() - 1;
             emptyEnd = Rect{{contentFrame.minX(), contentFrame.minY()},
                             {contentFrame.size.width, top - contentFrame.minY()}};
         }
     }
-    if (emptyEnd && emptyEnd->size.width > 0 && emptyEnd->size.height > 0 && contains(*emptyEnd, location)) {
+    if (emptyEnd && emptyEnd->size.width > 0 && emptyEnd->size.height > 0 &&
+        contains(*emptyEnd, location)) {
         target = lastDisplayed + 1;
     } else {
         double best = 10000;
@@ -181,7 +189,8 @@ qsizetype openGap(std::vector<FaceSlot>& faces, qsizetype dragged, qsizetype tar
     return reentryPosition(dragged, target);
 }
 
-std::pair<qsizetype, qsizetype> displayedRangeWithDragged(qsizetype first, qsizetype last, qsizetype dragged) {
+std::pair<qsizetype, qsizetype> displayedRangeWithDragged(qsizetype first, qsizetype last,
+                                                          qsizetype dragged) {
     if (dragged < first)
         return {dragged, last};
     return {first, std::max(last, dragged)};

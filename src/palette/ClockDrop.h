@@ -36,8 +36,8 @@ double step(Size dragged, bool vertical);
 // While clock `dragged` is carried over the faces, the clock it would move to at `location`:
 // the face under the pointer, counted only within its band nearest the gap. Nothing when the
 // pointer is over no face or outside that band.
-std::optional<qsizetype> reorderTarget(const std::vector<FaceSlot>& faces, Point location, Size draggedSize,
-                                       bool vertical, qsizetype dragged);
+std::optional<qsizetype> reorderTarget(const std::vector<FaceSlot>& faces, Point location,
+                                       Size draggedSize, bool vertical, qsizetype dragged);
 
 // 0 ... n-1 with the element at `from` moved to `to`.
 std::vector<qsizetype> movedOrder(qsizetype n, qsizetype from, qsizetype to);
@@ -55,8 +55,9 @@ Rect shrunkForExit(const Rect& content, double step, bool vertical, qint64 ancho
 
 // The clock came back at `location`: where it lands (never before a hidden clock that
 // precedes the target, never past its own place through hidden clocks).
-qsizetype reentryTarget(const std::vector<FaceSlot>& faces, Point location, const Rect& contentFrame,
-                        bool vertical, qsizetype dragged, qsizetype lastDisplayed, bool keepArranged,
+qsizetype reentryTarget(const std::vector<FaceSlot>& faces, Point location,
+                        const Rect& contentFrame, bool vertical, qsizetype dragged,
+                        qsizetype lastDisplayed, bool keepArranged,
                         const std::function<bool(qsizetype)>& isVisible);
 // Opens a gap for it at `target`; returns its new list index.
 qsizetype openGap(std::vector<FaceSlot>& faces, qsizetype dragged, qsizetype target, bool vertical,
@@ -69,7 +70,8 @@ inline qsizetype reentryPosition(qsizetype dragged, qsizetype target) {
 
 // The stored displayed window with the dragged clock (which has no face) inside it: `first`
 // and `last` are the clocks shown first and last.
-std::pair<qsizetype, qsizetype> displayedRangeWithDragged(qsizetype first, qsizetype last, qsizetype dragged);
+std::pair<qsizetype, qsizetype> displayedRangeWithDragged(qsizetype first, qsizetype last,
+                                                          qsizetype dragged);
 
 // 0 inside the rectangle, else the distance to its nearest edge or corner.
 double distanceToRect(Point p, const Rect& r);

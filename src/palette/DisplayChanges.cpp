@@ -9,8 +9,9 @@ namespace hrl {
 
 using namespace display_change;
 
-std::optional<QString> replacementScreen(const QString& settled, const QString& changed, quint32 flags,
-                                         const QString& primary, bool alwaysOnPrimary) {
+std::optional<QString> replacementScreen(const QString& settled, const QString& changed,
+                                         quint32 flags, const QString& primary,
+                                         bool alwaysOnPrimary) {
     if (settled.isEmpty())
         return primary;
     if (settled != changed)

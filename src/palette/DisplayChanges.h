@@ -27,8 +27,9 @@ inline constexpr quint32 kDesktopShapeChanged = 0x1000;
 // The screen the palette is to be re-placed on after screen `changed` changed in the ways of
 // `flags`, or nothing. `settled` is the palette's screen when it was last placed (empty:
 // none), `primary` the primary screen.
-std::optional<QString> replacementScreen(const QString& settled, const QString& changed, quint32 flags,
-                                         const QString& primary, bool alwaysOnPrimary);
+std::optional<QString> replacementScreen(const QString& settled, const QString& changed,
+                                         quint32 flags, const QString& primary,
+                                         bool alwaysOnPrimary);
 
 // Follows Qt's screen signals for the palette: a burst of them asks for one re-placement,
 // 10 ms after the first one that matters.
@@ -36,8 +37,8 @@ class DisplayChangeFollower : public QObject {
     Q_OBJECT
 public:
     struct Palette {
-        std::function<QString()> currentScreen;     // the palette window's screen
-        std::function<bool()> alwaysOnPrimary;      // "AlwaysShowPaletteOnPrimaryScreen"
+        std::function<QString()> currentScreen;            // the palette window's screen
+        std::function<bool()> alwaysOnPrimary;             // "AlwaysShowPaletteOnPrimaryScreen"
         std::function<void(const QString&)> screenChanged; // re-place on that screen
     };
     explicit DisplayChangeFollower(Palette palette, QObject* parent = nullptr);

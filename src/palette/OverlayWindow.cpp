@@ -19,8 +19,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QWindow>
 
 namespace hrl {
@@ -63,8 +63,9 @@ OverlayWindow::~OverlayWindow() = default;
 void OverlayWindow::addCloseBox(std::function<void()> action, bool vertical) {
     if (m_closeBox)
         return;
-    m_closeBox = new VLWidget(names({"MiniCloseBoxActive", "MiniCloseBoxRollover", "MiniCloseBoxPressed"}),
-                              VLWidget::CloseBox, vertical, m_contentView);
+    m_closeBox =
+        new VLWidget(names({"MiniCloseBoxActive", "MiniCloseBoxRollover", "MiniCloseBoxPressed"}),
+                     VLWidget::CloseBox, vertical, m_contentView);
     m_closeBox->setAction(std::move(action));
     if (m_suspendWidgetTracking)
         m_closeBox->removeWidgetTrackingRect(true);
@@ -74,16 +75,19 @@ void OverlayWindow::addCloseBox(std::function<void()> action, bool vertical) {
 void OverlayWindow::addResize(PaletteResizing* target, bool vertical) {
     if (m_resize)
         return;
-    m_resize = new VLResizeWidget(names({"MiniResizeActive", "MiniResizeRollover", "MiniResizePressed"}), vertical,
-                                  m_contentView);
+    m_resize =
+        new VLResizeWidget(names({"MiniResizeActive", "MiniResizeRollover", "MiniResizePressed"}),
+                           vertical, m_contentView);
     m_resize->setTarget(target);
     if (m_suspendWidgetTracking)
         m_resize->removeWidgetTrackingRect(true);
     m_resize->show();
 }
 
-void OverlayWindow::addScrollers(std::function<void()> up, std::function<void()> down, bool vertical) {
-    auto add = [this, vertical](VLWidget*& widget, QStringList images, int type, std::function<void()> action) {
+void OverlayWindow::addScrollers(std::function<void()> up, std::function<void()> down,
+                                 bool vertical) {
+    auto add = [this, vertical](VLWidget*& widget, QStringList images, int type,
+                                std::function<void()> action) {
         if (widget)
             return;
         widget = new VLWidget(images, type, vertical, m_contentView);
@@ -93,12 +97,12 @@ void OverlayWindow::addScrollers(std::function<void()> up, std::function<void()>
         widget->show();
     };
     add(m_scrollUp,
-        names({"MiniScrollLeftActive", "MiniScrollLeftRollover", "MiniScrollLeftPressed", "MiniScrollUpActive",
-               "MiniScrollUpRollover", "MiniScrollUpPressed"}),
+        names({"MiniScrollLeftActive", "MiniScrollLeftRollover", "MiniScrollLeftPressed",
+               "MiniScrollUpActive", "MiniScrollUpRollover", "MiniScrollUpPressed"}),
         VLWidget::ScrollUp, std::move(up));
     add(m_scrollDown,
-        names({"MiniScrollRightActive", "MiniScrollRightRollover", "MiniScrollRightPressed", "MiniScrollDownActive",
-               "MiniScrollDownRollover", "MiniScrollDownPressed"}),
+        names({"MiniScrollRightActive", "MiniScrollRightRollover", "MiniScrollRightPressed",
+               "MiniScrollDownActive", "MiniScrollDownRollover", "MiniScrollDownPressed"}),
         VLWidget::ScrollDown, std::move(down));
 }
 
@@ -233,7 +237,9 @@ Rect OverlayWindow::screenFrame() const {
     return hrl::screenFrame(currentScreenAreas(), m_displayID, windowScreenName());
 }
 
-Rect OverlayWindow::menuBarFrame() const { return hrl::menuBarFrame(currentScreenAreas()); }
+Rect OverlayWindow::menuBarFrame() const {
+    return hrl::menuBarFrame(currentScreenAreas());
+}
 
 void OverlayWindow::screenChanged(const QString&) {}
 
@@ -255,8 +261,8 @@ void OverlayWindow::mousePressEvent(QMouseEvent* event) {
         m_delayedMouseUpTimer->stop();
         return;
     }
-    const quint32 m = modifierFlags(event->modifiers()) &
-                      (modifier::kShift | modifier::kControl | modifier::kOption | modifier::kCommand);
+    const quint32 m = modifierFlags(event->modifiers()) & (modifier::kShift | modifier::kControl |
+                                                           modifier::kOption | modifier::kCommand);
     m_dragWindow = m != modifier::kShift && m != (modifier::kShift | modifier::kCommand);
     m_mouseDownInWindow = true;
     if (!m_dragWindow)
@@ -313,7 +319,8 @@ void OverlayWindow::release() {
         return;
     m_buttonHeld = false;
     if (m_dragWindow)
-        m_delayedMouseUpTimer->startAt(now().addingSeconds(kDragEndDelay), [this] { delayedMouseUp(); });
+        m_delayedMouseUpTimer->startAt(now().addingSeconds(kDragEndDelay),
+                                       [this] { delayedMouseUp(); });
     else
         m_mouseDownInWindow = false;
 }
@@ -357,7 +364,8 @@ void OverlayWindow::delayedMouseUp() {
             const int answer = alertPresenter().runModal(
                 {bundle.localizedString(QStringLiteral("WantToMovePalette1")),
                  bundle.localizedString(QStringLiteral("WantToMovePalette2")),
-                 {bundle.localizedString(QStringLiteral("Continue")), bundle.localizedString(QStringLiteral("Cancel"))}});
+                 {bundle.localizedString(QStringLiteral("Continue")),
+                  bundle.localizedString(QStringLiteral("Cancel"))}});
             if (answer != 0) {
                 moveTo(m_origin);
                 m_windowMoved = false;
@@ -366,7 +374,8 @@ void OverlayWindow::delayedMouseUp() {
             gPreferences->setBool(key::AlwaysShowPaletteOnPrimaryScreen, false);
             NotificationCenter::defaultCenter().post(
                 msg::PalettePreferencesChangedFromPalette, QString(msg::Object),
-                Dict{{QString(msg::PreferenceKey), Value(QString(key::AlwaysShowPaletteOnPrimaryScreen))}});
+                Dict{{QString(msg::PreferenceKey),
+                      Value(QString(key::AlwaysShowPaletteOnPrimaryScreen))}});
         }
     }
 

@@ -6,7 +6,9 @@ namespace hrl::palette_layout {
 
 namespace {
 
-double fixedMargins(bool controlsShown) { return startMargin(controlsShown) + endMargin(controlsShown); }
+double fixedMargins(bool controlsShown) {
+    return startMargin(controlsShown) + endMargin(controlsShown);
+}
 
 struct Run {
     std::deque<ClockExtent> clocks;
@@ -30,8 +32,8 @@ struct Run {
 } // namespace
 
 std::optional<std::pair<qsizetype, qsizetype>> trimToFit(std::span<const ClockExtent> clocks,
-                                                          double available, bool controlsShown,
-                                                          qsizetype mustShow) {
+                                                         double available, bool controlsShown,
+                                                         qsizetype mustShow) {
     if (clocks.empty())
         return std::nullopt;
     Run run(clocks, controlsShown);
@@ -47,7 +49,8 @@ qsizetype maxDisplayableClocks(std::span<const ClockExtent> clocks, double avail
     if (clocks.empty())
         return 0;
     Run run(clocks, controlsShown);
-    while (run.total > available && run.clocks.size() >= 2 && run.clocks.front().clock != firstDisplayed)
+    while (run.total > available && run.clocks.size() >= 2 &&
+           run.clocks.front().clock != firstDisplayed)
         run.dropFirst();
     while (run.total > available && run.clocks.size() >= 2)
         run.dropLast();
@@ -61,9 +64,11 @@ FaceLayout layoutFaces(std::span<const Size> sizesByTag, bool vertical, bool con
         layout.origins.push_back(vertical ? Point{kSideMargin, p} : Point{p, kSideMargin});
         p += (vertical ? s.height : s.width) + kGap;
     }
-    const double main = p - kGap + (vertical ? startMargin(controlsShown) : endMargin(controlsShown));
+    const double main =
+        p - kGap + (vertical ? startMargin(controlsShown) : endMargin(controlsShown));
     const double cross =
-        (sizesByTag.empty() ? 0 : (vertical ? sizesByTag[0].width : sizesByTag[0].height)) + 2 * kSideMargin;
+        (sizesByTag.empty() ? 0 : (vertical ? sizesByTag[0].width : sizesByTag[0].height)) +
+        2 * kSideMargin;
     layout.window = vertical ? Size{cross, main} : Size{main, cross};
     return layout;
 }
@@ -71,22 +76,25 @@ FaceLayout layoutFaces(std::span<const Size> sizesByTag, bool vertical, bool con
 FaceLayout layoutRotationFace(Size face, bool vertical, bool controlsShown) {
     const double start = startMargin(controlsShown);
     if (vertical)
-        return {{{kSideMargin, kSideMargin}}, {face.width + 2 * kSideMargin, face.height + start + kSideMargin}};
-    return {{{start, kSideMargin}}, {face.width + start + kSideMargin, face.height + 2 * kSideMargin}};
+        return {{{kSideMargin, kSideMargin}},
+                {face.width + 2 * kSideMargin, face.height + start + kSideMargin}};
+    return {{{start, kSideMargin}},
+            {face.width + start + kSideMargin, face.height + 2 * kSideMargin}};
 }
 
 Rect keepTopLeft(const Rect& saved, Size size) {
     return Rect{{saved.minX(), saved.maxY() - size.height}, size};
 }
 
-Rect constrainToScreen(const Rect& frame, const Rect& screen, qint64 anchor, double horizontalOffset,
-                       double verticalOffset) {
+Rect constrainToScreen(const Rect& frame, const Rect& screen, qint64 anchor,
+                       double horizontalOffset, double verticalOffset) {
     constexpr qint64 kLeft = 1, kRight = 4, kBottom = 8, kTop = 32;
     Rect r = frame;
     double& x = r.origin.x;
     double& y = r.origin.y;
     const double w = r.size.width, h = r.size.height;
-    const double sx = screen.minX(), sy = screen.minY(), sw = screen.size.width, sh = screen.size.height;
+    const double sx = screen.minX(), sy = screen.minY(), sw = screen.size.width,
+                 sh = screen.size.height;
 
     if (anchor & kLeft)
         x = sx + horizontalOffset;

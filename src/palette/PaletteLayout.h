@@ -20,9 +20,13 @@ inline constexpr double kGap = 4;        // between neighbouring faces
 inline constexpr double kSideMargin = 4; // on each side across the main axis
 
 // Start margin: top of a vertical palette, left of a horizontal one; room for the close box.
-inline double startMargin(bool controlsShown) { return controlsShown ? 19 : 7; }
+inline double startMargin(bool controlsShown) {
+    return controlsShown ? 19 : 7;
+}
 // End margin in normal mode: bottom or right; room for the resize grip.
-inline double endMargin(bool controlsShown) { return controlsShown ? 19 : 4; }
+inline double endMargin(bool controlsShown) {
+    return controlsShown ? 19 : 4;
+}
 
 // A visible clock and its face's extent along the main axis.
 struct ClockExtent {
@@ -34,8 +38,8 @@ struct ClockExtent {
 // first at its end (never dropping `mustShow`), then at its start, keeping at least one
 // clock. The first and last clock kept; nothing for an empty window.
 std::optional<std::pair<qsizetype, qsizetype>> trimToFit(std::span<const ClockExtent> clocks,
-                                                          double available, bool controlsShown,
-                                                          qsizetype mustShow);
+                                                         double available, bool controlsShown,
+                                                         qsizetype mustShow);
 
 // How many of all visible clocks fit, trimming at the start first (never past
 // `firstDisplayed`), then at the end.

@@ -21,6 +21,8 @@ std::vector<ScreenArea> currentScreenAreas() {
     return areas;
 }
 
-Point designPoint(const QPoint& global) { return Point{double(global.x()), primaryScreenHeight() - global.y()}; }
+Point designPoint(const QPoint& global) {
+    return Point{double(global.x()), primaryScreenHeight() - global.y()};
+}
 
 } // namespace hrl

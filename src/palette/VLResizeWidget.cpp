@@ -41,8 +41,9 @@ void VLResizeWidget::mouseMoveEvent(QMouseEvent*) {
     const double dy = m_mouseLocation.y - p.y;
     m_mouseLocation = p;
     const QSize min = w->minimumSize(), max = w->maximumSize();
-    setWindowFrame(*w, resizedFrame(windowFrame(*w), Size{double(min.width()), double(min.height())},
-                                    Size{double(max.width()), double(max.height())}, dx, dy));
+    setWindowFrame(*w,
+                   resizedFrame(windowFrame(*w), Size{double(min.width()), double(min.height())},
+                                Size{double(max.width()), double(max.height())}, dx, dy));
     if (m_target)
         m_target->resizePalette();
 }

@@ -18,7 +18,8 @@ QPixmap miniImage(const QString& name) {
     static QHash<QString, QPixmap> cache;
     auto it = cache.find(name);
     if (it == cache.end())
-        it = cache.insert(name, QPixmap(Bundle::mainBundle().pathForResource(name, QStringLiteral("png"))));
+        it = cache.insert(
+            name, QPixmap(Bundle::mainBundle().pathForResource(name, QStringLiteral("png"))));
     return *it;
 }
 
@@ -60,7 +61,9 @@ VLWidget::VLWidget(const QStringList& imageNames, int type, bool verticalDisplay
 
 VLWidget::~VLWidget() = default;
 
-int VLWidget::tripleStart() const { return isScrollButton() && m_verticalDisplay ? 3 : 0; }
+int VLWidget::tripleStart() const {
+    return isScrollButton() && m_verticalDisplay ? 3 : 0;
+}
 
 QString VLWidget::shownImageName() const {
     if (m_images.isEmpty())
@@ -68,7 +71,9 @@ QString VLWidget::shownImageName() const {
     return m_images[tripleStart() + (m_pressed ? 2 : m_shown)];
 }
 
-Size VLWidget::requiredSize() const { return m_verticalDisplay ? Size{27, 0} : Size{0, 27}; }
+Size VLWidget::requiredSize() const {
+    return m_verticalDisplay ? Size{27, 0} : Size{0, 27};
+}
 
 void VLWidget::setVerticalDisplay(bool vertical) {
     m_verticalDisplay = vertical;
@@ -105,7 +110,9 @@ void VLWidget::removeWidgetTrackingRect(bool resetImage) {
     m_tracking = false;
 }
 
-OverlayWindow* VLWidget::overlayWindow() const { return qobject_cast<OverlayWindow*>(window()); }
+OverlayWindow* VLWidget::overlayWindow() const {
+    return qobject_cast<OverlayWindow*>(window());
+}
 
 void VLWidget::paintEvent(QPaintEvent*) {
     const QString name = shownImageName();

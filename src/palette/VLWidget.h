@@ -27,7 +27,8 @@ public:
 
     // Three names (normal, mouse over, pressed) for a close box or grip; six for a scroll
     // button, the horizontal triple first. Any other count leaves the widget without images.
-    VLWidget(const QStringList& imageNames, int type, bool verticalDisplay, QWidget* parent = nullptr);
+    VLWidget(const QStringList& imageNames, int type, bool verticalDisplay,
+             QWidget* parent = nullptr);
     ~VLWidget() override;
 
     int type() const { return m_type; }

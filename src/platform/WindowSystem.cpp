@@ -24,7 +24,9 @@ WindowSystem& windowSystem() {
     return *own;
 }
 
-void setWindowSystem(WindowSystem* system) { gInstalled = system; }
+void setWindowSystem(WindowSystem* system) {
+    gInstalled = system;
+}
 
 QByteArray preferredQtPlatform(const QByteArray& qtQpaPlatform, const QByteArray& waylandDisplay,
                                const QByteArray& display) {

@@ -13,11 +13,9 @@ namespace hrl {
 
 namespace {
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-template <typename T>
-Reply<T> reply(T* r) {
+template <typename T> Reply<T> reply(T* r) {
     return Reply<T>(r, &std::free);
 }
 
@@ -54,21 +52,27 @@ std::unique_ptr<X11WindowSystem> X11WindowSystem::create() {
 
 X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, xcb_window_t root, int screen)
     : m_connection(connection), m_root(root) {
-    m_compositorSelection = atom(QByteArray("_NET_WM_CM_S" + QByteArray::number(screen)).constData());
-    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(m_connection, &xcb_xfixes_id);
+    m_compositorSelection =
+        atom(QByteArray("_NET_WM_CM_S" + QByteArray::number(screen)).constData());
+    const xcb_query_extension_reply_t* xfixes =
+        xcb_get_extension_data(m_connection, &xcb_xfixes_id);
     if (xfixes && xfixes->present) {
         auto version = reply(xcb_xfixes_query_version_reply(
-            m_connection, xcb_xfixes_query_version(m_connection, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
+            m_connection,
+            xcb_xfixes_query_version(m_connection, XCB_XFIXES_MAJOR_VERSION,
+                                     XCB_XFIXES_MINOR_VERSION),
             nullptr));
         m_xfixesEvent = xfixes->first_event;
-        xcb_xfixes_select_selection_input(m_connection, m_root, m_compositorSelection,
-                                          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
-                                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
-                                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+        xcb_xfixes_select_selection_input(
+            m_connection, m_root, m_compositorSelection,
+            XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
         xcb_flush(m_connection);
         QCoreApplication::instance()->installNativeEventFilter(this);
     } else {
-        qCWarning(lcPlatform, "The X server has no XFixes extension: compositor changes are not followed");
+        qCWarning(lcPlatform,
+                  "The X server has no XFixes extension: compositor changes are not followed");
     }
     m_compositor = readCompositor();
 }
@@ -80,7 +84,8 @@ X11WindowSystem::~X11WindowSystem() {
 
 xcb_atom_t X11WindowSystem::atom(const char* name) const {
     auto r = reply(xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, false, uint16_t(qstrlen(name)), name), nullptr));
+        m_connection, xcb_intern_atom(m_connection, false, uint16_t(qstrlen(name)), name),
+        nullptr));
     return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
@@ -91,10 +96,11 @@ bool X11WindowSystem::readCompositor() const {
 }
 
 quint32 X11WindowSystem::currentDesktop() const {
-    auto r = reply(xcb_get_property_reply(
-        m_connection,
-        xcb_get_property(m_connection, false, m_root, atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL, 0, 1),
-        nullptr));
+    auto r = reply(xcb_get_property_reply(m_connection,
+                                          xcb_get_property(m_connection, false, m_root,
+                                                           atom("_NET_CURRENT_DESKTOP"),
+                                                           XCB_ATOM_CARDINAL, 0, 1),
+                                          nullptr));
     if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) < 4)
         return 0;
     return *static_cast<const quint32*>(xcb_get_property_value(r.get()));
@@ -120,7 +126,8 @@ void X11WindowSystem::changeState(QWindow* window, bool add, xcb_atom_t first, x
         sendToRoot(id, state, {add ? 1u : 0u, first, second, kSourceApplication, 0});
     } else {
         auto r = reply(xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, false, id, state, XCB_ATOM_ATOM, 0, 64), nullptr));
+            m_connection, xcb_get_property(m_connection, false, id, state, XCB_ATOM_ATOM, 0, 64),
+            nullptr));
         QList<xcb_atom_t> atoms;
         if (r && r->format == 32) {
             const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(r.get()));
@@ -139,7 +146,8 @@ void X11WindowSystem::changeState(QWindow* window, bool add, xcb_atom_t first, x
 
 void X11WindowSystem::setSkipTaskbar(QWindow* window, bool skip) {
     if (window)
-        changeState(window, skip, atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER"));
+        changeState(window, skip, atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                    atom("_NET_WM_STATE_SKIP_PAGER"));
 }
 
 void X11WindowSystem::setOnAllDesktops(QWindow* window, bool all) {
@@ -151,7 +159,8 @@ void X11WindowSystem::setOnAllDesktops(QWindow* window, bool all) {
     if (window->isVisible())
         sendToRoot(id, property, {desktop, kSourceApplication, 0, 0, 0});
     else
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, property, XCB_ATOM_CARDINAL, 32, 1, &desktop);
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, property, XCB_ATOM_CARDINAL,
+                            32, 1, &desktop);
     xcb_flush(m_connection);
 }
 

@@ -14,7 +14,8 @@ TEST(ClockDrop, TakesOnlyOurFacesIndexes) {
     EXPECT_EQ(decodeClockIndex(encodeClockIndex(-1), 4), std::nullopt);
     EXPECT_EQ(decodeClockIndex(QByteArray("\x01\0\0\0", 4), 4), std::nullopt);
     EXPECT_EQ(decodeClockIndex(QByteArray(9, '\0'), 4), std::nullopt);
-    EXPECT_EQ(decodeClockIndex(QByteArray("\0\0\0\0\0\0\0\x01", 8), 4), std::nullopt); // big-endian 1
+    EXPECT_EQ(decodeClockIndex(QByteArray("\0\0\0\0\0\0\0\x01", 8), 4),
+              std::nullopt); // big-endian 1
 }
 
 // Four clocks in a horizontal palette; the second (index 1, 80 wide) has been lifted out,
@@ -45,9 +46,11 @@ TEST(ClockDrop, HorizontalReorderOnlyInTheBandNearTheGap) {
 TEST(ClockDrop, VerticalReorderInTheBottomBandOfTheFaceBelow) {
     // Vertical: tag 0 is the bottom face (the last clock). Clock 1 of four lifted out;
     // faces are 40 high, the dragged one 20.
-    std::vector<FaceSlot> faces{{3, {{4, 19}, {100, 40}}}, {2, {{4, 63}, {100, 40}}}, {0, {{4, 151}, {100, 40}}}};
+    std::vector<FaceSlot> faces{
+        {3, {{4, 19}, {100, 40}}}, {2, {{4, 63}, {100, 40}}}, {0, {{4, 151}, {100, 40}}}};
     const Size dragged{100, 20};
-    EXPECT_EQ(reorderTarget(faces, {50, 95}, dragged, true, 1), std::nullopt); // top half of clock 2
+    EXPECT_EQ(reorderTarget(faces, {50, 95}, dragged, true, 1),
+              std::nullopt); // top half of clock 2
     ASSERT_EQ(reorderTarget(faces, {50, 70}, dragged, true, 1), 2);
     shiftFacesForReorder(faces, 1, 2, 2, true, step(dragged, true));
     EXPECT_EQ(faces[1].index, 1);
@@ -78,7 +81,8 @@ TEST(ClockDrop, LeavingShrinksOnTheSideAwayFromTheAnchor) {
 
 TEST(ClockDrop, ReentryLandsAfterThePrecedingVisibleClock) {
     // Horizontal, gap closed: clocks 0, 2, 3 shown; clock 1 is being carried back.
-    std::vector<FaceSlot> faces{{0, {{19, 4}, {80, 20}}}, {2, {{103, 4}, {80, 20}}}, {3, {{187, 4}, {80, 20}}}};
+    std::vector<FaceSlot> faces{
+        {0, {{19, 4}, {80, 20}}}, {2, {{103, 4}, {80, 20}}}, {3, {{187, 4}, {80, 20}}}};
     const Rect content{{0, 0}, {286, 28}};
     auto all = [](qsizetype) { return true; };
     // Over the empty area after the last face: after the last displayed clock.
@@ -95,7 +99,7 @@ TEST(ClockDrop, ReentryLandsAfterThePrecedingVisibleClock) {
     // Re-entering at 3 (before clock 3): the clock ends at list position 2.
     EXPECT_EQ(movedOrder(4, 1, reentryPosition(1, 3)), (std::vector<qsizetype>{0, 2, 1, 3}));
     EXPECT_EQ(openGap(faces, 1, 3, false, 84), 2);
-    EXPECT_EQ(faces[1].index, 1);                // clock 2 moved up to position 1
+    EXPECT_EQ(faces[1].index, 1);                 // clock 2 moved up to position 1
     EXPECT_EQ(faces[2].frame.origin.x, 187 + 84); // clock 3 makes room
     EXPECT_EQ(faces[1].frame.origin.x, 103);
     // Backwards: moving clock 3 in front of clock 0.

@@ -30,7 +30,9 @@ TEST(DisplayChanges, RuleForOneChange) {
         {"added", "A", "A", kAdded, false, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(replacementScreen(c.settled, c.changed, c.flags, "M", c.alwaysOnPrimary), c.result) << c.name;
+        EXPECT_EQ(replacementScreen(c.settled, c.changed, c.flags, "M", c.alwaysOnPrimary),
+                  c.result)
+            << c.name;
 }
 
 TEST(DisplayChanges, OneReplacementPerBurst) {

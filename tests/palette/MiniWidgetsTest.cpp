@@ -18,14 +18,16 @@
 namespace hrl {
 namespace {
 
-const QStringList kScrollNames{"MiniScrollLeftActive", "MiniScrollLeftRollover", "MiniScrollLeftPressed",
-                               "MiniScrollUpActive",   "MiniScrollUpRollover",   "MiniScrollUpPressed"};
+const QStringList kScrollNames{"MiniScrollLeftActive",  "MiniScrollLeftRollover",
+                               "MiniScrollLeftPressed", "MiniScrollUpActive",
+                               "MiniScrollUpRollover",  "MiniScrollUpPressed"};
 
 void click(QWidget& w, QEvent::Type type) {
     const QPointF at(6, 6);
     QCursor::setPos(w.mapToGlobal(at.toPoint()));
     QMouseEvent e(type, at, w.mapToGlobal(at), Qt::LeftButton,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                  Qt::NoModifier);
     QApplication::sendEvent(&w, &e);
 }
 
@@ -40,8 +42,8 @@ TEST(VLWidget, ImageNamesAndTheTripleInUse) {
     EXPECT_EQ(vertical.requiredSize(), (Size{27, 0}));
     EXPECT_EQ(horizontal.requiredSize(), (Size{0, 27}));
     // Every image the widgets name is in the bundle, 12 x 12.
-    const QStringList stems{"MiniCloseBox", "MiniResize", "MiniScrollLeft", "MiniScrollRight", "MiniScrollUp",
-                            "MiniScrollDown"};
+    const QStringList stems{"MiniCloseBox",    "MiniResize",   "MiniScrollLeft",
+                            "MiniScrollRight", "MiniScrollUp", "MiniScrollDown"};
     for (const QString& stem : stems)
         for (const char* state : {"Active", "Rollover", "Pressed"}) {
             const QString path = Bundle::mainBundle().pathForResource(stem + state, "png");
@@ -58,10 +60,10 @@ TEST(VLWidget, SwitchingToVerticalMovesTheScrollButtonBesideTheCloseBox) {
     ASSERT_TRUE(window.hasScrollers());
     EXPECT_EQ(window.closeBox()->pos(), QPoint(4, 4));
     EXPECT_EQ(window.resizeGrip()->pos(), QPoint(300, 12));
-    EXPECT_EQ(window.scrollUp()->pos(), QPoint(4, 19));   // below the close box
+    EXPECT_EQ(window.scrollUp()->pos(), QPoint(4, 19));     // below the close box
     EXPECT_EQ(window.scrollDown()->pos(), QPoint(300, -3)); // above the grip
     window.setVerticalDisplay(true);
-    EXPECT_EQ(window.scrollUp()->pos(), QPoint(19, 4));   // right of the close box
+    EXPECT_EQ(window.scrollUp()->pos(), QPoint(19, 4));     // right of the close box
     EXPECT_EQ(window.scrollDown()->pos(), QPoint(285, 12)); // left of the grip
     click(*window.scrollUp(), QEvent::MouseButtonPress);
     EXPECT_EQ(window.scrollUp()->shownImageName(), "MiniScrollUpPressed");
@@ -125,8 +127,8 @@ TEST(VLResizeWidget, DesktopLevelFloatsWhileTheGripIsHeld) {
     click(grip, QEvent::MouseButtonPress);
     EXPECT_EQ(window.level(), OverlayWindow::Level::Floating);
     QCursor::setPos(grip.mapToGlobal(QPoint(6, 6)) + QPoint(-30, 40));
-    QMouseEvent move(QEvent::MouseMove, QPointF(-24, 46), QPointF(QCursor::pos()), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(-24, 46), QPointF(QCursor::pos()), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&grip, &move);
     EXPECT_EQ(window.geometry(), QRect(100, 100, 210, 60));
     click(grip, QEvent::MouseButtonRelease);
@@ -141,7 +143,8 @@ TEST(TransparentContentView, FrameLinesAndFill) {
     QImage image(40, 20, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     view.render(&image);
-    const QColor outer = image.pixelColor(0, 5), inner = image.pixelColor(1, 5), fill = image.pixelColor(20, 10);
+    const QColor outer = image.pixelColor(0, 5), inner = image.pixelColor(1, 5),
+                 fill = image.pixelColor(20, 10);
     EXPECT_NEAR(outer.alphaF(), 0.3, 0.01);
     EXPECT_NEAR(outer.redF(), 0.6, 0.02);
     EXPECT_NEAR(inner.alphaF(), 0.5, 0.01);

@@ -1,11 +1,12 @@
+#include "palette/OverlayWindow.h"
 #include "RecordingAlerts.h"
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
-#include "palette/OverlayWindow.h"
 #include "palette/ScreenAreas.h"
 #include "platform/ManualTimeSource.h"
 #include "platform/ScreenGeometry.h"
 #include "platform/UserDefaults.h"
+#include "platform/WindowSystem.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -29,7 +30,8 @@ protected:
 // Presses, moves and releases the left button at global Qt positions, as the pointer does.
 struct Pointer {
     QWidget& w;
-    void send(QEvent::Type type, QPoint global, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) {
+    void send(QEvent::Type type, QPoint global, Qt::MouseButtons buttons,
+              Qt::KeyboardModifiers keys) {
         QCursor::setPos(global);
         const QPointF local = w.mapFromGlobal(global);
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -79,8 +81,9 @@ TEST_F(OverlayDrag, FollowsThePointerAndEndsAQuarterSecondAfterRelease) {
 }
 
 TEST_F(OverlayDrag, ShiftAndShiftCtrlPressesDoNotDrag) {
-    for (Qt::KeyboardModifiers keys : {Qt::KeyboardModifiers(Qt::ShiftModifier),
-                                       Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier)}) {
+    for (Qt::KeyboardModifiers keys :
+         {Qt::KeyboardModifiers(Qt::ShiftModifier),
+          Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier)}) {
         pointer.press({110, 110}, keys);
         EXPECT_FALSE(window.isDragged());
         EXPECT_TRUE(window.mouseDownInWindow());
@@ -90,9 +93,10 @@ TEST_F(OverlayDrag, ShiftAndShiftCtrlPressesDoNotDrag) {
         EXPECT_FALSE(window.mouseDownInWindow());
     }
     // Alt, Meta, Ctrl, Shift+Alt all drag.
-    for (Qt::KeyboardModifiers keys : {Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers(Qt::MetaModifier),
-                                       Qt::KeyboardModifiers(Qt::ControlModifier),
-                                       Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::AltModifier)}) {
+    for (Qt::KeyboardModifiers keys :
+         {Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers(Qt::MetaModifier),
+          Qt::KeyboardModifiers(Qt::ControlModifier),
+          Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::AltModifier)}) {
         pointer.press({110, 110}, keys);
         EXPECT_TRUE(window.isDragged()) << int(keys);
         pointer.release({110, 110});
@@ -153,6 +157,32 @@ TEST_F(OverlayDrag, ALostReleaseStillEndsTheDrag) {
     EXPECT_FALSE(window.isDragged());
 }
 
+// A Wayland session: no window manager to ask, and windows are placed by the compositor.
+class WaylandLike final : public WindowSystem {
+public:
+    bool hasWindowManagement() const override { return false; }
+    bool canPlaceWindows() const override { return false; }
+    void setSkipTaskbar(QWindow*, bool) override {}
+    void setOnAllDesktops(QWindow*, bool) override {}
+    bool compositorActive() const override { return true; }
+};
+
+TEST_F(OverlayDrag, WhereTheCompositorPlacesWindowsTheDragLeavesTheOriginAlone) {
+    WaylandLike wayland;
+    setWindowSystem(&wayland);
+    keepOnPrimary();
+    pointer.press({110, 110});
+    EXPECT_TRUE(window.isDragged());
+    pointer.drag({300, 300});
+    EXPECT_EQ(window.pos(), QPoint(100, 100));
+    pointer.release({300, 300});
+    time.source.advance(0.3);
+    EXPECT_FALSE(window.isDragged());
+    // Where it went is not known: nothing is re-placed or saved.
+    EXPECT_TRUE(window.screensChanged.isEmpty());
+    setWindowSystem(nullptr);
+}
+
 TEST(OverlayWindow, LevelsKeepTheWindowAndTakeFocusOnlyWhenNormal) {
     OverlayWindow window(designRect(QRect(50, 50, 100, 30)), false);
     window.show();
@@ -162,10 +192,11 @@ TEST(OverlayWindow, LevelsKeepTheWindowAndTakeFocusOnlyWhenNormal) {
         void (OverlayWindow::*set)();
         Qt::WindowFlags on, off;
     } cases[] = {
-        {&OverlayWindow::setNormalLevel, {},
+        {&OverlayWindow::setNormalLevel,
+         {},
          Qt::WindowStaysOnTopHint | Qt::WindowStaysOnBottomHint | Qt::WindowDoesNotAcceptFocus},
-        {&OverlayWindow::setDesktopLevel, Qt::WindowStaysOnBottomHint | Qt::WindowDoesNotAcceptFocus,
-         Qt::WindowStaysOnTopHint},
+        {&OverlayWindow::setDesktopLevel,
+         Qt::WindowStaysOnBottomHint | Qt::WindowDoesNotAcceptFocus, Qt::WindowStaysOnTopHint},
         {&OverlayWindow::setFloatingLevel, Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus,
          Qt::WindowStaysOnBottomHint},
     };

@@ -49,7 +49,8 @@ TEST(PaletteGeometry, DragStepsStopUnderTheTopStrip) {
     const auto two = screens(true);
     EXPECT_EQ(dragStepOrigin({50, 870}, size, strip, screensMaxY(two), two), (Point{50, 870}));
     // ... but not where nothing lies above (x beyond the upper screen's width).
-    EXPECT_EQ(dragStepOrigin({1300, 870}, size, strip, screensMaxY(two), two), (Point{1300, 877 - 28}));
+    EXPECT_EQ(dragStepOrigin({1300, 870}, size, strip, screensMaxY(two), two),
+              (Point{1300, 877 - 28}));
 }
 
 TEST(PaletteGeometry, ReleaseWithinTheStripDropsBelowIt) {
@@ -88,10 +89,14 @@ TEST(PaletteGeometry, WidgetCorners) {
         bool vertical;
         Point origin;
     } cases[] = {
-        {VLWidget::CloseBox, false, {4, 12}},    {VLWidget::CloseBox, true, {4, 12}},
-        {VLWidget::ResizeGrip, false, {300, 4}}, {VLWidget::ResizeGrip, true, {300, 4}},
-        {VLWidget::ScrollUp, true, {19, 12}},    {VLWidget::ScrollUp, false, {4, -3}},
-        {VLWidget::ScrollDown, true, {285, 4}},  {VLWidget::ScrollDown, false, {300, 19}},
+        {VLWidget::CloseBox, false, {4, 12}},
+        {VLWidget::CloseBox, true, {4, 12}},
+        {VLWidget::ResizeGrip, false, {300, 4}},
+        {VLWidget::ResizeGrip, true, {300, 4}},
+        {VLWidget::ScrollUp, true, {19, 12}},
+        {VLWidget::ScrollUp, false, {4, -3}},
+        {VLWidget::ScrollDown, true, {285, 4}},
+        {VLWidget::ScrollDown, false, {300, 19}},
         {7, false, {0, 0}},
     };
     for (const Case& c : cases)

@@ -23,7 +23,12 @@ TEST(PaletteLayout, PlacesFacesAndSizesTheWindow) {
     const std::vector<Size> vertical{{100, 20}, {100, 20}, {100, 20}};
     const LayoutCase cases[] = {
         {"horizontal, controls", false, true, horizontal, {{19, 4}, {103, 4}, {207, 4}}, {316, 28}},
-        {"horizontal, no controls", false, false, horizontal, {{7, 4}, {91, 4}, {195, 4}}, {289, 28}},
+        {"horizontal, no controls",
+         false,
+         false,
+         horizontal,
+         {{7, 4}, {91, 4}, {195, 4}},
+         {289, 28}},
         {"vertical, controls", true, true, vertical, {{4, 19}, {4, 43}, {4, 67}}, {108, 106}},
         {"vertical, no controls", true, false, vertical, {{4, 4}, {4, 28}, {4, 52}}, {108, 79}},
         {"no face", false, true, {}, {}, {34, 8}},
@@ -84,7 +89,8 @@ TEST(PaletteLayout, ConstrainKeepsAnchorOffsetsAndStaysInside) {
     EXPECT_EQ(constrainToScreen({{10, 10}, {100, 900}}, screen, 0, 0, 0).origin.y, 877 - 900);
     // Otherwise 1 point inside every edge.
     EXPECT_EQ(constrainToScreen({{-50, -50}, {100, 28}}, screen, 0, 0, 0).origin, (Point{1, 1}));
-    EXPECT_EQ(constrainToScreen({{1400, 870}, {100, 28}}, screen, 0, 0, 0).origin, (Point{1339, 848}));
+    EXPECT_EQ(constrainToScreen({{1400, 870}, {100, 28}}, screen, 0, 0, 0).origin,
+              (Point{1339, 848}));
     // No screen: left edge at 0, top edge at 0.
     const Rect none = constrainToScreen({{500, 500}, {100, 28}}, Rect{}, 0, 0, 0);
     EXPECT_EQ(none.origin, (Point{0, -28}));

@@ -1,4 +1,5 @@
 #include "platform/WindowSystem.h"
+#include "platform/NullWindowSystem.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -21,6 +22,9 @@ TEST(WindowSystem, OffscreenHasNoWindowManager) {
     EXPECT_TRUE(ws.compositorActive());
     ws.setSkipTaskbar(nullptr, true); // says so once in the log, does nothing
     ws.setOnAllDesktops(nullptr, true);
+    // On Wayland the compositor places windows.
+    EXPECT_FALSE(NullWindowSystem(QStringLiteral("wayland")).canPlaceWindows());
+    EXPECT_FALSE(NullWindowSystem(QStringLiteral("wayland-egl")).hasWindowManagement());
 }
 
 } // namespace
