@@ -280,7 +280,6 @@ void OverlayWindow::mousePressEvent(QMouseEvent* event) {
     m_origin = windowFrame(*this).origin;
     const Point pressed = designPoint(event->globalPosition().toPoint());
     m_initialLocation = {pressed.x - m_origin.x, pressed.y - m_origin.y};
-    m_screenFrame = screenFrame();
     m_anchor = 0;
     const std::vector<ScreenArea> screens = currentScreenAreas();
     m_menuBarFrame = hrl::menuBarFrame(screens);
@@ -300,9 +299,6 @@ void OverlayWindow::mouseMoveEvent(QMouseEvent* event) {
     const Point p = designPoint(QCursor::pos());
     const Point wanted{p.x - m_initialLocation.x, p.y - m_initialLocation.y};
     moveTo(dragStepOrigin(wanted, frame.size, m_menuBarFrame, m_screensMaxY, currentScreenAreas()));
-    const Rect s = screenFrame();
-    if (s != m_screenFrame)
-        m_screenFrame = s;
     m_windowMoved = true;
 }
 

@@ -112,7 +112,6 @@ private:
     Point m_origin;
     Rect m_menuBarFrame;
     double m_screensMaxY = 0;
-    Rect m_screenFrame;
     bool m_dragWindow = false;
     bool m_windowMoved = false;
     bool m_mouseDownInWindow = false;

@@ -299,6 +299,11 @@ TEST_F(X11Probe, CompositorMakesTheBackgroundTranslucent) {
     window.addScrollers({}, {}, false);
     window.addResize(nullptr, false);
     showAndWait(window);
+    // Drawn in full again after a stacking change and a hide.
+    window.setNormalLevel();
+    window.hide();
+    showAndWait(window);
+    window.setFloatingLevel();
     ASSERT_FALSE(windowSystem().compositorActive());
     const QString shots = qEnvironmentVariable("HRL_SHOT_DIR");
     auto grab = [&shots](const char* name) {
