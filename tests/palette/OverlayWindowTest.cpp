@@ -2,6 +2,7 @@
 #include "RecordingAlerts.h"
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
+#include "palette/PaletteLevel.h"
 #include "palette/ScreenAreas.h"
 #include "platform/ManualTimeSource.h"
 #include "platform/ScreenGeometry.h"
@@ -210,6 +211,27 @@ TEST(OverlayWindow, LevelsKeepTheWindowAndTakeFocusOnlyWhenNormal) {
         }
     }
     EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
+}
+
+} // namespace
+} // namespace hrl
+
+namespace hrl {
+namespace {
+
+TEST(PaletteLevel, FromTheSetting) {
+    OverlayWindow window(designRect(QRect(0, 0, 50, 20)), false);
+    const std::pair<qint64, OverlayWindow::Level> cases[] = {{0, OverlayWindow::Level::Floating},
+                                                             {1, OverlayWindow::Level::Normal},
+                                                             {2, OverlayWindow::Level::Desktop},
+                                                             {7, OverlayWindow::Level::Floating}};
+    for (const auto& [setting, level] : cases) {
+        applyPaletteLevel(window, setting);
+        EXPECT_EQ(window.level(), level) << setting;
+    }
+    EXPECT_TRUE(paletteOnAllDesktops(2, false));
+    EXPECT_TRUE(paletteOnAllDesktops(0, true));
+    EXPECT_FALSE(paletteOnAllDesktops(1, false));
 }
 
 } // namespace
