@@ -1,6 +1,5 @@
 #include "OverlayWindow.h"
 
-#include "PaletteLogging.h"
 #include "ScreenAreas.h"
 #include "TransparentContentView.h"
 #include "VLResizeWidget.h"

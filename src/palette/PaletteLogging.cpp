@@ -1,3 +1,0 @@
-#include "PaletteLogging.h"
-
-Q_LOGGING_CATEGORY(lcPalette, "horalith.palette")
