@@ -7,6 +7,7 @@
 #include "platform/Bundle.h"
 #include "platform/QuitSignals.h"
 #include "platform/UserDefaults.h"
+#include "platform/WindowSystem.h"
 #include "system/RestarterLaunch.h"
 
 #include <memory>
@@ -30,6 +31,11 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    // Window placement and stacking need X11: under a Wayland session with XWayland, run on it.
+    const QByteArray platform = hrl::preferredQtPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"),
+                                                         qgetenv("DISPLAY"));
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     hrl::HRLApplication app(argc, argv);
     hrl::AppController* running = nullptr;
     // Before anything else, so that a signal during start-up still quits in order: it is
