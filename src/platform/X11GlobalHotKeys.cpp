@@ -171,8 +171,8 @@ private:
             if (held[i])
                 xcb_ungrab_key(m_connection, grab.keycode, m_root, grab.modifiers | variants[i]);
         xcb_flush(m_connection);
-        qCInfo(lcPlatform) << "The hot key" << grab.keycode << Qt::hex << grab.modifiers
-                           << "is held by another program";
+        qCInfo(lcPlatform).nospace() << "The hot key of keycode " << grab.keycode << " with modifiers 0x"
+                                     << Qt::hex << grab.modifiers << " is held by another program";
         return false;
     }
 
