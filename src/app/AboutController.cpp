@@ -28,7 +28,8 @@ namespace hrl {
 namespace {
 
 QString L(const char* key, const char* table = "Localizable") {
-    return Bundle::mainBundle().localizedString(QString::fromLatin1(key), QString::fromLatin1(table));
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key),
+                                                QString::fromLatin1(table));
 }
 
 constexpr QSize kMinimumSize(440, 420);
@@ -36,8 +37,9 @@ constexpr QSize kMinimumSize(440, 420);
 } // namespace
 
 AboutController::AboutController(QObject* parent)
-    : QObject(parent), m_window(new QDialog), m_version(new QLabel(m_window)), m_copyright(new QLabel(m_window)),
-      m_locationsVersion(new QLabel(m_window)), m_aboutText(new VLTextView(m_window)) {
+    : QObject(parent), m_window(new QDialog), m_version(new QLabel(m_window)),
+      m_copyright(new QLabel(m_window)), m_locationsVersion(new QLabel(m_window)),
+      m_aboutText(new VLTextView(m_window)) {
     // The "About" window layout.
     m_window->setObjectName(QStringLiteral("About"));
     m_window->setWindowTitle(L("AboutHoralith"));
@@ -69,15 +71,19 @@ AboutController::AboutController(QObject* parent)
     connect(mail, &QPushButton::clicked, this, &AboutController::onEmailSupport);
 }
 
-AboutController::~AboutController() { delete m_window; }
+AboutController::~AboutController() {
+    delete m_window;
+}
 
 void AboutController::fill() {
     const Bundle& bundle = Bundle::mainBundle();
-    m_version->setText(formatText(QStringLiteral("%@ %@"),
-                                  {L("CFBundleName", "InfoPlist"),
-                                   bundle.objectForInfoDictionaryKey(QStringLiteral("CFBundleVersion")).string()}));
+    m_version->setText(formatText(
+        QStringLiteral("%@ %@"),
+        {L("CFBundleName", "InfoPlist"),
+         bundle.objectForInfoDictionaryKey(QStringLiteral("CFBundleVersion")).string()}));
     m_copyright->setText(L("Copyright"));
-    m_locationsVersion->setText(formatText(L("LocationsVersion"), {gPreferences->locationsVersion()}));
+    m_locationsVersion->setText(
+        formatText(L("LocationsVersion"), {gPreferences->locationsVersion()}));
 
     QTextDocument about;
     QFile file(bundle.pathForResource(QStringLiteral("AboutText"), QStringLiteral("html")));

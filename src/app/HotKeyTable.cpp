@@ -4,7 +4,8 @@
 
 namespace hrl {
 
-HRLHotKeyTable::HRLHotKeyTable(GlobalHotKeys* service) : m_service(service ? *service : globalHotKeys()) {
+HRLHotKeyTable::HRLHotKeyTable(GlobalHotKeys* service)
+    : m_service(service ? *service : globalHotKeys()) {
     m_service.setPressedHandler([this](quint32 id) { dispatch(id); });
 }
 
@@ -14,8 +15,9 @@ HRLHotKeyTable::~HRLHotKeyTable() {
         m_service.unregisterHotKey(it.key().toUInt());
 }
 
-std::optional<HotKeyRef> HRLHotKeyTable::registerHotKeyCode(quint16 virtualKeyCode, quint32 modifiers,
-                                                            QObject* target, std::function<void()> action) {
+std::optional<HotKeyRef> HRLHotKeyTable::registerHotKeyCode(quint16 virtualKeyCode,
+                                                            quint32 modifiers, QObject* target,
+                                                            std::function<void()> action) {
     const HotKeyRef ref = m_counter++;
     if (!m_service.registerHotKey(ref, virtualKeyCode, modifiers))
         return std::nullopt;

@@ -16,7 +16,8 @@ class GlobalHotKeys;
 class VLHotKey {
 public:
     VLHotKey() = default;
-    VLHotKey(QObject* target, std::function<void()> action) : m_target(target), m_action(std::move(action)) {}
+    VLHotKey(QObject* target, std::function<void()> action)
+        : m_target(target), m_action(std::move(action)) {}
     QObject* target() const { return m_target; }
     void setTarget(QObject* target) { m_target = target; }
     const std::function<void()>& action() const { return m_action; }
@@ -42,8 +43,8 @@ public:
 
     // A virtual key code with classic modifier bits; none when the session refuses the key
     // (nothing is stored then).
-    std::optional<HotKeyRef> registerHotKeyCode(quint16 virtualKeyCode, quint32 modifiers, QObject* target,
-                                                std::function<void()> action);
+    std::optional<HotKeyRef> registerHotKeyCode(quint16 virtualKeyCode, quint32 modifiers,
+                                                QObject* target, std::function<void()> action);
     // None once the key is gone; the reference unchanged when it could not be removed, so
     // that a later call can retry.
     std::optional<HotKeyRef> unregisterHotKey(HotKeyRef ref);

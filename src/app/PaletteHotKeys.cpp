@@ -22,7 +22,9 @@ PaletteHotKeys::~PaletteHotKeys() {
             m_table.unregisterHotKey(**ref);
 }
 
-HRLPreferences& PaletteHotKeys::preferences() const { return m_preferences ? *m_preferences : *gPreferences; }
+HRLPreferences& PaletteHotKeys::preferences() const {
+    return m_preferences ? *m_preferences : *gPreferences;
+}
 
 void PaletteHotKeys::setShowHideTarget(QObject* target, std::function<void()> showAndHide) {
     m_showHideTarget = target;
@@ -35,7 +37,8 @@ void PaletteHotKeys::registerShowHidePaletteHotKey() {
     const Dict shortcut = preferences().dictForKey(key::PaletteShortcut);
     const qint32 modifiers = qint32(shortcut.value(field::Modifiers).integerValue());
     const qint32 code = qint32(shortcut.value(field::VirtualKeyCode).integerValue());
-    m_showHide = m_table.registerHotKeyCode(quint16(code), quint32(modifiers), m_showHideTarget, m_showAndHide);
+    m_showHide = m_table.registerHotKeyCode(quint16(code), quint32(modifiers), m_showHideTarget,
+                                            m_showAndHide);
 }
 
 void PaletteHotKeys::unregisterShowHidePaletteHotKey() {
@@ -61,15 +64,18 @@ QStringList PaletteHotKeys::registerPaletteAnchorHotKeys(AnchoringPalette& palet
     if (preferences().boolForKey(key::UsePaletteShortcut)) {
         const Dict shortcut = preferences().dictForKey(key::PaletteShortcut);
         const qint32 code = qint32(shortcut.value(field::VirtualKeyCode).integerValue());
-        if (shortcut.value(field::Modifiers).integerValue() == keymod::kCommand && (code == first || code == second))
+        if (shortcut.value(field::Modifiers).integerValue() == keymod::kCommand &&
+            (code == first || code == second))
             unregisterShowHidePaletteHotKey();
     }
     QObject* target = palette.hotKeyTarget();
     AnchoringPalette* p = &palette;
     if (!m_anchor)
-        m_anchor = m_table.registerHotKeyCode(first, keymod::kCommand, target, [p] { p->toggleAnchor(); });
+        m_anchor =
+            m_table.registerHotKeyCode(first, keymod::kCommand, target, [p] { p->toggleAnchor(); });
     if (!m_lockAnchor)
-        m_lockAnchor = m_table.registerHotKeyCode(second, keymod::kCommand, target, [p] { p->toggleLockAnchor(); });
+        m_lockAnchor = m_table.registerHotKeyCode(second, keymod::kCommand, target,
+                                                  [p] { p->toggleLockAnchor(); });
     return names;
 }
 

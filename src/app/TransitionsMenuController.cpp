@@ -16,7 +16,9 @@ namespace hrl {
 
 namespace {
 
-QString L(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+QString L(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
 
 QIcon menuImage(const QString& name) {
     const QString path = Bundle::mainBundle().pathForResource(name, QStringLiteral("png"));
@@ -33,11 +35,14 @@ void addPart(QStringList& parts, double n, const char* one, const char* more) {
 
 } // namespace
 
-TransitionsMenuController::TransitionsMenuController(const ClocksList* clocks, VLDateTimePreferences* dateTime,
+TransitionsMenuController::TransitionsMenuController(const ClocksList* clocks,
+                                                     VLDateTimePreferences* dateTime,
                                                      QObject* parent)
     : QObject(parent), m_clocks(clocks), m_dateTime(dateTime) {}
 
-const ClocksList* TransitionsMenuController::clocks() const { return m_clocks ? m_clocks : gClocksList; }
+const ClocksList* TransitionsMenuController::clocks() const {
+    return m_clocks ? m_clocks : gClocksList;
+}
 
 VLDateTimePreferences& TransitionsMenuController::dateTime() const {
     return m_dateTime ? *m_dateTime : VLDateTimePreferences::prefs();
@@ -54,7 +59,8 @@ void TransitionsMenuController::attach(QMenu* menu) {
 
 void TransitionsMenuController::menuNeedsUpdate(QMenu* menu) {
     menu->clear();
-    const std::optional<Array> list = clocks() ? clocks()->dstTransitionsForDate(m_date) : std::nullopt;
+    const std::optional<Array> list =
+        clocks() ? clocks()->dstTransitionsForDate(m_date) : std::nullopt;
     if (!list) {
         menu->addAction(L("NoTransition"))->setEnabled(false);
         return;
@@ -69,7 +75,8 @@ void TransitionsMenuController::menuNeedsUpdate(QMenu* menu) {
         const bool inDST = transition.value(field::HasDST).boolValue();
         const QString image = inDST ? QStringLiteral("DST_menu") : QStringLiteral("noDST_menu");
         // Items without a command: they only inform.
-        QAction* city = menu->addAction(menuImage(image), _cityIntervalItemForTransition(transition));
+        QAction* city =
+            menu->addAction(menuImage(image), _cityIntervalItemForTransition(transition));
         city->setData(image + QStringLiteral(".icns"));
         city->setEnabled(false);
         menu->addAction(_dateItemForTransition(transition))->setEnabled(false);
@@ -79,7 +86,8 @@ void TransitionsMenuController::menuNeedsUpdate(QMenu* menu) {
 QString TransitionsMenuController::_cityIntervalItemForTransition(const Dict& transition) const {
     double d = 0, h = 0, m = 0, s = 0;
     const Date from = m_date.value_or(Date());
-    HRLSplitTimeInterval(d, h, m, s, transition.value(field::TransitionDate).date().secondsSince(from));
+    HRLSplitTimeInterval(d, h, m, s,
+                         transition.value(field::TransitionDate).date().secondsSince(from));
     QStringList parts;
     if (d >= 7) {
         parts << formatText(L("MoreDays"), {d});
@@ -94,20 +102,23 @@ QString TransitionsMenuController::_cityIntervalItemForTransition(const Dict& tr
                 parts << formatText(L("MoreSeconds"), {s});
         }
     }
-    return formatText(L("CityInterval"), {transition.value(field::City).string(), parts.join(L("Separator"))});
+    return formatText(L("CityInterval"),
+                      {transition.value(field::City).string(), parts.join(L("Separator"))});
 }
 
 QString TransitionsMenuController::_dateItemForTransition(const Dict& transition) const {
-    const icu::SimpleTimeZone zone = HRLFixedOffsetZone(int32_t(transition.value(field::Offset).integerValue()));
+    const icu::SimpleTimeZone zone =
+        HRLFixedOffsetZone(int32_t(transition.value(field::Offset).integerValue()));
     const Date when = transition.value(field::TransitionDate).date();
     VLDateTimePreferences& service = dateTime();
     const QString date = service.stringForDateDateFormat(when, zone, 0, qint64(m_dateStyle));
     // The time and the zone's abbreviation, or its UTC offset without one.
-    const QString time =
-        service.stringForDateTimeFormat(when, zone, 0, false, transition.value(field::TimeZone).string());
+    const QString time = service.stringForDateTimeFormat(
+        when, zone, 0, false, transition.value(field::TimeZone).string());
     const bool inDST = transition.value(field::HasDST).boolValue();
     const bool full = m_dateStyle == 4;
-    const char* sentence = inDST ? (full ? "DSTEnds2" : "DSTEnds1") : (full ? "DSTStarts2" : "DSTStarts1");
+    const char* sentence =
+        inDST ? (full ? "DSTEnds2" : "DSTEnds1") : (full ? "DSTStarts2" : "DSTStarts1");
     return formatText(L(sentence), {time, date});
 }
 

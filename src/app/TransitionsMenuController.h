@@ -22,7 +22,8 @@ class TransitionsMenuController : public QObject {
 public:
     // `clocks` and `dateTime`: gClocksList and the shared date and time service when none
     // is given.
-    explicit TransitionsMenuController(const ClocksList* clocks = nullptr, VLDateTimePreferences* dateTime = nullptr,
+    explicit TransitionsMenuController(const ClocksList* clocks = nullptr,
+                                       VLDateTimePreferences* dateTime = nullptr,
                                        QObject* parent = nullptr);
 
     void setDate(std::optional<Date> date, quint64 dateStyle);

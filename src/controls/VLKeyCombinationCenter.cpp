@@ -12,14 +12,15 @@ namespace hrl {
 
 namespace {
 
-constexpr std::array<quint16, 16> kKeypad{65, 67, 69, 75, 78, 81, 82, 83, 84, 85, 86, 87, 88, 89, 91, 92};
+constexpr std::array<quint16, 16> kKeypad{65, 67, 69, 75, 78, 81, 82, 83,
+                                          84, 85, 86, 87, 88, 89, 91, 92};
 // F1 … F19.
-constexpr std::array<quint16, 19> kFunctionKeys{122, 120, 99, 118, 96, 97, 98, 100, 101, 109,
-                                                103, 111, 105, 107, 113, 106, 64, 79, 80};
+constexpr std::array<quint16, 19> kFunctionKeys{122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
+                                                103, 111, 105, 107, 113, 106, 64, 79,  80};
 constexpr std::pair<quint16, Qt::Key> kNamedKeys[] = {
-    {114, Qt::Key_Help},   {49, Qt::Key_Space},     {51, Qt::Key_Backspace}, {117, Qt::Key_Delete},
-    {71, Qt::Key_Clear},   {123, Qt::Key_Left},     {124, Qt::Key_Right},    {126, Qt::Key_Up},
-    {125, Qt::Key_Down},   {119, Qt::Key_End},      {115, Qt::Key_Home},     {53, Qt::Key_Escape},
+    {114, Qt::Key_Help},     {49, Qt::Key_Space},   {51, Qt::Key_Backspace}, {117, Qt::Key_Delete},
+    {71, Qt::Key_Clear},     {123, Qt::Key_Left},   {124, Qt::Key_Right},    {126, Qt::Key_Up},
+    {125, Qt::Key_Down},     {119, Qt::Key_End},    {115, Qt::Key_Home},     {53, Qt::Key_Escape},
     {121, Qt::Key_PageDown}, {116, Qt::Key_PageUp}, {36, Qt::Key_Return},    {76, Qt::Key_Enter},
     {48, Qt::Key_Tab},
 };
@@ -38,7 +39,9 @@ std::optional<Qt::Key> fixedKey(quint16 code) {
     return std::nullopt;
 }
 
-QString nativeText(QKeyCombination key) { return QKeySequence(key).toString(QKeySequence::NativeText); }
+QString nativeText(QKeyCombination key) {
+    return QKeySequence(key).toString(QKeySequence::NativeText);
+}
 
 } // namespace
 
@@ -52,7 +55,9 @@ VLKeyCombinationCenter& VLKeyCombinationCenter::sharedCenter() {
     return *center;
 }
 
-bool VLKeyCombinationCenter::isKeypadKey(quint16 code) { return contains(kKeypad, code); }
+bool VLKeyCombinationCenter::isKeypadKey(quint16 code) {
+    return contains(kKeypad, code);
+}
 
 bool VLKeyCombinationCenter::virtualKeyCodeRequiresModifiers(quint16 code) {
     return !(isKeypadKey(code) || contains(kFunctionKeys, code) || (code >= 123 && code <= 126));

@@ -13,7 +13,8 @@ namespace hrl {
 
 namespace {
 
-constexpr quint32 kModifierMask = modifier::kShift | modifier::kControl | modifier::kOption | modifier::kCommand;
+constexpr quint32 kModifierMask =
+    modifier::kShift | modifier::kControl | modifier::kOption | modifier::kCommand;
 constexpr quint16 kDeleteKey = 51;
 constexpr quint16 kEscapeKey = 53;
 
@@ -36,14 +37,16 @@ VLKeyCombinationTextField::VLKeyCombinationTextField(QWidget* parent) : QLineEdi
     setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 
-std::optional<QString>
-VLKeyCombinationTextField::displayStringForKeyCombination(const std::optional<VLKeyCombination>& combination) {
+std::optional<QString> VLKeyCombinationTextField::displayStringForKeyCombination(
+    const std::optional<VLKeyCombination>& combination) {
     if (!combination)
         return std::nullopt;
-    return KeyCombinationDisplayString(combination->keyCode, combination->virtualKeyCode, combination->modifiers);
+    return KeyCombinationDisplayString(combination->keyCode, combination->virtualKeyCode,
+                                       combination->modifiers);
 }
 
-void VLKeyCombinationTextField::setKeyCombination(const std::optional<VLKeyCombination>& combination) {
+void VLKeyCombinationTextField::setKeyCombination(
+    const std::optional<VLKeyCombination>& combination) {
     if (combination != m_keyCombination)
         m_keyCombination = combination;
     updateDisplayString();
@@ -64,13 +67,15 @@ bool VLKeyCombinationTextField::_isKeyboardNavigationEvent(const QKeyEvent& even
     return false;
 }
 
-std::optional<VLKeyCombination> VLKeyCombinationTextField::_keyCombinationForEvent(const QKeyEvent& event) {
+std::optional<VLKeyCombination>
+VLKeyCombinationTextField::_keyCombinationForEvent(const QKeyEvent& event) {
     const std::optional<quint16> scanned = virtualKeyCodeForScanCode(event.nativeScanCode());
     if (!scanned)
         return std::nullopt;
     quint16 k = *scanned;
     const quint32 flags = eventFlags(event);
-    if (VLKeyCombinationCenter::virtualKeyCodeRequiresModifiers(k) && (k > 255 || !(flags & kModifierMask)))
+    if (VLKeyCombinationCenter::virtualKeyCodeRequiresModifiers(k) &&
+        (k > 255 || !(flags & kModifierMask)))
         return std::nullopt;
     if (event.key() == Qt::Key_Escape)
         k = kEscapeKey;
@@ -105,8 +110,10 @@ void VLKeyCombinationTextField::_setupKeyCombinationForEvent(const QKeyEvent& ev
         return;
     }
     QString error;
-    const bool changed = clear || !m_keyCombination || !combination->isEquivalent(*m_keyCombination);
-    if (changed && (!m_delegate || m_delegate->validateKeyCombination(*this, combination, &error))) {
+    const bool changed =
+        clear || !m_keyCombination || !combination->isEquivalent(*m_keyCombination);
+    if (changed &&
+        (!m_delegate || m_delegate->validateKeyCombination(*this, combination, &error))) {
         setKeyCombination(combination);
         Q_EMIT keyCombinationChanged();
     }
@@ -187,6 +194,8 @@ void VLKeyCombinationTextField::mousePressEvent(QMouseEvent*) {
 
 void VLKeyCombinationTextField::mouseMoveEvent(QMouseEvent*) {}
 
-void VLKeyCombinationTextField::mouseDoubleClickEvent(QMouseEvent*) { selectAll(); }
+void VLKeyCombinationTextField::mouseDoubleClickEvent(QMouseEvent*) {
+    selectAll();
+}
 
 } // namespace hrl

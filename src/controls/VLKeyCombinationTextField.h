@@ -18,11 +18,13 @@ public:
     virtual void keyCombinationWillEndEditing(VLKeyCombinationTextField&) {}
     // Whether the field takes `combination` (none: the field is cleared). An owner may leave
     // a reason in *error, which it then receives with didFailToValidateKeyCombination.
-    virtual bool validateKeyCombination(VLKeyCombinationTextField&, const std::optional<VLKeyCombination>&,
+    virtual bool validateKeyCombination(VLKeyCombinationTextField&,
+                                        const std::optional<VLKeyCombination>&,
                                         QString* /*error*/) {
         return true;
     }
-    virtual void didFailToValidateKeyCombination(VLKeyCombinationTextField&, const std::optional<VLKeyCombination>&,
+    virtual void didFailToValidateKeyCombination(VLKeyCombinationTextField&,
+                                                 const std::optional<VLKeyCombination>&,
                                                  const QString& /*error*/) {}
     // The widget that gets the focus once a key was taken; none: the window.
     virtual QWidget* nextFirstResponderForControl(VLKeyCombinationTextField&) { return nullptr; }
@@ -46,7 +48,8 @@ public:
     // Shows the combination's name again (names follow the keyboard layout).
     void updateDisplayString();
     // None for none, else KeyCombinationDisplayString of the combination.
-    static std::optional<QString> displayStringForKeyCombination(const std::optional<VLKeyCombination>& combination);
+    static std::optional<QString>
+    displayStringForKeyCombination(const std::optional<VLKeyCombination>& combination);
 
 Q_SIGNALS:
     // The user set or cleared the shortcut.

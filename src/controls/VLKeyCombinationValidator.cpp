@@ -14,13 +14,17 @@ namespace {
 constexpr qint64 kOldFormBase = 1000;
 } // namespace
 
-VLKeyCombinationValidator::VLKeyCombinationValidator(VLKeyCombinationTextField* field, HRLPreferences* preferences)
+VLKeyCombinationValidator::VLKeyCombinationValidator(VLKeyCombinationTextField* field,
+                                                     HRLPreferences* preferences)
     : m_field(field), m_preferences(preferences) {
-    NotificationCenter::defaultCenter().addObserver(this, kKeyboardSelectionDidChangeNotification, std::nullopt,
-                                                    [this](const Notification&) { onKeyboardChanged(); });
+    NotificationCenter::defaultCenter().addObserver(
+        this, kKeyboardSelectionDidChangeNotification, std::nullopt,
+        [this](const Notification&) { onKeyboardChanged(); });
 }
 
-VLKeyCombinationValidator::~VLKeyCombinationValidator() { NotificationCenter::defaultCenter().removeObserver(this); }
+VLKeyCombinationValidator::~VLKeyCombinationValidator() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 HRLPreferences& VLKeyCombinationValidator::preferences() const {
     return m_preferences ? *m_preferences : *gPreferences;
@@ -32,7 +36,8 @@ void VLKeyCombinationValidator::initializePaletteShortcut() {
     if (code >= kOldFormBase) {
         const char byte = char(quint8(record.value(field::Character).integerValue()));
         const QString character = QString::fromUtf8(&byte, 1);
-        const std::optional<quint16> found = VLKeyCombinationCenter::sharedCenter().stringToVirtualKeyCode(character);
+        const std::optional<quint16> found =
+            VLKeyCombinationCenter::sharedCenter().stringToVirtualKeyCode(character);
         if (found) {
             record.insert(field::VirtualKeyCode, qint64(*found));
         } else {
@@ -59,7 +64,8 @@ void VLKeyCombinationValidator::updatePaletteShortcut() {
         m_updatePaletteShortcut = 0;
 }
 
-bool VLKeyCombinationValidator::validateKeyCombination(const std::optional<VLKeyCombination>&, QString*) const {
+bool VLKeyCombinationValidator::validateKeyCombination(const std::optional<VLKeyCombination>&,
+                                                       QString*) const {
     return true;
 }
 

@@ -32,7 +32,8 @@ public:
     qint64 updatePaletteShortcutFlag() const { return m_updatePaletteShortcut; }
     void setUpdatePaletteShortcutFlag(qint64 flag) { m_updatePaletteShortcut = flag; }
     // Every combination is valid.
-    bool validateKeyCombination(const std::optional<VLKeyCombination>& combination, QString* error) const;
+    bool validateKeyCombination(const std::optional<VLKeyCombination>& combination,
+                                QString* error) const;
     void onKeyboardChanged();
 
 private:

@@ -16,7 +16,9 @@ public:
     // False when `id` is not registered.
     virtual bool unregisterHotKey(quint32 id) = 0;
     // Receives the id of a registered key each time it is pressed (not its repeats).
-    void setPressedHandler(std::function<void(quint32 id)> handler) { m_pressed = std::move(handler); }
+    void setPressedHandler(std::function<void(quint32 id)> handler) {
+        m_pressed = std::move(handler);
+    }
 
 protected:
     void pressed(quint32 id) const {

@@ -14,17 +14,23 @@ xkb_context* sharedXkbContext() {
     return context;
 }
 
-KeyboardLayout::KeyboardLayout(xkb_keymap* keymap, quint32 group) : m_keymap(keymap), m_group(group) {}
+KeyboardLayout::KeyboardLayout(xkb_keymap* keymap, quint32 group)
+    : m_keymap(keymap), m_group(group) {}
 
-KeyboardLayout::~KeyboardLayout() { xkb_keymap_unref(m_keymap); }
+KeyboardLayout::~KeyboardLayout() {
+    xkb_keymap_unref(m_keymap);
+}
 
 std::unique_ptr<KeyboardLayout> KeyboardLayout::fromNames(const KeymapNames& names, quint32 group) {
-    const QByteArray rules = names.rules.toUtf8(), model = names.model.toUtf8(), layout = names.layout.toUtf8(),
-                     variant = names.variant.toUtf8(), options = names.options.toUtf8();
+    const QByteArray rules = names.rules.toUtf8(), model = names.model.toUtf8(),
+                     layout = names.layout.toUtf8(), variant = names.variant.toUtf8(),
+                     options = names.options.toUtf8();
     auto orNull = [](const QByteArray& s) { return s.isEmpty() ? nullptr : s.constData(); };
-    const xkb_rule_names rmlvo{orNull(rules), orNull(model), orNull(layout), orNull(variant), orNull(options)};
+    const xkb_rule_names rmlvo{orNull(rules), orNull(model), orNull(layout), orNull(variant),
+                               orNull(options)};
     xkb_context* context = sharedXkbContext();
-    xkb_keymap* keymap = context ? xkb_keymap_new_from_names(context, &rmlvo, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
+    xkb_keymap* keymap =
+        context ? xkb_keymap_new_from_names(context, &rmlvo, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
     if (!keymap)
         return nullptr;
     return std::make_unique<KeyboardLayout>(keymap, group);
@@ -39,7 +45,8 @@ std::optional<QString> KeyboardLayout::characters(quint32 evdevCode, bool keypad
         return QString();
     // A group past the key's own wraps around, as the server reads it.
     const xkb_layout_index_t layout = m_group % layouts;
-    const xkb_level_index_t levels = keypad ? xkb_keymap_num_levels_for_key(m_keymap, key, layout) : 1;
+    const xkb_level_index_t levels =
+        keypad ? xkb_keymap_num_levels_for_key(m_keymap, key, layout) : 1;
     for (xkb_level_index_t level = 0; level < levels; ++level) {
         const xkb_keysym_t* syms = nullptr;
         if (xkb_keymap_key_get_syms_by_level(m_keymap, key, layout, level, &syms) != 1)
@@ -75,8 +82,9 @@ KeymapNames keymapNamesFromDefaultKeyboard(const QString& path) {
     KeymapNames names;
     QFile file(path);
     if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        static const QRegularExpression line(QStringLiteral("^\\s*(XKB[A-Z]+)\\s*=\\s*\"?([^\"\\n]*)\"?\\s*$"),
-                                             QRegularExpression::MultilineOption);
+        static const QRegularExpression line(
+            QStringLiteral("^\\s*(XKB[A-Z]+)\\s*=\\s*\"?([^\"\\n]*)\"?\\s*$"),
+            QRegularExpression::MultilineOption);
         const QString text = QString::fromUtf8(file.read(64 * 1024));
         for (auto it = line.globalMatch(text); it.hasNext();) {
             const auto m = it.next();
@@ -111,6 +119,8 @@ KeyboardLayoutSource& keyboardLayoutSource() {
     return fromFile;
 }
 
-void setKeyboardLayoutSource(KeyboardLayoutSource* source) { gInstalledSource = source; }
+void setKeyboardLayoutSource(KeyboardLayoutSource* source) {
+    gInstalledSource = source;
+}
 
 } // namespace hrl

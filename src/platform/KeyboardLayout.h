@@ -72,6 +72,7 @@ private:
 };
 
 // The layout named by /etc/default/keyboard (the file given), "us" without one.
-KeymapNames keymapNamesFromDefaultKeyboard(const QString& path = QStringLiteral("/etc/default/keyboard"));
+KeymapNames
+keymapNamesFromDefaultKeyboard(const QString& path = QStringLiteral("/etc/default/keyboard"));
 
 } // namespace hrl

@@ -12,7 +12,9 @@ namespace {
 
 class DesktopOpener final : public Opener {
 public:
-    bool openUrl(const QString& absoluteUrl) override { return QDesktopServices::openUrl(QUrl(absoluteUrl)); }
+    bool openUrl(const QString& absoluteUrl) override {
+        return QDesktopServices::openUrl(QUrl(absoluteUrl));
+    }
     bool startProgram(const QStringList& argv) override {
         return !argv.isEmpty() && QProcess::startDetached(argv.first(), argv.mid(1));
     }
@@ -27,7 +29,9 @@ Opener& opener() {
     return gInstalled ? *gInstalled : desktop;
 }
 
-void setOpener(Opener* o) { gInstalled = o; }
+void setOpener(Opener* o) {
+    gInstalled = o;
+}
 
 bool openURLString(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);

@@ -7,6 +7,7 @@ namespace hrl {
 namespace {
 
 // Virtual key code -> evdev code (linux/input-event-codes.h), by position on the keyboard.
+// clang-format off
 constexpr std::pair<quint16, quint32> kKeys[] = {
     {0, 30},   {1, 31},   {2, 32},   {3, 33},   {4, 35},   {5, 34},   {6, 44},   {7, 45},
     {8, 46},   {9, 47},   {10, 86},  {11, 48},  {12, 16},  {13, 17},  {14, 18},  {15, 19},
@@ -27,6 +28,7 @@ constexpr std::pair<quint16, quint32> kKeys[] = {
     {117, 111}, {118, 62}, {119, 107}, {120, 60}, {121, 109}, {122, 59}, {123, 105},
     {124, 106}, {125, 108}, {126, 103},
 };
+// clang-format on
 
 } // namespace
 

@@ -23,7 +23,9 @@ std::optional<quint16> virtualKeyCodeForEvdevCode(quint32 evdevCode);
 
 // Whether Caps Lock is on in a key event's native modifier word (QKeyEvent::nativeModifiers
 // of the X11 and Wayland platforms: the XKB state, Lock = bit 1).
-inline bool nativeModifiersHaveCapsLock(quint32 nativeModifiers) { return nativeModifiers & 0x2; }
+inline bool nativeModifiersHaveCapsLock(quint32 nativeModifiers) {
+    return nativeModifiers & 0x2;
+}
 // The virtual key code of a key event's native scan code (an XKB keycode: evdev + 8).
 inline std::optional<quint16> virtualKeyCodeForScanCode(quint32 nativeScanCode) {
     return nativeScanCode >= 8 ? virtualKeyCodeForEvdevCode(nativeScanCode - 8) : std::nullopt;

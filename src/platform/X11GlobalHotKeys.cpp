@@ -135,7 +135,9 @@ private:
         xcb_keycode_t keycode;
         uint16_t modifiers;
         uint16_t numLock;
-        bool operator==(const Grab& o) const { return keycode == o.keycode && modifiers == o.modifiers; }
+        bool operator==(const Grab& o) const {
+            return keycode == o.keycode && modifiers == o.modifiers;
+        }
     };
 
     // The key answers with Caps Lock and Num Lock on as well.
@@ -155,8 +157,9 @@ private:
         const auto variants = lockVariants(grab);
         std::array<xcb_void_cookie_t, 4> cookies;
         for (size_t i = 0; i < variants.size(); ++i)
-            cookies[i] = xcb_grab_key_checked(m_connection, 1, m_root, grab.modifiers | variants[i], grab.keycode,
-                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+            cookies[i] =
+                xcb_grab_key_checked(m_connection, 1, m_root, grab.modifiers | variants[i],
+                                     grab.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         bool refused = false;
         std::array<bool, 4> held{};
         for (size_t i = 0; i < cookies.size(); ++i) {
@@ -171,8 +174,9 @@ private:
             if (held[i])
                 xcb_ungrab_key(m_connection, grab.keycode, m_root, grab.modifiers | variants[i]);
         xcb_flush(m_connection);
-        qCInfo(lcPlatform).nospace() << "The hot key of keycode " << grab.keycode << " with modifiers 0x"
-                                     << Qt::hex << grab.modifiers << " is held by another program";
+        qCInfo(lcPlatform).nospace()
+            << "The hot key of keycode " << grab.keycode << " with modifiers 0x" << Qt::hex
+            << grab.modifiers << " is held by another program";
         return false;
     }
 
@@ -214,6 +218,8 @@ GlobalHotKeys& globalHotKeys() {
     return *session;
 }
 
-void setGlobalHotKeys(GlobalHotKeys* service) { gInstalledHotKeys = service; }
+void setGlobalHotKeys(GlobalHotKeys* service) {
+    gInstalledHotKeys = service;
+}
 
 } // namespace hrl

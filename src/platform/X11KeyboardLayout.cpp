@@ -33,7 +33,8 @@ namespace {
 
 // The server's keymap at its current group. The layout is read again when the rules names
 // or the group differ from the cached ones, or after the server announced a new keymap.
-class X11KeyboardLayoutSource final : public KeyboardLayoutSource, public QAbstractNativeEventFilter {
+class X11KeyboardLayoutSource final : public KeyboardLayoutSource,
+                                      public QAbstractNativeEventFilter {
 public:
     X11KeyboardLayoutSource(xcb_connection_t* connection, uint8_t xkbEventBase, int32_t device)
         : m_connection(connection), m_root(x11RootWindow(connection)), m_xkbEventBase(xkbEventBase),
@@ -47,10 +48,11 @@ public:
                                     QByteArray::number(m_generation);
         if (m_layout && identity == m_identity)
             return m_layout;
-        xkb_keymap* keymap =
-            xkb_x11_keymap_new_from_device(sharedXkbContext(), m_connection, m_device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        xkb_keymap* keymap = xkb_x11_keymap_new_from_device(sharedXkbContext(), m_connection,
+                                                            m_device, XKB_KEYMAP_COMPILE_NO_FLAGS);
         if (!keymap) {
-            qCWarning(lcPlatform) << "The X server's keymap cannot be read; keys are named as on a US layout";
+            qCWarning(lcPlatform)
+                << "The X server's keymap cannot be read; keys are named as on a US layout";
             if (!m_layout)
                 m_layout = KeyboardLayout::fromNames({{}, {}, QStringLiteral("us"), {}, {}});
             return m_layout;
@@ -92,8 +94,8 @@ private:
 
     QByteArray rulesNames() const {
         static const char name[] = "_XKB_RULES_NAMES";
-        xcb_intern_atom_reply_t* atom =
-            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 1, sizeof name - 1, name), nullptr);
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 1, sizeof name - 1, name), nullptr);
         if (!atom)
             return {};
         const xcb_atom_t property = atom->atom;
@@ -101,17 +103,19 @@ private:
         if (property == XCB_ATOM_NONE)
             return {};
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, m_root, property, XCB_ATOM_STRING, 0, 1024), nullptr);
+            m_connection,
+            xcb_get_property(m_connection, 0, m_root, property, XCB_ATOM_STRING, 0, 1024), nullptr);
         if (!reply)
             return {};
-        QByteArray names(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+        QByteArray names(static_cast<const char*>(xcb_get_property_value(reply)),
+                         xcb_get_property_value_length(reply));
         std::free(reply);
         return names;
     }
 
     quint32 currentGroup() const {
-        xcb_xkb_get_state_reply_t* state =
-            xcb_xkb_get_state_reply(m_connection, xcb_xkb_get_state(m_connection, XCB_XKB_ID_USE_CORE_KBD), nullptr);
+        xcb_xkb_get_state_reply_t* state = xcb_xkb_get_state_reply(
+            m_connection, xcb_xkb_get_state(m_connection, XCB_XKB_ID_USE_CORE_KBD), nullptr);
         if (!state)
             return 0;
         const quint32 group = state->group;
@@ -143,9 +147,11 @@ KeyboardLayoutSource* x11KeyboardLayoutSource() {
     tried = true;
     uint16_t major = 0, minor = 0;
     uint8_t eventBase = 0, errorBase = 0;
-    if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, &major, &minor, &eventBase, &errorBase)) {
-        qCWarning(lcPlatform) << "The X server has no XKB extension; keys are named from /etc/default/keyboard";
+    if (!xkb_x11_setup_xkb_extension(
+            connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, &major, &minor, &eventBase, &errorBase)) {
+        qCWarning(lcPlatform)
+            << "The X server has no XKB extension; keys are named from /etc/default/keyboard";
         return nullptr;
     }
     const int32_t device = xkb_x11_get_core_keyboard_device_id(connection);

@@ -61,7 +61,8 @@ TEST(HotKeyTable, RegistrationRefusalAndRetry) {
     EXPECT_EQ(table.registerHotKeyCode(40, kCommand, &target, [&] { ++fired; }), std::nullopt);
     EXPECT_TRUE(table.table().isEmpty());
     // The refused registration still used its reference.
-    const std::optional<HotKeyRef> ref = table.registerHotKeyCode(41, kCommand, &target, [&] { ++fired; });
+    const std::optional<HotKeyRef> ref =
+        table.registerHotKeyCode(41, kCommand, &target, [&] { ++fired; });
     ASSERT_EQ(ref, 1u);
     EXPECT_TRUE(table.table().contains(QStringLiteral("1")));
     service.press({41, kCommand});
@@ -96,7 +97,8 @@ protected:
     }
     ~PaletteKeys() override { setKeyboardLayoutSource(nullptr); }
     void setShortcut(quint16 code, quint32 modifiers) {
-        prefs.setDict(key::PaletteShortcut, Dict{{field::Character, 0}, {field::Modifiers, qint64(modifiers)},
+        prefs.setDict(key::PaletteShortcut, Dict{{field::Character, 0},
+                                                 {field::Modifiers, qint64(modifiers)},
                                                  {field::VirtualKeyCode, code}});
     }
     NamedKeyboardLayoutSource keyboard{{{}, {}, QStringLiteral("us"), {}, {}}};

@@ -30,7 +30,8 @@ protected:
         dateTime = service.get();
     }
     static Dict transitionIn(Date from, double seconds) {
-        return Dict{{field::City, QStringLiteral("Paris")}, {field::TransitionDate, from.addingSeconds(seconds)}};
+        return Dict{{field::City, QStringLiteral("Paris")},
+                    {field::TransitionDate, from.addingSeconds(seconds)}};
     }
     static QStringList texts(const QMenu& menu) {
         QStringList out;
@@ -59,7 +60,8 @@ TEST_F(TransitionsMenu, TimeLeft) {
         {3600, "Paris: in 1 hour"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(controller._cityIntervalItemForTransition(transitionIn(from, c.seconds)), QString::fromUtf8(c.text))
+        EXPECT_EQ(controller._cityIntervalItemForTransition(transitionIn(from, c.seconds)),
+                  QString::fromUtf8(c.text))
             << c.seconds;
 }
 
@@ -73,16 +75,18 @@ TEST_F(TransitionsMenu, GroupsByMomentWithSentencesAndImages) {
 
     controller.setDate(Date::fromCivilUTC(2025, 3, 20, 12), 1);
     Q_EMIT menu.aboutToShow();
-    EXPECT_EQ(texts(menu), (QStringList{"Berlin: in 9 days", "DST starts at 02:00 CET on 30/03/2025",
-                                        "Paris: in 9 days", "DST starts at 02:00 CET on 30/03/2025", "--",
-                                        "New York: in 226 days", "DST ends at 02:00 EDT on 02/11/2025"}));
+    EXPECT_EQ(texts(menu),
+              (QStringList{"Berlin: in 9 days", "DST starts at 02:00 CET on 30/03/2025",
+                           "Paris: in 9 days", "DST starts at 02:00 CET on 30/03/2025", "--",
+                           "New York: in 226 days", "DST ends at 02:00 EDT on 02/11/2025"}));
     const QList<QAction*> items = menu.actions();
     EXPECT_EQ(items[0]->data().toString(), QStringLiteral("noDST_menu.icns"));
     EXPECT_FALSE(items[0]->icon().isNull());
     EXPECT_TRUE(items[1]->icon().isNull());
     EXPECT_EQ(items[5]->data().toString(), QStringLiteral("DST_menu.icns"));
     for (const QAction* a : items)
-        EXPECT_TRUE(a->isSeparator() || !a->isEnabled()) << a->text().toStdString(); // they only inform
+        EXPECT_TRUE(a->isSeparator() || !a->isEnabled())
+            << a->text().toStdString(); // they only inform
 
     // Built again on each opening, from the last date and style given.
     controller.setDate(Date::fromCivilUTC(2025, 10, 20), 1);
@@ -90,8 +94,10 @@ TEST_F(TransitionsMenu, GroupsByMomentWithSentencesAndImages) {
     EXPECT_EQ(menu.actions()[1]->text(), QStringLiteral("DST ends at 03:00 CEST on 26/10/2025"));
     controller.setDate(Date::fromCivilUTC(2025, 3, 20, 12), 4);
     Q_EMIT menu.aboutToShow();
-    EXPECT_EQ(menu.actions()[1]->text(), QStringLiteral("DST starts at 02:00 CET, Sunday, 30 March 2025"));
-    EXPECT_EQ(menu.actions()[6]->text(), QStringLiteral("DST ends at 02:00 EDT, Sunday, 2 November 2025"));
+    EXPECT_EQ(menu.actions()[1]->text(),
+              QStringLiteral("DST starts at 02:00 CET, Sunday, 30 March 2025"));
+    EXPECT_EQ(menu.actions()[6]->text(),
+              QStringLiteral("DST ends at 02:00 EDT, Sunday, 2 November 2025"));
 }
 
 TEST_F(TransitionsMenu, NoTransitionWithoutCitiesThatChange) {
@@ -105,10 +111,12 @@ TEST_F(TransitionsMenu, NoTransitionWithoutCitiesThatChange) {
 }
 
 TEST(TransitionsMenuTexts, EveryKeyHasItsEnglishText) {
-    for (const char* key : {"NoTransition", "CityInterval", "Separator", "OneDay", "MoreDays", "OneHour", "MoreHours",
-                            "OneMinute", "MoreMinutes", "OneSecond", "MoreSeconds", "DSTStarts1", "DSTStarts2",
-                            "DSTEnds1", "DSTEnds2"})
-        EXPECT_NE(Bundle::mainBundle().localizedString(QString::fromLatin1(key)), QString::fromLatin1(key)) << key;
+    for (const char* key : {"NoTransition", "CityInterval", "Separator", "OneDay", "MoreDays",
+                            "OneHour", "MoreHours", "OneMinute", "MoreMinutes", "OneSecond",
+                            "MoreSeconds", "DSTStarts1", "DSTStarts2", "DSTEnds1", "DSTEnds2"})
+        EXPECT_NE(Bundle::mainBundle().localizedString(QString::fromLatin1(key)),
+                  QString::fromLatin1(key))
+            << key;
 }
 
 } // namespace

@@ -28,7 +28,9 @@ namespace {
 
 constexpr const char* kChildVariable = "HRL_X11_SESSION_CHILD";
 
-bool inSession() { return qEnvironmentVariableIsSet(kChildVariable); }
+bool inSession() {
+    return qEnvironmentVariableIsSet(kChildVariable);
+}
 
 TEST(X11Session, HotKeysAndLayoutsUnderXvfbAndOpenbox) {
     for (const char* tool : {"xvfb-run", "Xvfb", "openbox", "xdotool", "setxkbmap"})
@@ -43,16 +45,20 @@ TEST(X11Session, HotKeysAndLayoutsUnderXvfbAndOpenbox) {
     session.setProcessEnvironment(env);
     session.setProcessChannelMode(QProcess::MergedChannels);
     // -a: a display no other server uses; openbox runs for the session's life.
-    session.start(QStringLiteral("xvfb-run"),
-                  {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24 -nolisten tcp"),
-                   QStringLiteral("sh"), QStringLiteral("-c"),
-                   QStringLiteral("openbox >/dev/null 2>&1 & sleep 0.5; \"$0\" --gtest_filter='X11Child.*'; s=$?; "
-                                  "kill $! 2>/dev/null; exit $s"),
-                   QCoreApplication::applicationFilePath()});
+    session.start(
+        QStringLiteral("xvfb-run"),
+        {QStringLiteral("-a"), QStringLiteral("-s"),
+         QStringLiteral("-screen 0 1024x768x24 -nolisten tcp"), QStringLiteral("sh"),
+         QStringLiteral("-c"),
+         QStringLiteral(
+             "openbox >/dev/null 2>&1 & sleep 0.5; \"$0\" --gtest_filter='X11Child.*'; s=$?; "
+             "kill $! 2>/dev/null; exit $s"),
+         QCoreApplication::applicationFilePath()});
     ASSERT_TRUE(session.waitForFinished(120000)) << "the X11 session did not end";
     const QByteArray output = session.readAll();
     EXPECT_EQ(session.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ]") && !output.contains("SKIPPED")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ]") && !output.contains("SKIPPED"))
+        << output.toStdString();
 }
 
 // ---- Inside the session ----
@@ -68,12 +74,16 @@ bool waitFor(const std::function<bool()>& done, int ms = 3000) {
 }
 
 // Lets whatever the server sends settle, then tells whether `happened` stayed false.
-bool staysFalse(const std::function<bool()>& happened, int ms = 400) { return !waitFor(happened, ms); }
+bool staysFalse(const std::function<bool()>& happened, int ms = 400) {
+    return !waitFor(happened, ms);
+}
 
 void run(const QString& program, const QStringList& arguments) {
     ASSERT_EQ(QProcess::execute(program, arguments), 0) << program.toStdString();
 }
-void type(const char* keys) { run(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)}); }
+void type(const char* keys) {
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)});
+}
 
 struct Services : ApplicationServices {
     bool isActive() const override { return true; }
@@ -116,7 +126,8 @@ protected:
     }
     void TearDown() override { gPreferences = nullptr; }
     void setShortcut(quint16 code, quint32 modifiers) {
-        prefs.setDict(key::PaletteShortcut, Dict{{field::Character, 0}, {field::Modifiers, qint64(modifiers)},
+        prefs.setDict(key::PaletteShortcut, Dict{{field::Character, 0},
+                                                 {field::Modifiers, qint64(modifiers)},
                                                  {field::VirtualKeyCode, code}});
     }
     QTemporaryDir dir;
@@ -133,7 +144,8 @@ TEST_F(X11Child, ShowHideKeyTogglesThePaletteAlsoWithNumLock) {
     keys.registerShowHidePaletteHotKey();
     ASSERT_TRUE(keys.showHideHotKey());
     type("ctrl+alt+k");
-    EXPECT_TRUE(waitFor([&] { return paletteCalls == QStringList{"front"}; })) << paletteCalls.join(',').toStdString();
+    EXPECT_TRUE(waitFor([&] { return paletteCalls == QStringList{"front"}; }))
+        << paletteCalls.join(',').toStdString();
     type("ctrl+alt+k");
     EXPECT_TRUE(waitFor([&] { return paletteCalls.size() == 2; }));
     EXPECT_EQ(paletteCalls.value(1), QStringLiteral("close"));
@@ -159,7 +171,8 @@ TEST_F(X11Child, AKeyAnotherClientHoldsIsRefusedAndLeavesNoGrab) {
     const uint16_t ctrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
     auto grab = [&](uint16_t modifiers) {
         xcb_generic_error_t* error = xcb_request_check(
-            other, xcb_grab_key_checked(other, 1, root, modifiers, j, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            other, xcb_grab_key_checked(other, 1, root, modifiers, j, XCB_GRAB_MODE_ASYNC,
+                                        XCB_GRAB_MODE_ASYNC));
         const bool ok = !error;
         std::free(error);
         return ok;
@@ -168,7 +181,8 @@ TEST_F(X11Child, AKeyAnotherClientHoldsIsRefusedAndLeavesNoGrab) {
 
     const auto before = table.table();
     QObject target;
-    EXPECT_EQ(table.registerHotKeyCode(38, keymod::kCommand | keymod::kOption, &target, [] {}), std::nullopt);
+    EXPECT_EQ(table.registerHotKeyCode(38, keymod::kCommand | keymod::kOption, &target, [] {}),
+              std::nullopt);
     EXPECT_EQ(table.table().keys(), before.keys());
     // None of the variants with Caps Lock or Num Lock stayed with us: the other client gets them.
     EXPECT_TRUE(grab(ctrlAlt | XCB_MOD_MASK_LOCK));
@@ -195,9 +209,11 @@ TEST_F(X11Child, AnchorKeysDuringADragThenTheShortcutAgain) {
 
 TEST_F(X11Child, LayoutChangeIsAnnouncedAndRenamesTheAnchorKeys) {
     int notices = 0;
-    NotificationCenter::defaultCenter().addObserver(this, kKeyboardSelectionDidChangeNotification, std::nullopt,
+    NotificationCenter::defaultCenter().addObserver(this, kKeyboardSelectionDidChangeNotification,
+                                                    std::nullopt,
                                                     [&](const Notification&) { ++notices; });
-    EXPECT_EQ(VLKeyCombinationCenter::sharedCenter().stringToVirtualKeyCode(QStringLiteral("A")), 0);
+    EXPECT_EQ(VLKeyCombinationCenter::sharedCenter().stringToVirtualKeyCode(QStringLiteral("A")),
+              0);
     run(QStringLiteral("setxkbmap"), {QStringLiteral("ru")});
     EXPECT_TRUE(waitFor([&] { return notices > 0; }));
     Anchoring palette;
@@ -209,7 +225,8 @@ TEST_F(X11Child, LayoutChangeIsAnnouncedAndRenamesTheAnchorKeys) {
     notices = 0;
     run(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
     EXPECT_TRUE(waitFor([&] { return notices > 0; }));
-    EXPECT_EQ(VLKeyCombinationCenter::sharedCenter().virtualKeyCodeToString(0), QStringLiteral("A"));
+    EXPECT_EQ(VLKeyCombinationCenter::sharedCenter().virtualKeyCodeToString(0),
+              QStringLiteral("A"));
     NotificationCenter::defaultCenter().removeObserver(this);
 }
 

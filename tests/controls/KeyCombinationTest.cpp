@@ -21,7 +21,9 @@
 namespace hrl {
 namespace {
 
-KeymapNames layout(const char* name) { return {{}, {}, QString::fromLatin1(name), {}, {}}; }
+KeymapNames layout(const char* name) {
+    return {{}, {}, QString::fromLatin1(name), {}, {}};
+}
 
 // Installs a layout chosen by name for the test's life.
 class KeyboardFixture : public ::testing::Test {
@@ -44,8 +46,9 @@ TEST_F(KeyNames, UsLayoutInQtWords) {
     EXPECT_EQ(center().virtualKeyCodeToString(56), QString());
     EXPECT_EQ(center().virtualKeyCodeToString(52), std::nullopt);
 
-    EXPECT_EQ(KeyCombinationDisplayString(0, 40, keymod::kCommand | keymod::kOption | keymod::kShift),
-              QStringLiteral("Ctrl+Alt+Shift+K"));
+    EXPECT_EQ(
+        KeyCombinationDisplayString(0, 40, keymod::kCommand | keymod::kOption | keymod::kShift),
+        QStringLiteral("Ctrl+Alt+Shift+K"));
     EXPECT_EQ(KeyCombinationDisplayString(0, 83, keymod::kControl), QStringLiteral("Meta+Num+1"));
     EXPECT_EQ(KeyCombinationDisplayString(0, 96, keymod::kShift), QStringLiteral("Shift+F5"));
     EXPECT_EQ(KeyCombinationDisplayString(0, 48, keymod::kCommand), QStringLiteral("Ctrl+Tab"));
@@ -68,13 +71,15 @@ TEST_F(KeyNames, ModifiersNeededByAllButKeypadFunctionAndArrowKeys) {
 
 TEST_F(KeyNames, NamesFollowTheLayoutAndCodesDoNot) {
     int notices = 0;
-    NotificationCenter::defaultCenter().addObserver(this, kKeyboardSelectionDidChangeNotification, std::nullopt,
+    NotificationCenter::defaultCenter().addObserver(this, kKeyboardSelectionDidChangeNotification,
+                                                    std::nullopt,
                                                     [&](const Notification&) { ++notices; });
     EXPECT_EQ(center().virtualKeyCodeToString(16), QStringLiteral("Y"));
 
     keyboard.select(layout("de"));
     EXPECT_EQ(notices, 1);
-    EXPECT_EQ(center().virtualKeyCodeToString(16), QStringLiteral("Z")); // the key of Y on a US keyboard
+    EXPECT_EQ(center().virtualKeyCodeToString(16),
+              QStringLiteral("Z")); // the key of Y on a US keyboard
     EXPECT_EQ(center().stringToVirtualKeyCode(QStringLiteral("Z")), 16);
     EXPECT_EQ(center().stringToVirtualKeyCode(QStringLiteral("Y")), 6);
 
@@ -96,7 +101,8 @@ TEST(DefaultKeyboard, LayoutOfTheSystemFileElseUs) {
     const QString path = dir.filePath(QStringLiteral("keyboard"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("# KEYBOARD CONFIGURATION FILE\nXKBMODEL=\"pc105\"\nXKBLAYOUT=\"de,us\"\nXKBVARIANT=\"nodeadkeys,\"\n"
+    file.write("# KEYBOARD CONFIGURATION "
+               "FILE\nXKBMODEL=\"pc105\"\nXKBLAYOUT=\"de,us\"\nXKBVARIANT=\"nodeadkeys,\"\n"
                "XKBOPTIONS=\"\"\nBACKSPACE=\"guess\"\n");
     file.close();
     const KeymapNames names = keymapNamesFromDefaultKeyboard(path);
@@ -107,14 +113,15 @@ TEST(DefaultKeyboard, LayoutOfTheSystemFileElseUs) {
     ASSERT_TRUE(de);
     EXPECT_EQ(de->characters(21), QStringLiteral("z")); // evdev KEY_Y
 
-    EXPECT_EQ(keymapNamesFromDefaultKeyboard(dir.filePath(QStringLiteral("none"))).layout, QStringLiteral("us"));
+    EXPECT_EQ(keymapNamesFromDefaultKeyboard(dir.filePath(QStringLiteral("none"))).layout,
+              QStringLiteral("us"));
 }
 
 // ---- The shortcut field ----
 
 // X keycodes (evdev + 8) of the keys pressed.
-constexpr quint32 kScanK = 45, kScanQ = 24, kScanTab = 23, kScanF6 = 72, kScanLeft = 113, kScanKeypad7 = 79,
-                  kScanBackspace = 22, kScanEscape = 9;
+constexpr quint32 kScanK = 45, kScanQ = 24, kScanTab = 23, kScanF6 = 72, kScanLeft = 113,
+                  kScanKeypad7 = 79, kScanBackspace = 22, kScanEscape = 9;
 constexpr quint32 kCapsLock = 0x2;
 
 struct Recorder : KeyCombinationControlDelegate {
@@ -130,7 +137,8 @@ struct Recorder : KeyCombinationControlDelegate {
         *error = refusal;
         return accept;
     }
-    void didFailToValidateKeyCombination(VLKeyCombinationTextField&, const std::optional<VLKeyCombination>&,
+    void didFailToValidateKeyCombination(VLKeyCombinationTextField&,
+                                         const std::optional<VLKeyCombination>&,
                                          const QString& error) override {
         calls << "failed " + error;
     }
@@ -171,10 +179,12 @@ protected:
         field->setFocus();
         QApplication::processEvents();
         delegate.calls.clear();
-        QObject::connect(field, &VLKeyCombinationTextField::keyCombinationChanged, [this] { ++changes; });
+        QObject::connect(field, &VLKeyCombinationTextField::keyCombinationChanged,
+                         [this] { ++changes; });
     }
     // The press as Qt delivers it: the shortcut override first, then the key itself.
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers, quint32 scanCode, quint32 nativeModifiers) {
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers, quint32 scanCode,
+               quint32 nativeModifiers) {
         QKeyEvent override(QEvent::ShortcutOverride, key, modifiers, scanCode, 0, nativeModifiers);
         override.ignore();
         QApplication::sendEvent(field, &override);
@@ -187,7 +197,7 @@ protected:
     test::RecordingAlerts alerts;
     int changes = 0;
     bool overrideTaken = false;
-    // Goes first, before the delegate it calls.
+    // Declared last so that it goes first, before the delegate it calls.
     QWidget window;
     VLKeyCombinationTextField* field = new VLKeyCombinationTextField;
     QWidget* next = new VLKeyCombinationTextField; // any widget that takes the focus
@@ -195,35 +205,37 @@ protected:
 
 TEST_F(ShortcutField, KeyPresses) {
     const FieldCase cases[] = {
-        {"Tab moves the focus", Qt::Key_Tab, Qt::NoModifier, kScanTab, 0, true, kStart, "Ctrl+Alt+K", false, true,
-         false},
-        {"Caps Lock Tab is captured and needs a modifier", Qt::Key_Tab, Qt::NoModifier, kScanTab, kCapsLock, true,
-         kStart, "Ctrl+Alt+K", true, false, false},
-        {"a letter alone beeps", Qt::Key_K, Qt::NoModifier, kScanK, 0, true, kStart, "Ctrl+Alt+K", true, false,
-         false},
-        {"Shift and a letter", Qt::Key_K, Qt::ShiftModifier, kScanK, 1, true, VLKeyCombination{0, 40, keymod::kShift},
-         "Shift+K", false, true, true},
-        {"F6 alone", Qt::Key_F6, Qt::NoModifier, kScanF6, 0, true, VLKeyCombination{0, 97, 0}, "F6", false, true, true},
-        {"an arrow alone", Qt::Key_Left, Qt::NoModifier, kScanLeft, 0, true, VLKeyCombination{0, 123, 0}, "Left",
-         false, true, true},
-        {"a keypad key alone", Qt::Key_7, Qt::KeypadModifier, kScanKeypad7, 0x10, true, VLKeyCombination{0, 89, 0},
-         "Num+7", false, true, true},
-        {"Caps Lock is not kept", Qt::Key_F6, Qt::NoModifier, kScanF6, kCapsLock, true, VLKeyCombination{0, 97, 0},
-         "F6", false, true, true},
-        {"Backspace alone clears", Qt::Key_Backspace, Qt::NoModifier, kScanBackspace, 0, true, std::nullopt, "",
-         false, true, true},
-        {"a refused clear keeps the shortcut", Qt::Key_Backspace, Qt::NoModifier, kScanBackspace, 0, false, kStart,
+        {"Tab moves the focus", Qt::Key_Tab, Qt::NoModifier, kScanTab, 0, true, kStart,
          "Ctrl+Alt+K", false, true, false},
-        {"Alt+Backspace is a shortcut", Qt::Key_Backspace, Qt::AltModifier, kScanBackspace, 0x8, true,
-         VLKeyCombination{0, 51, keymod::kOption}, "Alt+Backspace", false, true, true},
-        {"the same shortcut again changes nothing", Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, kScanK, 0xc,
-         true, kStart, "Ctrl+Alt+K", false, true, false},
+        {"Caps Lock Tab is captured and needs a modifier", Qt::Key_Tab, Qt::NoModifier, kScanTab,
+         kCapsLock, true, kStart, "Ctrl+Alt+K", true, false, false},
+        {"a letter alone beeps", Qt::Key_K, Qt::NoModifier, kScanK, 0, true, kStart, "Ctrl+Alt+K",
+         true, false, false},
+        {"Shift and a letter", Qt::Key_K, Qt::ShiftModifier, kScanK, 1, true,
+         VLKeyCombination{0, 40, keymod::kShift}, "Shift+K", false, true, true},
+        {"F6 alone", Qt::Key_F6, Qt::NoModifier, kScanF6, 0, true, VLKeyCombination{0, 97, 0}, "F6",
+         false, true, true},
+        {"an arrow alone", Qt::Key_Left, Qt::NoModifier, kScanLeft, 0, true,
+         VLKeyCombination{0, 123, 0}, "Left", false, true, true},
+        {"a keypad key alone", Qt::Key_7, Qt::KeypadModifier, kScanKeypad7, 0x10, true,
+         VLKeyCombination{0, 89, 0}, "Num+7", false, true, true},
+        {"Caps Lock is not kept", Qt::Key_F6, Qt::NoModifier, kScanF6, kCapsLock, true,
+         VLKeyCombination{0, 97, 0}, "F6", false, true, true},
+        {"Backspace alone clears", Qt::Key_Backspace, Qt::NoModifier, kScanBackspace, 0, true,
+         std::nullopt, "", false, true, true},
+        {"a refused clear keeps the shortcut", Qt::Key_Backspace, Qt::NoModifier, kScanBackspace, 0,
+         false, kStart, "Ctrl+Alt+K", false, true, false},
+        {"Alt+Backspace is a shortcut", Qt::Key_Backspace, Qt::AltModifier, kScanBackspace, 0x8,
+         true, VLKeyCombination{0, 51, keymod::kOption}, "Alt+Backspace", false, true, true},
+        {"the same shortcut again changes nothing", Qt::Key_K,
+         Qt::ControlModifier | Qt::AltModifier, kScanK, 0xc, true, kStart, "Ctrl+Alt+K", false,
+         true, false},
         {"Ctrl+Q becomes the shortcut", Qt::Key_Q, Qt::ControlModifier, kScanQ, 0x4, true,
          VLKeyCombination{0, 12, keymod::kCommand}, "Ctrl+Q", false, true, true},
-        {"Escape alone beeps", Qt::Key_Escape, Qt::NoModifier, kScanEscape, 0, true, kStart, "Ctrl+Alt+K", true,
-         false, false},
-        {"a key without a code beeps", Qt::Key_unknown, Qt::ControlModifier, 0, 0x4, true, kStart, "Ctrl+Alt+K", true,
-         false, false},
+        {"Escape alone beeps", Qt::Key_Escape, Qt::NoModifier, kScanEscape, 0, true, kStart,
+         "Ctrl+Alt+K", true, false, false},
+        {"a key without a code beeps", Qt::Key_unknown, Qt::ControlModifier, 0, 0x4, true, kStart,
+         "Ctrl+Alt+K", true, false, false},
     };
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,8 +282,9 @@ TEST_F(ShortcutField, StoredShortcutUpgradeAndKeyboardChange) {
 
     // A character the layout cannot type: the old code minus 1000, no character.
     keyboard.select(layout("ru"));
-    prefs.setDict(key::PaletteShortcut, Dict{{field::Character, 107}, {field::Modifiers, 2304},
-                                             {field::VirtualKeyCode, 1018}});
+    prefs.setDict(
+        key::PaletteShortcut,
+        Dict{{field::Character, 107}, {field::Modifiers, 2304}, {field::VirtualKeyCode, 1018}});
     validator.initializePaletteShortcut();
     EXPECT_EQ(stored(), (VLKeyCombination{0, 18, 0x900}));
 
