@@ -93,13 +93,16 @@ private:
     }
 
     QByteArray rulesNames() const {
-        static const char name[] = "_XKB_RULES_NAMES";
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 1, sizeof name - 1, name), nullptr);
-        if (!atom)
-            return {};
-        const xcb_atom_t property = atom->atom;
-        std::free(atom);
+        if (m_rulesAtom == XCB_ATOM_NONE) { // asked again until the server has the property
+            static const char name[] = "_XKB_RULES_NAMES";
+            xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+                m_connection, xcb_intern_atom(m_connection, 1, sizeof name - 1, name), nullptr);
+            if (!atom)
+                return {};
+            m_rulesAtom = atom->atom;
+            std::free(atom);
+        }
+        const xcb_atom_t property = m_rulesAtom;
         if (property == XCB_ATOM_NONE)
             return {};
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
@@ -127,6 +130,7 @@ private:
     xcb_window_t m_root;
     uint8_t m_xkbEventBase;
     int32_t m_device;
+    mutable xcb_atom_t m_rulesAtom = XCB_ATOM_NONE;
     quint64 m_generation = 0;
     bool m_announcing = false;
     QByteArray m_identity;
