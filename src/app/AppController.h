@@ -12,6 +12,7 @@
 namespace hrl {
 
 struct Alert;
+class AboutController;
 class ApplicationServices;
 class Timer;
 
@@ -56,6 +57,13 @@ public:
 
     void bringAllWindowsToFront();
     void prepareToSaveToDefaults();
+
+    // Makes the About window on first use and brings it to front.
+    void showAbout();
+    AboutController* aboutController() const { return m_aboutController.get(); }
+    // The maker's web site ("VelloraURL"), and a support mail ("Support" with the version).
+    void visitVelloraSite();
+    void getEmailSupport();
 
     // The Dock click: a second start of the program hands it over here. Always true.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
@@ -109,6 +117,7 @@ private:
     std::unique_ptr<WeatherWindow> m_weatherController;
     std::unique_ptr<PreferencesWindow> m_prefsController;
     std::unique_ptr<LoginItems> m_loginItems;
+    std::unique_ptr<AboutController> m_aboutController;
     QPointer<QAction> m_copyMenuItem;
 };
 

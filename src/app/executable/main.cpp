@@ -1,6 +1,7 @@
 #include "app/AgreementController.h"
 #include "app/AppController.h"
 #include "app/HRLApplication.h"
+#include "app/PaletteHotKeys.h"
 #include "app/SingleInstance.h"
 #include "model/Preferences.h"
 #include "panes/PaneWindowController.h"
@@ -58,8 +59,10 @@ int main(int argc, char** argv) {
 
     StoredPreferences lifecycle;
     ProcessRelauncher relauncher;
+    hrl::PaletteHotKeys paletteHotKeys(app.hotKeys());
     hrl::AppCollaborators with;
     with.preferences = &lifecycle;
+    with.hotKey = &paletteHotKeys;
     with.relauncher = &relauncher;
     with.makeAgreementWindow = [](bool iconInDockIsVisible) {
         return std::make_unique<hrl::AgreementController>(iconInDockIsVisible);
@@ -70,6 +73,7 @@ int main(int argc, char** argv) {
     {
         hrl::AppController delegate(app, std::move(with));
         running = &delegate;
+        paletteHotKeys.setShowHideTarget(&delegate, [&delegate] { delegate.showAndHideClocksPalette(); });
         status = app.run(delegate);
         running = nullptr;
     }
