@@ -12,7 +12,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QResizeEvent>
 #include <QStyleOption>
 #include <QTimer>
 #include <cmath>
@@ -56,7 +55,6 @@ VLDateTime::VLDateTime(QWidget* parent, VLDateTimePreferences* service)
     setMinimumSize(kMinimumWidth, kHeight);
     setMaximumSize(kMaximumSize);
     resize(kMinimumWidth, kHeight);
-    _setImageFrameSize(size());
     _setupTextCells(false, false);
 
     NotificationCenter& center = NotificationCenter::defaultCenter();
@@ -97,10 +95,7 @@ void VLDateTime::setHasStepper(bool hasStepper) {
         return;
     m_hasStepper = hasStepper;
     const int minimumWidth = hasStepper ? kMinimumWidthWithStepper : kMinimumWidth;
-    const bool widen = width() < minimumWidth;
     setMinimumSize(minimumWidth, kHeight); // widens a narrower control
-    if (!widen)
-        _setImageFrameSize(size());
     if (hasStepper) {
         _setupStepper();
         m_stepper.enabled = VLOperatingSystem::is10_7orLater() || hasFocus();
@@ -210,21 +205,11 @@ void VLDateTime::dateTimePreferencesChanged() { _setupTextCells(false, true); }
 
 // --- Geometry --------------------------------------------------------------------------
 
-void VLDateTime::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    _setImageFrameSize(size());
-    update();
-}
-
-void VLDateTime::_setImageFrameSize(QSizeF size) {
+QSizeF VLDateTime::imageFrameSize() const {
+    QSizeF s = size();
     if (m_hasStepper)
-        size.setWidth(qMax(0.0, size.width() - (VLStepperCell::kSize.width() + kStepperMargin)));
-    m_imageFrameSize = size;
-    // Made again at the next drawing, at the screen's pixel ratio.
-    if (m_frameImage.deviceIndependentSize() != size)
-        m_frameImage = QImage();
-    if (m_disabledFrameImage.deviceIndependentSize() != size)
-        m_disabledFrameImage = QImage();
+        s.setWidth(qMax(0.0, s.width() - (VLStepperCell::kSize.width() + kStepperMargin)));
+    return s;
 }
 
 QRectF VLDateTime::stepperRect() const {
@@ -301,11 +286,14 @@ void VLDateTime::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const bool active = isActiveWindow();
     const qreal dpr = devicePixelRatioF();
+    const QSizeF frameSize = imageFrameSize();
     if (m_hasFrame) {
         const bool enabledLook = active && isEnabled();
         QImage& image = enabledLook ? m_frameImage : m_disabledFrameImage;
-        if (image.isNull() || image.devicePixelRatio() != dpr)
-            image = frameImageWithSize(m_imageFrameSize, !enabledLook, dpr);
+        // Made again when the size or the screen's pixel ratio changed.
+        if (image.isNull() || image.devicePixelRatio() != dpr ||
+            image.deviceIndependentSize() != frameSize)
+            image = frameImageWithSize(frameSize, !enabledLook, dpr);
         p.drawImage(QPointF(0, 0), image);
     }
     const bool focused = isFocused();
@@ -323,7 +311,7 @@ void VLDateTime::paintEvent(QPaintEvent*) {
 
     p.setFont(cellFont());
     p.setRenderHint(QPainter::Antialiasing);
-    const double limit = m_imageFrameSize.width() - kCellX;
+    const double limit = frameSize.width() - kCellX;
     double x = kCellX;
     for (int i = 0; i < m_cells.cellInUse; ++i) {
         const DateTimeCell& cell = m_cells.cells[size_t(i)];
@@ -332,7 +320,7 @@ void VLDateTime::paintEvent(QPaintEvent*) {
         const bool clipped = x + w > limit;
         p.save();
         if (clipped)
-            p.setClipRect(flipped(QRectF(0, 0, limit, m_imageFrameSize.height())));
+            p.setClipRect(flipped(QRectF(0, 0, limit, frameSize.height())));
         const bool highlighted = focused && i == m_editingCell;
         if (highlighted) {
             QPainterPath path;

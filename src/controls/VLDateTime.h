@@ -98,7 +98,7 @@ public:
     // The cell under a y-up point; -1 beside every cell.
     int cellAt(QPointF point) const;
     // The cell area: the control's size, less the stepper and its margin.
-    QSizeF imageFrameSize() const { return m_imageFrameSize; }
+    QSizeF imageFrameSize() const;
 
     // The frame behind the cells, of `size` at `devicePixelRatio`, enabled or disabled.
     static QImage frameImageWithSize(QSizeF size, bool disabled, qreal devicePixelRatio);
@@ -111,7 +111,6 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -127,7 +126,6 @@ private:
     void _setupTextCells(bool resetEditing, bool needsDisplay);
     Role roleOfCell(int cell) const;
     int cellOfRole(Role role) const;
-    void _setImageFrameSize(QSizeF size);
     void dateTimePreferencesChanged();
     bool isFocused() const;
     QFont cellFont() const;
@@ -168,7 +166,6 @@ private:
     Date m_date;
     std::unique_ptr<icu::TimeZone> m_timeZone;
     DateTimeCellLayout m_cells;
-    QSizeF m_imageFrameSize;
     QImage m_frameImage, m_disabledFrameImage;
     std::function<void()> m_action;
 };

@@ -517,7 +517,7 @@ void VLDateTime::_stopEditingCell() {
 }
 
 bool VLDateTime::focusNextPrevChild(bool next) {
-    if (hasFocus() && (next ? _selectNextCell() : _selectPreviousCell())) {
+    if (next ? _selectNextCell() : _selectPreviousCell()) {
         update();
         return true;
     }
