@@ -462,9 +462,9 @@ void VLDateTime::keyPressEvent(QKeyEvent* event) {
     const QChar c = text.front();
     if (c.isLetter() && takeLetter(c))
         return;
+    // The stepper already holds the new value of the component (not the number the cell
+    // shows: 10 for 22:00, 45 for 2045).
     if (c.isDigit() && _addChar(c)) {
-        if (m_hasStepper && m_editingCell >= 0)
-            m_stepper.value = decimalValue(m_cells.cells[size_t(m_editingCell)].text);
         sendAction();
         update();
         return;
