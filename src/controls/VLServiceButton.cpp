@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <cmath>
+#include <typeinfo>
 
 namespace hrl {
 
@@ -113,7 +114,8 @@ void VLServiceButtonCell::drawImage(QPainter& painter, const QRectF& frame,
 VLServiceButton::VLServiceButton(QWidget* parent) : QPushButton(parent) { _setupFrame(parent); }
 
 void VLServiceButton::_setupFrame(QWidget* superview) {
-    m_serviceBarEmbedded = superview && superview->metaObject() == &VLServicesBar::staticMetaObject;
+    // The class itself: a subclass of the bar, with or without its own meta-object, is not it.
+    m_serviceBarEmbedded = superview && typeid(*superview) == typeid(VLServicesBar);
     setFrameSize();
 }
 

@@ -6,6 +6,7 @@
 #include "controls/VLServicesBarAppearance.h"
 
 #include <QPainter>
+#include <typeinfo>
 
 namespace hrl {
 
@@ -54,8 +55,8 @@ void VLServicesBar::setBarIsAtContainerBottom(bool atBottom) {
 void VLServicesBar::setSubviewsFrameSize(QSizeF size) {
     for (QObject* child : children()) {
         // The two button classes themselves; subclasses size themselves.
-        const QMetaObject* type = child->metaObject();
-        if (type == &VLServiceButton::staticMetaObject || type == &VLServicePopUpButton::staticMetaObject)
+        const std::type_info& type = typeid(*child);
+        if (type == typeid(VLServiceButton) || type == typeid(VLServicePopUpButton))
             static_cast<VLServiceButton*>(child)->setFrameSize(size);
     }
 }
