@@ -42,13 +42,11 @@ void EmbeddedVLTableView::focusOutEvent(QFocusEvent* event) {
     VLTableView::focusOutEvent(event);
 }
 
-void EmbeddedVLTableView::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && m_focusDrawer)
-        m_focusDrawer->update();
-    VLTableView::changeEvent(event);
-}
-
 bool EmbeddedVLTableView::event(QEvent* event) {
+    // The window became or stopped being the active one: the ring follows.
+    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) &&
+        m_focusDrawer)
+        m_focusDrawer->update();
     // Leaving the drawer's window: the ring goes with the table.
     if (event->type() == QEvent::ParentChange && m_focusDrawer &&
         (!parentWidget() || window() != m_focusDrawer->window()))

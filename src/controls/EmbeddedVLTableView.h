@@ -24,7 +24,6 @@ protected:
     void initStyleOption(QStyleOptionFrame* option) const override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
 
 private:

@@ -340,6 +340,16 @@ void VLDateTime::paintEvent(QPaintEvent*) {
     }
 }
 
+bool VLDateTime::event(QEvent* event) {
+    // Sent to every widget of a window that becomes or stops being the active one.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+        if (m_hasStepper && VLOperatingSystem::isLower10_7())
+            m_stepper.enabled = event->type() == QEvent::WindowActivate;
+        update();
+    }
+    return QWidget::event(event);
+}
+
 void VLDateTime::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     switch (event->type()) {
@@ -347,11 +357,6 @@ void VLDateTime::changeEvent(QEvent* event) {
         if (m_hasStepper && VLOperatingSystem::is10_7orLater())
             m_stepper.enabled = isEnabled();
         _stopEditingCell();
-        update();
-        break;
-    case QEvent::ActivationChange:
-        if (m_hasStepper && VLOperatingSystem::isLower10_7())
-            m_stepper.enabled = isActiveWindow();
         update();
         break;
     case QEvent::FontChange:
