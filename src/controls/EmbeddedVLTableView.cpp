@@ -34,7 +34,8 @@ void EmbeddedVLTableView::focusInEvent(QFocusEvent* event) {
 void EmbeddedVLTableView::focusOutEvent(QFocusEvent* event) {
     // A window that stops being active keeps its focus widget: only the ring goes.
     if (m_focusDrawer) {
-        if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        if (event->reason() == Qt::ActiveWindowFocusReason ||
+            event->reason() == Qt::PopupFocusReason)
             m_focusDrawer->update();
         else
             m_focusDrawer->resignFirstResponder();

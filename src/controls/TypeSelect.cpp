@@ -29,7 +29,8 @@ std::optional<int> rowForTypedString(const QString& typed, int rowCount,
 bool selectTypedString(VLTableView& table, const QString& typed,
                        const std::function<QString(int row)>& nameAtRow) {
     QAbstractItemModel* model = table.model();
-    const std::optional<int> row = rowForTypedString(typed, model ? model->rowCount() : 0, nameAtRow);
+    const std::optional<int> row =
+        rowForTypedString(typed, model ? model->rowCount() : 0, nameAtRow);
     if (!row)
         return false;
     table.selectRow(*row);

@@ -65,7 +65,9 @@ VLDateTime::VLDateTime(QWidget* parent, VLDateTimePreferences* service)
                        [this](const Notification&) { update(); });
 }
 
-VLDateTime::~VLDateTime() { NotificationCenter::defaultCenter().removeObserver(this); }
+VLDateTime::~VLDateTime() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 // --- Configuration ---------------------------------------------------------------------
 
@@ -124,11 +126,10 @@ QSize VLDateTime::sizeHint() const {
 }
 
 bool VLDateTime::sendAction() {
-    if (!m_action)
-        return false;
-    m_action();
+    if (m_action)
+        m_action();
     Q_EMIT actionSent();
-    return true;
+    return bool(m_action);
 }
 
 // --- Cell layout -----------------------------------------------------------------------
@@ -153,14 +154,20 @@ VLDateTime::Role VLDateTime::roleOfCell(int cell) const {
 
 int VLDateTime::cellOfRole(Role role) const {
     switch (role) {
-    case Role::Year: return m_cells.yearCell;
-    case Role::Month: return m_cells.monthCell;
-    case Role::Day: return m_cells.dayCell;
-    case Role::Hour: return m_cells.hourCell;
-    case Role::Minute: return m_cells.minuteCell;
+    case Role::Year:
+        return m_cells.yearCell;
+    case Role::Month:
+        return m_cells.monthCell;
+    case Role::Day:
+        return m_cells.dayCell;
+    case Role::Hour:
+        return m_cells.hourCell;
+    case Role::Minute:
+        return m_cells.minuteCell;
     case Role::AMPM:
         return m_cells.isEditable(m_cells.ampmCell) ? m_cells.ampmCell : m_cells.hourCell;
-    case Role::None: break;
+    case Role::None:
+        break;
     }
     return -1;
 }
@@ -186,8 +193,8 @@ void VLDateTime::_setupTextCells(bool resetEditing, bool needsDisplay) {
         pieces.formatAppendsAMPMStrings = s.formatAppendsAMPMStrings();
         m_cells = timeCellLayout(pieces, s.is12HoursClock(),
                                  {formatted(s, m_date, *m_timeZone, s.hourFormat()),
-                                  formatted(s, m_date, *m_timeZone, s.minuteFormat()),
-                                  s.amString(), s.pmString(), hour() > 11});
+                                  formatted(s, m_date, *m_timeZone, s.minuteFormat()), s.amString(),
+                                  s.pmString(), hour() > 11});
     }
     if (m_editingCell >= 0) {
         if (resetEditing) {
@@ -201,7 +208,9 @@ void VLDateTime::_setupTextCells(bool resetEditing, bool needsDisplay) {
         update();
 }
 
-void VLDateTime::dateTimePreferencesChanged() { _setupTextCells(false, true); }
+void VLDateTime::dateTimePreferencesChanged() {
+    _setupTextCells(false, true);
+}
 
 // --- Geometry --------------------------------------------------------------------------
 
@@ -225,7 +234,8 @@ QFont VLDateTime::cellFont() const {
 
 double VLDateTime::cellWidth(int cell) const {
     const QFontMetricsF metrics(cellFont());
-    return std::ceil(metrics.horizontalAdvance(m_cells.cells[size_t(cell)].text)) + 2 * kCellPadding;
+    return std::ceil(metrics.horizontalAdvance(m_cells.cells[size_t(cell)].text)) +
+           2 * kCellPadding;
 }
 
 QRectF VLDateTime::cellRect(int cell) const {
@@ -276,11 +286,14 @@ QImage VLDateTime::frameImageWithSize(QSizeF size, bool disabled, qreal devicePi
     p.drawPath(path);
     // A faint inner shadow under the top edge.
     p.setPen(QPen(QColor(0, 0, 0, disabled ? 8 : 20), 1));
-    p.drawLine(QPointF(field.left() + 3, field.top() + 1), QPointF(field.right() - 3, field.top() + 1));
+    p.drawLine(QPointF(field.left() + 3, field.top() + 1),
+               QPointF(field.right() - 3, field.top() + 1));
     return image;
 }
 
-bool VLDateTime::isFocused() const { return isActiveWindow() && hasFocus(); }
+bool VLDateTime::isFocused() const {
+    return isActiveWindow() && hasFocus();
+}
 
 void VLDateTime::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -302,7 +315,7 @@ void VLDateTime::paintEvent(QPaintEvent*) {
         if (VLOperatingSystem::isLower10_7() && focused) {
             QStyleOptionFocusRect option;
             option.initFrom(this);
-            option.rect = r.adjusted(-3, -3, 3, 3);
+            option.rect = QRectF(r).adjusted(3.6, 2.8, -3.6, -2.8).toRect();
             option.state |= QStyle::State_KeyboardFocusChange;
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
         }

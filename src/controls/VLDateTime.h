@@ -61,7 +61,7 @@ public:
     // action captures what it needs (a strong target would keep its own window alive).
     void setAction(std::function<void()> action) { m_action = std::move(action); }
     bool hasAction() const { return bool(m_action); }
-    // Runs the action and emits actionSent(); false when there is no action.
+    // Runs the action, if any, and emits actionSent(); false when there is no action.
     bool sendAction();
 
     // --- Value --------------------------------------------------------------------------

@@ -41,10 +41,10 @@ DateTimeCellLayout dateCellLayout(const DatePieces& pieces, const DateCellTexts&
     layout.yearCell = cellOf(u'Y');
     layout.monthCell = cellOf(u'M');
     layout.dayCell = cellOf(u'D');
-    const QStringList fixed = pieces.modernDateStrings && pieces.modernDateStrings->size() >= 4
-                                  ? *pieces.modernDateStrings
-                                  : QStringList{QString(), pieces.dateSeparator,
-                                                pieces.dateSeparator, QString()};
+    const QStringList fixed =
+        pieces.modernDateStrings && pieces.modernDateStrings->size() >= 4
+            ? *pieces.modernDateStrings
+            : QStringList{QString(), pieces.dateSeparator, pieces.dateSeparator, QString()};
     for (int i = 0; i < 4; ++i)
         put(layout, 2 * i, fixed[i], false);
     for (int cell : {1, 3, 5})
@@ -70,17 +70,17 @@ DateTimeCellLayout timeCellLayout(const TimePieces& pieces, bool is12HoursClock,
                                   const TimeCellTexts& texts) {
     DateTimeCellLayout layout;
     const bool appends = pieces.formatAppendsAMPMStrings;
-    const QStringList* modern =
-        pieces.modernTimeStrings && pieces.modernTimeStrings->size() >= 5 ? &*pieces.modernTimeStrings
-                                                                         : nullptr;
+    const QStringList* modern = pieces.modernTimeStrings && pieces.modernTimeStrings->size() >= 5
+                                    ? &*pieces.modernTimeStrings
+                                    : nullptr;
     if (modern) {
         layout.cellInUse = 7;
         layout.hourCell = appends ? 1 : 3;
         layout.minuteCell = appends ? 3 : 5;
         layout.ampmCell = appends ? 5 : 1;
         // The texts around hour, minute and marker; the one next to the seconds is left out.
-        const std::array<int, 4> shown = appends ? std::array<int, 4>{0, 1, 3, 4}
-                                                 : std::array<int, 4>{0, 1, 2, 4};
+        const std::array<int, 4> shown =
+            appends ? std::array<int, 4>{0, 1, 3, 4} : std::array<int, 4>{0, 1, 2, 4};
         for (int i = 0; i < 4; ++i)
             put(layout, 2 * i, (*modern)[shown[size_t(i)]], false);
     } else {

@@ -93,17 +93,29 @@ void VLDateTime::setFromCalendar(const icu::Calendar& c) {
         setDate(Date::fromUDate(time));
 }
 
-int VLDateTime::era() const { return field(*calendar(), UCAL_ERA); }
-int VLDateTime::year() const { return field(*calendar(), UCAL_YEAR); }
-int VLDateTime::month() const { return field(*calendar(), UCAL_MONTH) + 1; }
-int VLDateTime::day() const { return field(*calendar(), UCAL_DATE); }
-int VLDateTime::hour() const { return field(*calendar(), UCAL_HOUR_OF_DAY); }
-int VLDateTime::minute() const { return field(*calendar(), UCAL_MINUTE); }
+int VLDateTime::era() const {
+    return field(*calendar(), UCAL_ERA);
+}
+int VLDateTime::year() const {
+    return field(*calendar(), UCAL_YEAR);
+}
+int VLDateTime::month() const {
+    return field(*calendar(), UCAL_MONTH) + 1;
+}
+int VLDateTime::day() const {
+    return field(*calendar(), UCAL_DATE);
+}
+int VLDateTime::hour() const {
+    return field(*calendar(), UCAL_HOUR_OF_DAY);
+}
+int VLDateTime::minute() const {
+    return field(*calendar(), UCAL_MINUTE);
+}
 
 int VLDateTime::beats() const {
     const auto c = calendar();
-    const int seconds = field(*c, UCAL_HOUR_OF_DAY) * 3600 + field(*c, UCAL_MINUTE) * 60 +
-                        field(*c, UCAL_SECOND);
+    const int seconds =
+        field(*c, UCAL_HOUR_OF_DAY) * 3600 + field(*c, UCAL_MINUTE) * 60 + field(*c, UCAL_SECOND);
     return seconds * 10 / 864;
 }
 
@@ -218,9 +230,15 @@ void VLDateTime::_setupStepper() {
         return;
     }
     switch (roleOfCell(cell)) {
-    case Role::Hour: set(0, 23, hour(), true); return;
-    case Role::Minute: set(0, 59, minute(), true); return;
-    case Role::AMPM: set(0, 1, ampm(), true); return;
+    case Role::Hour:
+        set(0, 23, hour(), true);
+        return;
+    case Role::Minute:
+        set(0, 59, minute(), true);
+        return;
+    case Role::AMPM:
+        set(0, 1, ampm(), true);
+        return;
     case Role::Year: {
         const QString type = calendarType();
         const int e = era();
@@ -248,7 +266,8 @@ void VLDateTime::_setupStepper() {
         set(days.first, days.last, day(), true);
         return;
     }
-    case Role::None: break;
+    case Role::None:
+        break;
     }
     set(0, 0, 0, true);
 }
@@ -264,18 +283,32 @@ void VLDateTime::stepperValueChanged() {
             return;
         }
         switch (roleOfCell(m_editingCell)) {
-        case Role::Hour: setHour(v); break;
-        case Role::Minute: setMinute(v); break;
-        case Role::AMPM: setAMPM(v); break;
-        default: break;
+        case Role::Hour:
+            setHour(v);
+            break;
+        case Role::Minute:
+            setMinute(v);
+            break;
+        case Role::AMPM:
+            setAMPM(v);
+            break;
+        default:
+            break;
         }
         return;
     }
     switch (roleOfCell(m_editingCell)) {
-    case Role::Year: _setYearFromStepper(v); break;
-    case Role::Month: _setMonthFromStepper(v); break;
-    case Role::Day: _setDayFromStepper(v); break;
-    default: break;
+    case Role::Year:
+        _setYearFromStepper(v);
+        break;
+    case Role::Month:
+        _setMonthFromStepper(v);
+        break;
+    case Role::Day:
+        _setDayFromStepper(v);
+        break;
+    default:
+        break;
     }
 }
 
@@ -413,7 +446,8 @@ bool VLDateTime::_addChar(QChar digit) {
         return true;
     }
     case Role::AMPM:
-    case Role::None: break;
+    case Role::None:
+        break;
     }
     return false;
 }
@@ -559,8 +593,8 @@ void VLDateTime::mousePressEvent(QMouseEvent* event) {
             event->ignore();
             return;
         }
-        m_stepperPressed = VLStepperCell::partAt(flipped(stepperRect()).toRect(),
-                                                 event->position().toPoint());
+        m_stepperPressed =
+            VLStepperCell::partAt(flipped(stepperRect()).toRect(), event->position().toPoint());
         if (m_stepperPressed == VLStepperCell::Part::None)
             return;
         m_stepper.step(m_stepperPressed == VLStepperCell::Part::Up);

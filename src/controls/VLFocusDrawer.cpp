@@ -6,7 +6,9 @@
 
 namespace hrl {
 
-VLFocusDrawer::VLFocusDrawer(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+VLFocusDrawer::VLFocusDrawer(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
 
 bool VLFocusDrawer::becomeFirstResponder() {
     m_iAmFirstResponder = true;
@@ -20,7 +22,9 @@ bool VLFocusDrawer::resignFirstResponder() {
     return true;
 }
 
-bool VLFocusDrawer::showsFocusRing() const { return m_iAmFirstResponder && isActiveWindow(); }
+bool VLFocusDrawer::showsFocusRing() const {
+    return m_iAmFirstResponder && isActiveWindow();
+}
 
 void VLFocusDrawer::paintEvent(QPaintEvent*) {
     if (!showsFocusRing())

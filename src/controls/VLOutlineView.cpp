@@ -20,8 +20,10 @@ void VLOutlineView::followExpansions(bool follow) {
     if (follow == bool(m_expanded))
         return;
     if (follow) {
-        m_expanded = connect(this, &QTreeView::expanded, this, &VLOutlineView::onItemDidExpandOrCollapse);
-        m_collapsed = connect(this, &QTreeView::collapsed, this, &VLOutlineView::onItemDidExpandOrCollapse);
+        m_expanded =
+            connect(this, &QTreeView::expanded, this, &VLOutlineView::onItemDidExpandOrCollapse);
+        m_collapsed =
+            connect(this, &QTreeView::collapsed, this, &VLOutlineView::onItemDidExpandOrCollapse);
     } else {
         disconnect(m_expanded);
         disconnect(m_collapsed);
@@ -36,13 +38,15 @@ void VLOutlineView::onItemDidExpandOrCollapse(const QModelIndex& item) {
 
 void VLOutlineView::keyPressEvent(QKeyEvent* event) {
     if (isDeleteKey(*event)) {
-        if (auto* d = dynamic_cast<VLOutlineViewDeleteRow*>(m_delegate); d && d->deleteRowInOutlineView(*this))
+        if (auto* d = dynamic_cast<VLOutlineViewDeleteRow*>(m_delegate);
+            d && d->deleteRowInOutlineView(*this))
             return;
     } else if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
         if (auto* d = dynamic_cast<VLOutlineViewChangeSelection*>(m_delegate)) {
             const quint32 flags = hrl::modifierFlags(event->modifiers());
             if (d->changeSelectionInOutlineView(*this, event->key() == Qt::Key_Up,
-                                                flags & modifier::kOption, flags & modifier::kShift))
+                                                flags & modifier::kOption,
+                                                flags & modifier::kShift))
                 return;
         }
     }

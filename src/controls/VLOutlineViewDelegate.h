@@ -33,7 +33,8 @@ public:
 class VLOutlineViewExpandCollapse {
 public:
     virtual ~VLOutlineViewExpandCollapse() = default;
-    virtual void itemExpandedOrCollapsedInOutlineView(const QModelIndex& item, VLOutlineView& view) = 0;
+    virtual void itemExpandedOrCollapsedInOutlineView(const QModelIndex& item,
+                                                      VLOutlineView& view) = 0;
 };
 
 } // namespace hrl

@@ -79,17 +79,23 @@ void VLServiceButtonCell::drawBezel(QPainter& painter, const QRectF& frame,
     // The right line separates neighbouring buttons.
     const QColor& line = VLServicesBarAppearance::framedLineColor();
     if (bordered)
-        strokeHairline(painter, {{x, bottom - fw / 2}, {right - fw / 2, bottom - fw / 2}, {right - fw / 2, top + fw}},
-                       line, fw);
+        strokeHairline(
+            painter,
+            {{x, bottom - fw / 2}, {right - fw / 2, bottom - fw / 2}, {right - fw / 2, top + fw}},
+            line, fw);
     else
-        strokeHairline(painter, {{right - fw / 2, bottom - fw / 2}, {right - fw / 2, top + fw}}, line, fw);
+        strokeHairline(painter, {{right - fw / 2, bottom - fw / 2}, {right - fw / 2, top + fw}},
+                       line, fw);
     if (insetLeftEdge)
-        strokeHairline(painter, {{x + fw / 2, top + fw}, {x + fw / 2, bordered ? bottom - fw : bottom}}, line, fw);
+        strokeHairline(painter,
+                       {{x + fw / 2, top + fw}, {x + fw / 2, bordered ? bottom - fw : bottom}},
+                       line, fw);
     const double insetBottom = bordered ? bottom - fw : bottom;
     const QColor& inset = VLServicesBarAppearance::buttonInsetColor();
     const double left = x + (insetLeftEdge ? 1.5 : 0.5) * fw;
     strokeHairline(painter, {{left, top + fw}, {left, insetBottom}}, inset, fw);
-    strokeHairline(painter, {{right - 1.5 * fw, top + fw}, {right - 1.5 * fw, insetBottom}}, inset, fw);
+    strokeHairline(painter, {{right - 1.5 * fw, top + fw}, {right - 1.5 * fw, insetBottom}}, inset,
+                   fw);
 }
 
 QPointF VLServiceButtonCell::imageOffset(const VLServiceButton& control) const {
@@ -106,12 +112,15 @@ void VLServiceButtonCell::drawImage(QPainter& painter, const QRectF& frame,
     const QPointF origin(frame.left() + std::floor((frame.width() - s) / 2),
                          frame.top() + std::floor((frame.height() - s) / 2));
     const QRect target = QRectF(origin + imageOffset(control), QSizeF(s, s)).toRect();
-    icon.paint(&painter, target, Qt::AlignCenter, control.isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    icon.paint(&painter, target, Qt::AlignCenter,
+               control.isEnabled() ? QIcon::Normal : QIcon::Disabled);
 }
 
 // --- Button ----------------------------------------------------------------------------
 
-VLServiceButton::VLServiceButton(QWidget* parent) : QPushButton(parent) { _setupFrame(parent); }
+VLServiceButton::VLServiceButton(QWidget* parent) : QPushButton(parent) {
+    _setupFrame(parent);
+}
 
 void VLServiceButton::_setupFrame(QWidget* superview) {
     // The class itself: a subclass of the bar, with or without its own meta-object, is not it.
@@ -126,8 +135,9 @@ bool VLServiceButton::bordered() const {
 }
 
 void VLServiceButton::setFrameSize(QSizeF) {
-    m_buttonHeight = m_serviceBarEmbedded && !bordered() ? VLServicesBarAppearance::bottomBarHeight() - 1
-                                                         : VLServicesBarAppearance::bottomBarHeight();
+    m_buttonHeight = m_serviceBarEmbedded && !bordered()
+                         ? VLServicesBarAppearance::bottomBarHeight() - 1
+                         : VLServicesBarAppearance::bottomBarHeight();
     setFixedSize(sizeHint());
 }
 
@@ -138,7 +148,8 @@ void VLServiceButton::setDrawLeftEdge(bool draw) {
 }
 
 QSize VLServiceButton::sizeHint() const {
-    return QSize(int(VLServicesBarAppearance::buttonWidth()) + (m_drawLeftEdge ? 1 : 0), int(m_buttonHeight));
+    return QSize(int(VLServicesBarAppearance::buttonWidth()) + (m_drawLeftEdge ? 1 : 0),
+                 int(m_buttonHeight));
 }
 
 bool VLServiceButton::event(QEvent* event) {

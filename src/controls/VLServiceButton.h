@@ -11,10 +11,12 @@ class VLServiceButton;
 class VLServiceButtonCell {
 public:
     virtual ~VLServiceButtonCell() = default;
-    void drawWithFrame(QPainter& painter, const QRectF& frame, const VLServiceButton& control) const;
+    void drawWithFrame(QPainter& painter, const QRectF& frame,
+                       const VLServiceButton& control) const;
 
 protected:
-    virtual void drawBezel(QPainter& painter, const QRectF& frame, const VLServiceButton& control) const;
+    virtual void drawBezel(QPainter& painter, const QRectF& frame,
+                           const VLServiceButton& control) const;
     // The image's offset from the frame's centre, in Qt's y-down coordinates.
     virtual QPointF imageOffset(const VLServiceButton& control) const;
     void drawImage(QPainter& painter, const QRectF& frame, const VLServiceButton& control) const;

@@ -7,7 +7,8 @@ namespace hrl {
 // The pop-up's look: the button's, with the small arrow at the lower right.
 class VLServicePopUpButtonCell : public VLServiceButtonCell {
 protected:
-    void drawBezel(QPainter& painter, const QRectF& frame, const VLServiceButton& control) const override;
+    void drawBezel(QPainter& painter, const QRectF& frame,
+                   const VLServiceButton& control) const override;
     QPointF imageOffset(const VLServiceButton& control) const override;
 
 private:

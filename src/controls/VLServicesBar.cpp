@@ -75,17 +75,22 @@ void VLServicesBar::paintEvent(QPaintEvent*) {
                    fw);
     if (!m_barIsAtContainerBottom)
         strokeHairline(painter,
-                       {{x + fw / 2, top + fw}, {x + fw / 2, bottom - fw / 2},
-                        {right - fw / 2, bottom - fw / 2}, {right - fw / 2, top + fw}},
+                       {{x + fw / 2, top + fw},
+                        {x + fw / 2, bottom - fw / 2},
+                        {right - fw / 2, bottom - fw / 2},
+                        {right - fw / 2, top + fw}},
                        VLServicesBarAppearance::framedLineColor(), fw);
     if (m_barIsResizable) {
         const double k = fw * kScale;
         // The knob's y-up rectangle in Qt's coordinates.
-        const QRectF up = VLServicesBarAppearance::resizeRectFromViewRect(QRectF(0, 0, width(), height()));
+        const QRectF up =
+            VLServicesBarAppearance::resizeRectFromViewRect(QRectF(0, 0, width(), height()));
         QRectF knob = IntegralRectInView(
-            *this, nullptr, QRectF(up.x(), height() - (up.y() + up.height()), up.width(), up.height()));
+            *this, nullptr,
+            QRectF(up.x(), height() - (up.y() + up.height()), up.width(), up.height()));
         // Dark lines, then light ones one unit right and one down: an engraved look.
-        for (const QColor* color : {&VLServicesBarAppearance::resizeColor(), &VLServicesBarAppearance::resizeInsetColor()}) {
+        for (const QColor* color : {&VLServicesBarAppearance::resizeColor(),
+                                    &VLServicesBarAppearance::resizeInsetColor()}) {
             for (double offset : {1.5, 4.5, 7.5}) {
                 const double lineX = knob.right() - offset * k;
                 strokeHairline(painter, {{lineX, knob.bottom()}, {lineX, knob.top()}}, *color, k);

@@ -10,7 +10,9 @@ namespace hrl {
 
 namespace {
 
-QColor white(double level, double alpha = 1) { return QColor::fromRgbF(level, level, level, alpha); }
+QColor white(double level, double alpha = 1) {
+    return QColor::fromRgbF(level, level, level, alpha);
+}
 
 QIcon bundleIcon(const QString& name) {
     QIcon icon;
@@ -35,7 +37,8 @@ const QIcon& templateIcon(const QString& themeName, const QString& bundleName) {
     const QString theme = QIcon::themeName();
     if (entry.icon.isNull() || entry.theme != theme) {
         entry.theme = theme;
-        entry.icon = QIcon::hasThemeIcon(themeName) ? QIcon::fromTheme(themeName) : bundleIcon(bundleName);
+        entry.icon =
+            QIcon::hasThemeIcon(themeName) ? QIcon::fromTheme(themeName) : bundleIcon(bundleName);
     }
     return entry.icon;
 }

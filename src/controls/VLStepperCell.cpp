@@ -31,8 +31,9 @@ void VLStepperCell::draw(QPainter& painter, const QRect& rect, const QWidget& co
                          Part pressed) const {
     QStyle* style = control.style();
     const int half = rect.height() / 2;
-    const QRect halves[2] = {QRect(rect.left(), rect.top(), rect.width(), half),
-                             QRect(rect.left(), rect.top() + half, rect.width(), rect.height() - half)};
+    const QRect halves[2] = {
+        QRect(rect.left(), rect.top(), rect.width(), half),
+        QRect(rect.left(), rect.top() + half, rect.width(), rect.height() - half)};
     for (int i = 0; i < 2; ++i) {
         QStyleOption option;
         option.initFrom(&control);

@@ -43,7 +43,8 @@ void VLTableView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (deleteKey) {
-        if (auto* d = dynamic_cast<VLTableViewDeleteRow*>(m_delegate); d && d->deleteRowInTable(*this))
+        if (auto* d = dynamic_cast<VLTableViewDeleteRow*>(m_delegate);
+            d && d->deleteRowInTable(*this))
             return;
         QTableView::keyPressEvent(event);
         return;

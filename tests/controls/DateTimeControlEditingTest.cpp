@@ -25,13 +25,20 @@ using DateTimeControlEditing = DateTimeControlTest;
 int cellOf(const VLDateTime& c, Element e) {
     const DateTimeCellLayout& l = c.cellLayout();
     switch (e) {
-    case Element::Year: return l.yearCell;
-    case Element::Month: return l.monthCell;
-    case Element::Day: return l.dayCell;
-    case Element::Hour: return l.hourCell;
-    case Element::Minute: return l.minuteCell;
-    case Element::AMPM: return l.ampmCell;
-    case Element::Beats: return 1;
+    case Element::Year:
+        return l.yearCell;
+    case Element::Month:
+        return l.monthCell;
+    case Element::Day:
+        return l.dayCell;
+    case Element::Hour:
+        return l.hourCell;
+    case Element::Minute:
+        return l.minuteCell;
+    case Element::AMPM:
+        return l.ampmCell;
+    case Element::Beats:
+        return 1;
     }
     return -1;
 }
@@ -41,63 +48,205 @@ TEST_F(DateTimeControlEditing, KeysChangeTheEditedComponent) {
     const auto T = VLDateTime::TimeType;
     const auto Dt = VLDateTime::DateType;
     const std::vector<EditCase> cases = {
-        {"24-hour 01, 5", "de_DE", T, D::fromCivilUTC(2024, 3, 5, 1, 30), Element::Hour, {"5"},
+        {"24-hour 01, 5",
+         "de_DE",
+         T,
+         D::fromCivilUTC(2024, 3, 5, 1, 30),
+         Element::Hour,
+         {"5"},
          D::fromCivilUTC(2024, 3, 5, 15, 30)},
-        {"24-hour 01, 5 then 9", "de_DE", T, D::fromCivilUTC(2024, 3, 5, 1, 30), Element::Hour, {"5", "9"},
+        {"24-hour 01, 5 then 9",
+         "de_DE",
+         T,
+         D::fromCivilUTC(2024, 3, 5, 1, 30),
+         Element::Hour,
+         {"5", "9"},
          D::fromCivilUTC(2024, 3, 5, 9, 30)},
-        {"12-hour 1 PM, 0", "en_US", T, D::fromCivilUTC(2024, 3, 5, 13, 0), Element::Hour, {"0"},
+        {"12-hour 1 PM, 0",
+         "en_US",
+         T,
+         D::fromCivilUTC(2024, 3, 5, 13, 0),
+         Element::Hour,
+         {"0"},
          D::fromCivilUTC(2024, 3, 5, 22, 0)},
-        {"12-hour 11 AM, 0", "en_US", T, D::fromCivilUTC(2024, 3, 5, 11, 0), Element::Hour, {"0"},
+        {"12-hour 11 AM, 0",
+         "en_US",
+         T,
+         D::fromCivilUTC(2024, 3, 5, 11, 0),
+         Element::Hour,
+         {"0"},
          D::fromCivilUTC(2024, 3, 5, 10, 0)},
-        {"12-hour 9 PM, 1 2", "en_US", T, D::fromCivilUTC(2024, 3, 5, 21, 0), Element::Hour, {"1", "2"},
+        {"12-hour 9 PM, 1 2",
+         "en_US",
+         T,
+         D::fromCivilUTC(2024, 3, 5, 21, 0),
+         Element::Hour,
+         {"1", "2"},
          D::fromCivilUTC(2024, 3, 5, 12, 0)},
-        {"minute 5 7 8", "de_DE", T, D::fromCivilUTC(2024, 3, 5, 1, 30), Element::Minute, {"5", "7", "8"},
+        {"minute 5 7 8",
+         "de_DE",
+         T,
+         D::fromCivilUTC(2024, 3, 5, 1, 30),
+         Element::Minute,
+         {"5", "7", "8"},
          D::fromCivilUTC(2024, 3, 5, 1, 8)},
-        {"month 12, 3", "en_US", Dt, D::fromCivilUTC(2024, 12, 15, 12), Element::Month, {"3"},
+        {"month 12, 3",
+         "en_US",
+         Dt,
+         D::fromCivilUTC(2024, 12, 15, 12),
+         Element::Month,
+         {"3"},
          D::fromCivilUTC(2024, 3, 15, 12)},
-        {"month 1, 0", "en_US", Dt, D::fromCivilUTC(2024, 1, 15, 12), Element::Month, {"0"},
+        {"month 1, 0",
+         "en_US",
+         Dt,
+         D::fromCivilUTC(2024, 1, 15, 12),
+         Element::Month,
+         {"0"},
          D::fromCivilUTC(2024, 10, 15, 12)},
-        {"month 03, 0 keeps March", "de_DE", Dt, D::fromCivilUTC(2024, 3, 15, 12), Element::Month, {"0"},
+        {"month 03, 0 keeps March",
+         "de_DE",
+         Dt,
+         D::fromCivilUTC(2024, 3, 15, 12),
+         Element::Month,
+         {"0"},
          D::fromCivilUTC(2024, 3, 15, 12)},
-        {"day 31 in February", "de_DE", Dt, D::fromCivilUTC(2024, 2, 15, 12), Element::Day, {"3", "1"},
+        {"day 31 in February",
+         "de_DE",
+         Dt,
+         D::fromCivilUTC(2024, 2, 15, 12),
+         Element::Day,
+         {"3", "1"},
          D::fromCivilUTC(2024, 2, 1, 12)},
-        {"two-digit year 24, 5", "en_US", Dt, D::fromCivilUTC(2024, 3, 15, 12), Element::Year, {"5"},
+        {"two-digit year 24, 5",
+         "en_US",
+         Dt,
+         D::fromCivilUTC(2024, 3, 15, 12),
+         Element::Year,
+         {"5"},
          D::fromCivilUTC(2045, 3, 15, 12)},
-        {"four-digit year", "ja_JP", Dt, D::fromCivilUTC(2024, 3, 15, 12), Element::Year, {"1", "9", "9", "9"},
+        {"four-digit year",
+         "ja_JP",
+         Dt,
+         D::fromCivilUTC(2024, 3, 15, 12),
+         Element::Year,
+         {"1", "9", "9", "9"},
          D::fromCivilUTC(1999, 3, 15, 12)},
-        {"beats 123, 4", "de_DE", T, D::fromCivilUTC(2024, 3, 5, 2, 57, 8), Element::Beats, {"4"},
+        {"beats 123, 4",
+         "de_DE",
+         T,
+         D::fromCivilUTC(2024, 3, 5, 2, 57, 8),
+         Element::Beats,
+         {"4"},
          D::fromCivilUTC(2024, 3, 5, 5, 36, 58)},
-        {"hour 23 up", "de_DE", T, D::fromCivilUTC(2024, 3, 5, 23, 10), Element::Hour, {"Up"},
+        {"hour 23 up",
+         "de_DE",
+         T,
+         D::fromCivilUTC(2024, 3, 5, 23, 10),
+         Element::Hour,
+         {"Up"},
          D::fromCivilUTC(2024, 3, 5, 0, 10)},
-        {"minute 0 down", "de_DE", T, D::fromCivilUTC(2024, 3, 5, 23, 0), Element::Minute, {"Down"},
+        {"minute 0 down",
+         "de_DE",
+         T,
+         D::fromCivilUTC(2024, 3, 5, 23, 0),
+         Element::Minute,
+         {"Down"},
          D::fromCivilUTC(2024, 3, 5, 23, 59)},
-        {"December up", "en_US", Dt, D::fromCivilUTC(2024, 12, 15, 12), Element::Month, {"Up"},
+        {"December up",
+         "en_US",
+         Dt,
+         D::fromCivilUTC(2024, 12, 15, 12),
+         Element::Month,
+         {"Up"},
          D::fromCivilUTC(2024, 1, 15, 12)},
-        {"January down", "en_US", Dt, D::fromCivilUTC(2024, 1, 15, 12), Element::Month, {"Down"},
+        {"January down",
+         "en_US",
+         Dt,
+         D::fromCivilUTC(2024, 1, 15, 12),
+         Element::Month,
+         {"Down"},
          D::fromCivilUTC(2024, 12, 15, 12)},
-        {"day 1 down", "en_US", Dt, D::fromCivilUTC(2024, 2, 1, 12), Element::Day, {"Down"},
+        {"day 1 down",
+         "en_US",
+         Dt,
+         D::fromCivilUTC(2024, 2, 1, 12),
+         Element::Day,
+         {"Down"},
          D::fromCivilUTC(2024, 2, 29, 12)},
-        {"year 9999 up", "ko_KR", Dt, D::fromCivilUTC(9999, 6, 15, 12), Element::Year, {"Up"},
+        {"year 9999 up",
+         "ko_KR",
+         Dt,
+         D::fromCivilUTC(9999, 6, 15, 12),
+         Element::Year,
+         {"Up"},
          D::fromCivilUTC(9999, 6, 15, 12)},
-        {"year up", "ko_KR", Dt, D::fromCivilUTC(2024, 2, 29, 12), Element::Year, {"Up"},
+        {"year up",
+         "ko_KR",
+         Dt,
+         D::fromCivilUTC(2024, 2, 29, 12),
+         Element::Year,
+         {"Up"},
          D::fromCivilUTC(2025, 2, 28, 12)},
-        {"p at 09:00", "en_US", T, D::fromCivilUTC(2024, 3, 5, 9, 0), Element::AMPM, {"p"},
+        {"p at 09:00",
+         "en_US",
+         T,
+         D::fromCivilUTC(2024, 3, 5, 9, 0),
+         Element::AMPM,
+         {"p"},
          D::fromCivilUTC(2024, 3, 5, 21, 0)},
-        {"a at 21:00", "en_US", T, D::fromCivilUTC(2024, 3, 5, 21, 0), Element::AMPM, {"a"},
+        {"a at 21:00",
+         "en_US",
+         T,
+         D::fromCivilUTC(2024, 3, 5, 21, 0),
+         Element::AMPM,
+         {"a"},
          D::fromCivilUTC(2024, 3, 5, 9, 0)},
-        {"m in both halves", "en_US", T, D::fromCivilUTC(2024, 3, 5, 21, 0), Element::AMPM, {"M"},
+        {"m in both halves",
+         "en_US",
+         T,
+         D::fromCivilUTC(2024, 3, 5, 21, 0),
+         Element::AMPM,
+         {"M"},
          D::fromCivilUTC(2024, 3, 5, 9, 0)},
-        {"x goes on", "en_US", T, D::fromCivilUTC(2024, 3, 5, 9, 0), Element::AMPM, {"x"},
-         D::fromCivilUTC(2024, 3, 5, 9, 0), false},
-        {"digit in the AM/PM cell goes on", "en_US", T, D::fromCivilUTC(2024, 3, 5, 9, 0), Element::AMPM,
-         {"5"}, D::fromCivilUTC(2024, 3, 5, 9, 0), false},
+        {"x goes on",
+         "en_US",
+         T,
+         D::fromCivilUTC(2024, 3, 5, 9, 0),
+         Element::AMPM,
+         {"x"},
+         D::fromCivilUTC(2024, 3, 5, 9, 0),
+         false},
+        {"digit in the AM/PM cell goes on",
+         "en_US",
+         T,
+         D::fromCivilUTC(2024, 3, 5, 9, 0),
+         Element::AMPM,
+         {"5"},
+         D::fromCivilUTC(2024, 3, 5, 9, 0),
+         false},
         // Arabic-Indic digits: the cell shows ١ for 13:00; typed ١ reads 11, ٠ is zero.
-        {"Arabic-Indic 1 then 1", "ar_EG", T, D::fromCivilUTC(2024, 3, 5, 13, 0), Element::Hour,
-         {QString(QChar(0x0661))}, D::fromCivilUTC(2024, 3, 5, 23, 0)},
-        {"Arabic-Indic 0", "ar_EG", T, D::fromCivilUTC(2024, 3, 5, 13, 0), Element::Hour,
-         {QString(QChar(0x0660))}, D::fromCivilUTC(2024, 3, 5, 22, 0)},
-        {"ASCII 2 after Arabic-Indic 1", "ar_EG", T, D::fromCivilUTC(2024, 3, 5, 13, 0), Element::Hour,
-         {"2"}, D::fromCivilUTC(2024, 3, 5, 12, 0)},
+        {"Arabic-Indic 1 then 1",
+         "ar_EG",
+         T,
+         D::fromCivilUTC(2024, 3, 5, 13, 0),
+         Element::Hour,
+         {QString(QChar(0x0661))},
+         D::fromCivilUTC(2024, 3, 5, 23, 0)},
+        {"Arabic-Indic 0",
+         "ar_EG",
+         T,
+         D::fromCivilUTC(2024, 3, 5, 13, 0),
+         Element::Hour,
+         {QString(QChar(0x0660))},
+         D::fromCivilUTC(2024, 3, 5, 22, 0)},
+        {"ASCII 2 after Arabic-Indic 1",
+         "ar_EG",
+         T,
+         D::fromCivilUTC(2024, 3, 5, 13, 0),
+         Element::Hour,
+         {"2"},
+         D::fromCivilUTC(2024, 3, 5, 12, 0)},
     };
     for (const EditCase& k : cases) {
         SCOPED_TRACE(k.name);
@@ -119,19 +268,21 @@ TEST_F(DateTimeControlEditing, KeysChangeTheEditedComponent) {
         EXPECT_EQ(actions, k.taken ? int(k.keys.size()) : 0);
         // The stepper follows the edited component.
         if (k.taken) {
-            EXPECT_EQ(c.stepper().intValue(), k.element == Element::AMPM ? c.ampm()
-                                              : k.element == Element::Beats ? c.beats()
-                                              : k.element == Element::Hour ? c.hour()
+            EXPECT_EQ(c.stepper().intValue(), k.element == Element::AMPM     ? c.ampm()
+                                              : k.element == Element::Beats  ? c.beats()
+                                              : k.element == Element::Hour   ? c.hour()
                                               : k.element == Element::Minute ? c.minute()
-                                              : k.element == Element::Year ? c.year()
-                                              : k.element == Element::Month ? c.month() : c.day());
+                                              : k.element == Element::Year   ? c.year()
+                                              : k.element == Element::Month  ? c.month()
+                                                                             : c.day());
         }
         actions = 0;
     }
 }
 
 TEST_F(DateTimeControlEditing, ArabicHourCellShowsArabicIndicDigits) {
-    VLDateTime& c = makeControl("ar_EG", VLDateTime::TimeType, Date::fromCivilUTC(2024, 3, 5, 13, 0));
+    VLDateTime& c =
+        makeControl("ar_EG", VLDateTime::TimeType, Date::fromCivilUTC(2024, 3, 5, 13, 0));
     EXPECT_EQ(service->digits().front(), QString(QChar(0x0660)));
     EXPECT_EQ(cellText(c.cellLayout().hourCell), QString(QChar(0x0661)));
 }
@@ -175,7 +326,8 @@ TEST_F(DateTimeControlEditing, ComponentSetters) {
 }
 
 TEST_F(DateTimeControlEditing, BeatsRoundTripInTheControlsZone) {
-    VLDateTime& c = makeControl("de_DE", VLDateTime::TimeType, Date::fromCivilUTC(2024, 3, 5, 0, 0), 3600);
+    VLDateTime& c =
+        makeControl("de_DE", VLDateTime::TimeType, Date::fromCivilUTC(2024, 3, 5, 0, 0), 3600);
     c.setUseBeats(true);
     c.setBeats(500);
     EXPECT_EQ(c.date(), Date::fromCivilUTC(2024, 3, 5, 11, 0, 1)); // 12:00:01 at UTC+1
@@ -192,7 +344,8 @@ TEST_F(DateTimeControlEditing, BeatsRoundTripInTheControlsZone) {
 TEST_F(DateTimeControlEditing, CalendarYearLimits) {
     {
         SCOPED_TRACE("Buddhist");
-        VLDateTime& c = makeControl("th_TH", VLDateTime::DateType, Date::fromCivilUTC(2024, 3, 15, 12));
+        VLDateTime& c =
+            makeControl("th_TH", VLDateTime::DateType, Date::fromCivilUTC(2024, 3, 15, 12));
         EXPECT_EQ(c.year(), 2567);
         c.setYear(12000);
         EXPECT_EQ(c.year(), 9999);
@@ -266,19 +419,20 @@ TEST_F(DateTimeControlEditing, YearsBeforeChristStepForwardInTime) {
 }
 
 TEST_F(DateTimeControlEditing, StepperClickStepsAndSendsTheActionOnce) {
-    VLDateTime& c = makeControl("de_DE", VLDateTime::TimeType, Date::fromCivilUTC(2024, 3, 5, 10, 0));
+    VLDateTime& c =
+        makeControl("de_DE", VLDateTime::TimeType, Date::fromCivilUTC(2024, 3, 5, 10, 0));
     c.setHasStepper(true);
     c.resize(120, 26);
     edit(c.cellLayout().hourCell);
     const QRectF s = c.stepperRect();
     const QPointF upper(s.center().x(), c.height() - (s.y() + s.height() * 0.75));
-    QMouseEvent press(QEvent::MouseButtonPress, upper, c.mapToGlobal(upper), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, upper, c.mapToGlobal(upper), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&c, &press);
     EXPECT_EQ(c.hour(), 11);
     EXPECT_EQ(actions, 0);
-    QMouseEvent release(QEvent::MouseButtonRelease, upper, c.mapToGlobal(upper), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, upper, c.mapToGlobal(upper), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&c, &release);
     EXPECT_EQ(actions, 1);
     // Disabled, the stepper lets the click through and changes nothing.
@@ -304,7 +458,8 @@ TEST_F(DateTimeControlEditing, ClicksChooseCells) {
 }
 
 TEST_F(DateTimeControlEditing, TabMovesThroughCellsAndThenLeaves) {
-    VLDateTime& c = makeControl("en_US", VLDateTime::TimeType, Date::fromCivilUTC(2024, 3, 5, 13, 5));
+    VLDateTime& c =
+        makeControl("en_US", VLDateTime::TimeType, Date::fromCivilUTC(2024, 3, 5, 13, 5));
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* before = new QWidget;
@@ -340,7 +495,8 @@ TEST_F(DateTimeControlEditing, TabMovesThroughCellsAndThenLeaves) {
 }
 
 TEST_F(DateTimeControlEditing, FormatChangeKeepsTheEditedElement) {
-    VLDateTime& c = makeControl("en_US", VLDateTime::TimeType, Date::fromCivilUTC(2024, 3, 5, 13, 5));
+    VLDateTime& c =
+        makeControl("en_US", VLDateTime::TimeType, Date::fromCivilUTC(2024, 3, 5, 13, 5));
     edit(c.cellLayout().minuteCell);
     const int before = c.cellLayout().minuteCell;
     ASSERT_EQ(c.editingCell(), before);

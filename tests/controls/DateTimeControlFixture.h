@@ -49,7 +49,8 @@ protected:
     }
 
     // Sends a key; whether the control took it.
-    bool key(int code, const QString& text = QString(), Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    bool key(int code, const QString& text = QString(),
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QKeyEvent e(QEvent::KeyPress, code, modifiers, text);
         e.setAccepted(true);
         QApplication::sendEvent(control.get(), &e);

@@ -88,7 +88,8 @@ TEST(DateTimeCellLayout, DefaultAndNextEditableCells) {
 using DateTimeControlLayout = DateTimeControlTest;
 
 TEST_F(DateTimeControlLayout, GermanDatesAndTimes) {
-    VLDateTime& c = makeControl("de_DE", VLDateTime::DateType, Date::fromCivilUTC(2024, 3, 5, 13, 5));
+    VLDateTime& c =
+        makeControl("de_DE", VLDateTime::DateType, Date::fromCivilUTC(2024, 3, 5, 13, 5));
     const DateTimeCellLayout& d = c.cellLayout();
     EXPECT_EQ(service->dateOrder(), "DMY");
     EXPECT_EQ(d.dayCell, 1);
@@ -109,7 +110,8 @@ TEST_F(DateTimeControlLayout, GermanDatesAndTimes) {
 }
 
 TEST_F(DateTimeControlLayout, AmericanTimeEndsWithAnEditableMarker) {
-    VLDateTime& c = makeControl("en_US", VLDateTime::TimeType, Date::fromCivilUTC(2024, 3, 5, 13, 5));
+    VLDateTime& c =
+        makeControl("en_US", VLDateTime::TimeType, Date::fromCivilUTC(2024, 3, 5, 13, 5));
     const DateTimeCellLayout& t = c.cellLayout();
     EXPECT_LT(t.hourCell, t.minuteCell);
     EXPECT_LT(t.minuteCell, t.ampmCell);
@@ -125,7 +127,8 @@ TEST_F(DateTimeControlLayout, AmericanTimeEndsWithAnEditableMarker) {
 }
 
 TEST_F(DateTimeControlLayout, KoreanTimeLeadsWithTheMarker) {
-    VLDateTime& c = makeControl("ko_KR", VLDateTime::TimeType, Date::fromCivilUTC(2024, 3, 5, 13, 5));
+    VLDateTime& c =
+        makeControl("ko_KR", VLDateTime::TimeType, Date::fromCivilUTC(2024, 3, 5, 13, 5));
     const DateTimeCellLayout& t = c.cellLayout();
     EXPECT_LT(t.ampmCell, t.hourCell);
     EXPECT_LT(t.hourCell, t.minuteCell);
@@ -136,7 +139,8 @@ TEST_F(DateTimeControlLayout, KoreanTimeLeadsWithTheMarker) {
 
 TEST_F(DateTimeControlLayout, BeatsShowTheInternetTime) {
     // 12:00 at UTC+1 is 500 beats.
-    VLDateTime& c = makeControl("de_DE", VLDateTime::TimeType, Date::fromCivilUTC(2024, 3, 5, 11, 0), 3600);
+    VLDateTime& c =
+        makeControl("de_DE", VLDateTime::TimeType, Date::fromCivilUTC(2024, 3, 5, 11, 0), 3600);
     c.setUseBeats(true);
     EXPECT_EQ(texts(c.cellLayout()), (std::vector<QString>{"@", "500"}));
     EXPECT_EQ(c.beats(), 500);

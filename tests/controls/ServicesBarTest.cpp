@@ -173,12 +173,14 @@ TEST(VLServicesBarAppearance, ThemeImagesElseOurOwn) {
     const QStringList savedPaths = QIcon::themeSearchPaths();
     QIcon::setThemeName(QStringLiteral("hrl-no-such-theme"));
     // Our own: black plus and minus, a gear ring, at 12 and 24 pixels.
-    for (const QIcon* icon : {&VLServicesBarAppearance::addTemplate(), &VLServicesBarAppearance::removeTemplate()}) {
+    for (const QIcon* icon :
+         {&VLServicesBarAppearance::addTemplate(), &VLServicesBarAppearance::removeTemplate()}) {
         EXPECT_EQ(centreOf(*icon), QColor(Qt::black));
         EXPECT_EQ(icon->availableSizes(), (QList<QSize>{{12, 12}, {24, 24}}));
     }
     EXPECT_EQ(VLServicesBarAppearance::actionTemplate().availableSizes().size(), 2);
-    EXPECT_EQ(VLServicesBarAppearance::arrowDown().availableSizes(), (QList<QSize>{{5, 3}, {10, 6}}));
+    EXPECT_EQ(VLServicesBarAppearance::arrowDown().availableSizes(),
+              (QList<QSize>{{5, 3}, {10, 6}}));
 
     // A theme with "list-add" only.
     QTemporaryDir dir;
@@ -203,7 +205,8 @@ TEST(VLServicesBarAppearance, ThemeImagesElseOurOwn) {
 TEST(VLServicesBarAppearance, Metrics) {
     EXPECT_EQ(VLServicesBarAppearance::bottomBarHeight(), 24);
     EXPECT_EQ(VLServicesBarAppearance::buttonWidth(), 27);
-    EXPECT_EQ(VLServicesBarAppearance::resizeRectFromViewRect(QRectF(10, 20, 100, 23)), QRectF(98, 26, 7, 10));
+    EXPECT_EQ(VLServicesBarAppearance::resizeRectFromViewRect(QRectF(10, 20, 100, 23)),
+              QRectF(98, 26, 7, 10));
     EXPECT_EQ(VLServicesBarAppearance::backgroundGradient().size(), 4);
     EXPECT_EQ(VLServicesBarAppearance::disabledButtonBackgroundGradient()[2].second,
               QColor::fromRgbF(232 / 255.0, 232 / 255.0, 232 / 255.0));

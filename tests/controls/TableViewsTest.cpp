@@ -76,7 +76,8 @@ TEST_F(VLTableViewKeys, DeleteAsksTheDelegateFirst) {
     table.setDelegate(&d);
     for (int key : {Qt::Key_Delete, Qt::Key_Backspace}) {
         d.answer = true;
-        EXPECT_TRUE(press(table, key, key == Qt::Key_Delete ? QString(QChar(127)) : QString(QChar(8))));
+        EXPECT_TRUE(
+            press(table, key, key == Qt::Key_Delete ? QString(QChar(127)) : QString(QChar(8))));
         // NO leaves the key to the table, which lets it go on to its parent.
         d.answer = false;
         EXPECT_FALSE(press(table, key, QString()));
@@ -121,7 +122,8 @@ TEST_F(VLTableViewKeys, ClicksRememberTheirModifiers) {
     table.resize(200, 120);
     auto click = [&](Qt::MouseButton button, Qt::KeyboardModifiers mods) {
         const QPointF at(10, 10);
-        QMouseEvent e(QEvent::MouseButtonPress, at, table.viewport()->mapToGlobal(at), button, button, mods);
+        QMouseEvent e(QEvent::MouseButtonPress, at, table.viewport()->mapToGlobal(at), button,
+                      button, mods);
         QApplication::sendEvent(table.viewport(), &e);
         return table.modifierFlags();
     };
@@ -211,7 +213,8 @@ TEST(VLFocusDrawer, ShowsTheRingOnlyWhileTheTableHasFocusInTheActiveWindow) {
         // What is drawn: a ring in the margin around the table, or nothing.
         QImage image(drawer->size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
-        drawer->render(&image, QPoint(), QRegion(QRect(0, 0, drawer->width(), 2)), QWidget::DrawChildren);
+        drawer->render(&image, QPoint(), QRegion(QRect(0, 0, drawer->width(), 2)),
+                       QWidget::DrawChildren);
         bool ink = false;
         for (int x = 0; x < image.width(); ++x)
             ink = ink || qAlpha(image.pixel(x, 1)) > 0;
@@ -242,10 +245,14 @@ struct OutlineRecorder {
     int deletes = 0;
     QStringList expanded;
 };
-struct FullOutlineDelegate : VLOutlineViewDelegate, VLOutlineViewDeleteRow, VLOutlineViewChangeSelection,
-                             VLOutlineViewExpandCollapse, OutlineRecorder {
+struct FullOutlineDelegate : VLOutlineViewDelegate,
+                             VLOutlineViewDeleteRow,
+                             VLOutlineViewChangeSelection,
+                             VLOutlineViewExpandCollapse,
+                             OutlineRecorder {
     bool deleteRowInOutlineView(VLOutlineView&) override { return ++deletes, true; }
-    bool changeSelectionInOutlineView(VLOutlineView&, bool up, bool firstLast, bool extend) override {
+    bool changeSelectionInOutlineView(VLOutlineView&, bool up, bool firstLast,
+                                      bool extend) override {
         changes.push_back({up, firstLast, extend});
         return true;
     }
@@ -266,8 +273,10 @@ TEST(VLOutlineView, ArrowsAndDeleteGoToTheDelegate) {
     EXPECT_TRUE(press(view, Qt::Key_Up, QString(), 0, Qt::ShiftModifier));
     EXPECT_TRUE(press(view, Qt::Key_Down, QString(), 0, Qt::AltModifier | Qt::ShiftModifier));
     using C = OutlineRecorder::Change;
-    EXPECT_EQ(d.changes, (std::vector<C>{{true, false, false}, {false, true, false}, {true, false, true},
-                                         {false, true, true}}));
+    EXPECT_EQ(
+        d.changes,
+        (std::vector<C>{
+            {true, false, false}, {false, true, false}, {true, false, true}, {false, true, true}}));
     EXPECT_TRUE(press(view, Qt::Key_Backspace, QString(QChar(8))));
     EXPECT_EQ(d.deletes, 1);
 
@@ -277,8 +286,8 @@ TEST(VLOutlineView, ArrowsAndDeleteGoToTheDelegate) {
 
     auto right = [&] {
         const QPointF at(5, 5);
-        QMouseEvent e(QEvent::MouseButtonPress, at, view.viewport()->mapToGlobal(at), Qt::RightButton,
-                      Qt::RightButton, Qt::NoModifier);
+        QMouseEvent e(QEvent::MouseButtonPress, at, view.viewport()->mapToGlobal(at),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
         QApplication::sendEvent(view.viewport(), &e);
     };
     right();
