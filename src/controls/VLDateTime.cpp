@@ -276,8 +276,7 @@ QImage VLDateTime::frameImageWithSize(QSizeF size, bool disabled, qreal devicePi
         return image;
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    // The field lies from 2 above the bottom to 1 below the top (y-up), as the three-part
-    // images of the design do.
+    // The field lies from 2 above the bottom to 1 below the top (y-up).
     const QRectF field(0.5, 1.5, size.width() - 1, size.height() - 4);
     QPainterPath path;
     path.addRoundedRect(field, 3, 3);
@@ -310,6 +309,14 @@ void VLDateTime::paintEvent(QPaintEvent*) {
         p.drawImage(QPointF(0, 0), image);
     }
     const bool focused = isFocused();
+    if (m_hasFrame && focused) {
+        // The focused field's border in the highlight colour, as Linux text fields show it.
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 1));
+        p.drawRoundedRect(QRectF(0.5, 1.5, frameSize.width() - 1, frameSize.height() - 4), 3, 3);
+        p.restore();
+    }
     if (m_hasStepper) {
         const QRect r = flipped(stepperRect()).toRect();
         if (VLOperatingSystem::isLower10_7() && focused) {

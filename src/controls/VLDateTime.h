@@ -24,9 +24,9 @@ class VLDateTimePreferences;
 // the stepper, Tab and Shift-Tab, clicks. Every component is read and written with the
 // user's calendar in the control's own zone.
 //
-// Geometry is the design's y-up geometry inside the control (cells from x 3, y 5, 17 high;
-// the stepper at y 0), flipped once when painted. Layout and drawing live in VLDateTime.cpp,
-// values and editing in VLDateTimeEditing.cpp.
+// Geometry is y-up inside the control (cells from x 3, y 5, 17 high; the stepper at y 0),
+// flipped once when painted. Layout and drawing live in VLDateTime.cpp, values and editing
+// in VLDateTimeEditing.cpp.
 class VLDateTime : public QWidget {
     Q_OBJECT
 public:
@@ -92,7 +92,7 @@ public:
     const DateTimeCellLayout& cellLayout() const { return m_cells; }
     int editingCell() const { return m_editingCell; }
     const VLStepperCell& stepper() const { return m_stepper; }
-    // The stepper's rectangle and the cells' rectangles in the design's y-up geometry.
+    // The stepper's rectangle and the cells' rectangles, y-up.
     QRectF stepperRect() const;
     QRectF cellRect(int cell) const;
     // The cell under a y-up point; -1 beside every cell.
