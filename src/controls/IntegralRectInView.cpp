@@ -7,7 +7,9 @@ namespace hrl {
 
 QRectF IntegralRectInView(const QWidget& view, const QWidget* other, const QRectF& rect) {
     const QWidget* target = other ? other : view.window();
-    const QPointF offset = view.mapTo(target, QPointF(0, 0));
+    const QPointF offset = target == &view || target->isAncestorOf(&view)
+                               ? view.mapTo(target, QPointF(0, 0))
+                               : target->mapFromGlobal(view.mapToGlobal(QPointF(0, 0)));
     const QRectF there = rect.translated(offset);
     if (there.isEmpty())
         return rect;

@@ -119,6 +119,8 @@ void VLServiceButtonCell::drawImage(QPainter& painter, const QRectF& frame,
 // --- Button ----------------------------------------------------------------------------
 
 VLServiceButton::VLServiceButton(QWidget* parent) : QPushButton(parent) {
+    // Reached with Tab, but a click leaves the keyboard focus with the list above.
+    setFocusPolicy(Qt::TabFocus);
     _setupFrame(parent);
 }
 

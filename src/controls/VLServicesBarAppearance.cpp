@@ -3,8 +3,8 @@
 #include "controls/BigIconView.h"
 #include "platform/Bundle.h"
 
-#include <QHash>
 #include <QImage>
+#include <map>
 
 namespace hrl {
 
@@ -32,7 +32,7 @@ const QIcon& templateIcon(const QString& themeName, const QString& bundleName) {
         QString theme;
         QIcon icon;
     };
-    static QHash<QString, Entry> cache;
+    static std::map<QString, Entry> cache; // entries stay in place: callers keep references
     Entry& entry = cache[themeName];
     const QString theme = QIcon::themeName();
     if (entry.icon.isNull() || entry.theme != theme) {

@@ -2,6 +2,7 @@
 // and 2, and the images of the icon theme or of the application.
 #include "TestEnvironment.h"
 
+#include "controls/IntegralRectInView.h"
 #include "controls/VLServiceButton.h"
 #include "controls/VLServicePopUpButton.h"
 #include "controls/VLServicesBar.h"
@@ -200,6 +201,18 @@ TEST(VLServicesBarAppearance, ThemeImagesElseOurOwn) {
 
     QIcon::setThemeSearchPaths(savedPaths);
     QIcon::setThemeName(savedTheme);
+}
+
+TEST(IntegralRectInView, WholeUnitsOfTheWindowOrAnotherView) {
+    QWidget window, elsewhere;
+    auto* bar = new QWidget(&window);
+    bar->move(10, 20);
+    EXPECT_EQ(IntegralRectInView(*bar, nullptr, QRectF(0.5, 0.25, 10.2, 3.5)), QRectF(0, 0, 11, 4));
+    EXPECT_EQ(IntegralRectInView(*bar, nullptr, QRectF(1, 2, 3, 4)), QRectF(1, 2, 3, 4));
+    // A view that is not an ancestor is reached through the screen.
+    window.move(0, 0);
+    elsewhere.move(0, 0);
+    EXPECT_EQ(IntegralRectInView(*bar, &elsewhere, QRectF(-0.5, 0.5, 1, 1)), QRectF(-1, 0, 2, 2));
 }
 
 TEST(VLServicesBarAppearance, Metrics) {
