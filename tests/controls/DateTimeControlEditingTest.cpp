@@ -355,6 +355,18 @@ TEST_F(DateTimeControlEditing, CalendarYearLimits) {
         EXPECT_EQ(c.day(), 15);
     }
     {
+        SCOPED_TRACE("Ethiopic and Indian");
+        VLDateTime& e = makeControl("am_ET@calendar=ethiopic", VLDateTime::DateType,
+                                    Date::fromCivilUTC(2024, 3, 15, 12));
+        EXPECT_EQ(e.era(), 1);
+        e.setYear(12000);
+        EXPECT_EQ(e.year(), 9999);
+        VLDateTime& i = makeControl("hi_IN@calendar=indian", VLDateTime::DateType,
+                                    Date::fromCivilUTC(2024, 3, 15, 12));
+        i.setYear(12000);
+        EXPECT_EQ(i.year(), 9999);
+    }
+    {
         SCOPED_TRACE("Chinese");
         VLDateTime& c = makeControl("zh@calendar=chinese", VLDateTime::DateType,
                                     Date::fromCivilUTC(2024, 3, 15, 12));
@@ -435,10 +447,17 @@ TEST_F(DateTimeControlEditing, StepperClickStepsAndSendsTheActionOnce) {
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&c, &release);
     EXPECT_EQ(actions, 1);
-    // Disabled, the stepper lets the click through and changes nothing.
+    // Disabled, the control stops editing and so does the stepper.
     c.setEnabled(false);
     EXPECT_EQ(c.editingCell(), -1);
     EXPECT_FALSE(c.stepper().enabled);
+    c.setEnabled(true);
+    EXPECT_TRUE(c.stepper().enabled);
+    // Without a stepper the arrows go on to the parent.
+    c.setHasStepper(false);
+    edit(c.cellLayout().hourCell);
+    EXPECT_FALSE(key(Qt::Key_Up));
+    EXPECT_EQ(c.hour(), 11);
 }
 
 TEST_F(DateTimeControlEditing, ClicksChooseCells) {
