@@ -41,17 +41,11 @@ QString formatted(VLDateTimePreferences& service, Date date, const icu::TimeZone
 VLDateTime::VLDateTime(QWidget* parent, VLDateTimePreferences* service)
     : QWidget(parent), m_service(service ? *service : VLDateTimePreferences::prefs()),
       m_date(now()), m_timeZone(icu::TimeZone::getGMT()->clone()) {
-    m_stepper.value = 0;
-    m_stepper.increment = 1;
-    m_stepper.valueWraps = true;
-    m_stepper.autorepeat = true;
-    m_stepper.enabled = false;
     m_stepperRepeat = new QTimer(this);
     m_stepperRepeat->setTimerType(Qt::PreciseTimer);
     connect(m_stepperRepeat, &QTimer::timeout, this, &VLDateTime::stepperRepeat);
 
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
     setMinimumSize(kMinimumWidth, kHeight);
     setMaximumSize(kMaximumSize);
     resize(kMinimumWidth, kHeight);
@@ -96,8 +90,8 @@ void VLDateTime::setHasStepper(bool hasStepper) {
     if (hasStepper == m_hasStepper)
         return;
     m_hasStepper = hasStepper;
-    const int minimumWidth = hasStepper ? kMinimumWidthWithStepper : kMinimumWidth;
-    setMinimumSize(minimumWidth, kHeight); // widens a narrower control
+    // Widens a narrower control.
+    setMinimumSize(hasStepper ? kMinimumWidthWithStepper : kMinimumWidth, kHeight);
     if (hasStepper) {
         _setupStepper();
         m_stepper.enabled = VLOperatingSystem::is10_7orLater() || hasFocus();
@@ -254,7 +248,7 @@ QRectF VLDateTime::cellRect(int cell) const {
 int VLDateTime::cellAt(QPointF point) const {
     for (int i = 0; i < m_cells.cellInUse; ++i) {
         const DateTimeCell& c = m_cells.cells[size_t(i)];
-        if ((c.text.isEmpty() && !c.editable))
+        if (c.text.isEmpty() && !c.editable)
             continue;
         if (cellRect(i).contains(point))
             return i;

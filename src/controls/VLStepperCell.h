@@ -15,6 +15,7 @@ public:
     static constexpr QSize kSize{16, 22};
     enum class Part { None, Up, Down };
 
+    // A new stepper: 0 of 0…0 in steps of 1, wrapping, repeating while held, disabled.
     double minValue = 0, maxValue = 0, value = 0, increment = 1;
     bool valueWraps = true;
     bool autorepeat = true;
