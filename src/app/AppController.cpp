@@ -323,6 +323,12 @@ void AppController::showWeatherReports() {
         m_weatherController->orderFront(made);
 }
 
+void AppController::showWeatherForCities(const QList<qint64>& cityPositions) {
+    showWeatherReports();
+    if (m_weatherController)
+        m_weatherController->downloadWeatherReportForCities(cityPositions);
+}
+
 void AppController::bringAllWindowsToFront() {
     int counted = 0;
     QWidget* miniaturized = nullptr;
