@@ -75,7 +75,11 @@ QString weatherNumberText(float value) {
         return s;
     // Whole numbers and tiny fractions are written out in full, as decimal text.
     const int exponent = int(std::floor(std::log10(std::fabs(double(value)))));
-    s = QString::number(double(value), 'f', std::max(0, 6 - exponent));
+    if (exponent >= 7) {
+        const double mantissa = std::round(double(value) / std::pow(10.0, exponent - 6));
+        return QString::number(mantissa, 'f', 0) + QString(exponent - 6, u'0');
+    }
+    s = QString::number(double(value), 'f', 6 - exponent);
     if (s.contains(u'.')) {
         while (s.endsWith(u'0'))
             s.chop(1);
