@@ -8,6 +8,7 @@
 #include "platform/QuitSignals.h"
 #include "platform/UserDefaults.h"
 #include "system/RestarterLaunch.h"
+#include "weather/WeatherController.h"
 
 #include <memory>
 
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
         return std::make_unique<hrl::AgreementController>(iconInDockIsVisible);
     };
     with.makePaneWindow = [](hrl::PaneWindowShell& shell) { return std::make_unique<hrl::PaneWindowController>(shell); };
+    with.makeWeatherWindow = [] { return std::make_unique<hrl::WeatherController>(*hrl::gPreferences); };
 
     int status = 0;
     {
