@@ -62,7 +62,7 @@ QButtonGroup* radioRows(QWidget* parent, QVBoxLayout* layout, std::initializer_l
 void WeatherController::buildDeleteSheet() {
     m_deleteReportsSheet = new QDialog(m_window, Qt::Sheet);
     m_deleteReportsSheet->setWindowModality(Qt::WindowModal);
-    m_deleteReportsSheet->setWindowTitle(loc("DeleteReports"));
+    m_deleteReportsSheet->setWindowTitle(loc("DeleteReportsTitle"));
     auto* layout = new QVBoxLayout(m_deleteReportsSheet);
     layout->addWidget(new QLabel(loc("DeleteReportsTitle"), m_deleteReportsSheet));
     m_deleteOptions = radioRows(m_deleteReportsSheet, layout,

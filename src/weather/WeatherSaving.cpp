@@ -15,6 +15,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMimeData>
@@ -60,7 +61,11 @@ void WeatherController::onSaveReports() {
         QObject::connect(m_saveOptions, &QButtonGroup::idClicked, this, [this](int) { onSaveOptions(); });
     }
     // A new panel each time; the accessory moves over to it.
-    QFileDialog* panel = new QFileDialog(m_window, QString(), m_preferences.getSavePanelPathForKey(key::WeatherReportsDirectory));
+    QString folder = m_preferences.getSavePanelPathForKey(key::WeatherReportsDirectory);
+    if (!QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    QFileDialog* panel = new QFileDialog(m_window);
+    panel->setDirectory(folder);
     panel->setOption(QFileDialog::DontUseNativeDialog, true);
     panel->setAcceptMode(QFileDialog::AcceptSave);
     panel->setFileMode(QFileDialog::AnyFile);
