@@ -77,6 +77,8 @@ void Network::setTestBaseUrl(const QUrl& base) { gTestBase = base; }
 
 void Network::setTestCertificateAuthorities(const QList<QSslCertificate>& authorities) {
     gTestAuthorities = authorities;
+    // Connections are kept with the trust they were opened under: drop them.
+    accessManager().clearConnectionCache();
 }
 
 QString weatherHost() { return QStringLiteral(HRL_WEATHER_HOST); }
