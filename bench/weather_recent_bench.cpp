@@ -48,10 +48,17 @@ struct World {
         prefs.setArray(key::WeatherReports, reports);
         controller = std::make_unique<WeatherController>(prefs, &service);
     }
+    ~World() {
+        controller.reset();
+        gPreferences = nullptr;
+    }
 };
 
+// Made and dropped inside main, while the application object lives.
+World* gWorld = nullptr;
+
 void BM_RecentOnlyRecomputeOf1000Reports(benchmark::State& state) {
-    static World w;
+    World& w = *gWorld;
     bool on = false;
     for (auto _ : state) {
         w.prefs.setBool(key::ShowRecentOnly, on);
@@ -68,8 +75,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    auto world = std::make_unique<World>();
+    gWorld = world.get();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    world.reset();
     return 0;
 }
