@@ -37,13 +37,18 @@ struct World {
         for (int i = 0; i < 1000; ++i) {
             // Every third report was downloaded eight days after it was observed.
             const int day = 1 + i % 20;
-            const QString observed = QStringLiteral("2025-03-%1 12:00:00 +0100").arg(day, 2, 10, QChar(u'0'));
-            const QString downloaded =
-                QStringLiteral("2025-03-%1 12:30:00 +0100").arg(day + (i % 3 == 0 ? 8 : 0), 2, 10, QChar(u'0'));
-            reports.append(Dict{{field::City, QStringLiteral("City %1").arg(i)}, {field::Country, "Testland"},
-                                {field::Index, i}, {"Expanded", i % 2 == 0}, {"ReportDate", observed},
-                                {"DownloadDate", downloaded},
-                                {"Report", QStringList{"s|Station", "w|calm", "t|59|15", "p|30.01|1016"}}});
+            const QString observed =
+                QStringLiteral("2025-03-%1 12:00:00 +0100").arg(day, 2, 10, QChar(u'0'));
+            const QString downloaded = QStringLiteral("2025-03-%1 12:30:00 +0100")
+                                           .arg(day + (i % 3 == 0 ? 8 : 0), 2, 10, QChar(u'0'));
+            reports.append(
+                Dict{{field::City, QStringLiteral("City %1").arg(i)},
+                     {field::Country, "Testland"},
+                     {field::Index, i},
+                     {"Expanded", i % 2 == 0},
+                     {"ReportDate", observed},
+                     {"DownloadDate", downloaded},
+                     {"Report", QStringList{"s|Station", "w|calm", "t|59|15", "p|30.01|1016"}}});
         }
         prefs.setArray(key::WeatherReports, reports);
         controller = std::make_unique<WeatherController>(prefs, &service);

@@ -61,8 +61,10 @@ QUrl Network::serviceUrl(const QString& scheme, const QString& host, const QStri
 QNetworkRequest Network::request(const QUrl& url) {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
     if (url.scheme() == QLatin1String("https")) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
@@ -73,7 +75,9 @@ QNetworkRequest Network::request(const QUrl& url) {
     return request;
 }
 
-void Network::setTestBaseUrl(const QUrl& base) { gTestBase = base; }
+void Network::setTestBaseUrl(const QUrl& base) {
+    gTestBase = base;
+}
 
 void Network::setTestCertificateAuthorities(const QList<QSslCertificate>& authorities) {
     gTestAuthorities = authorities;
@@ -81,10 +85,16 @@ void Network::setTestCertificateAuthorities(const QList<QSslCertificate>& author
     accessManager().clearConnectionCache();
 }
 
-QString weatherHost() { return QStringLiteral(HRL_WEATHER_HOST); }
+QString weatherHost() {
+    return QStringLiteral(HRL_WEATHER_HOST);
+}
 
-Reachability& reachability() { return gReachability ? *gReachability : gSystemReachability; }
+Reachability& reachability() {
+    return gReachability ? *gReachability : gSystemReachability;
+}
 
-void setReachability(Reachability* r) { gReachability = r; }
+void setReachability(Reachability* r) {
+    gReachability = r;
+}
 
 } // namespace hrl

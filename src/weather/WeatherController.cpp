@@ -44,7 +44,7 @@ QIcon stopImage(const QString& name) {
     p.setRenderHint(QPainter::Antialiasing);
     const int shade = name == QLatin1String("DownloadStopPressed")    ? 70
                       : name == QLatin1String("DownloadStopRollover") ? 110
-                                                                       : 150;
+                                                                      : 150;
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(shade, shade, shade));
     p.drawEllipse(QRectF(0.5, 0.5, 13, 13));
@@ -160,7 +160,8 @@ void WeatherController::buildWindow() {
     stop->setToolTip(weatherText("StopDownloading"));
     stop->onHover = [this](bool inside) {
         if (m_tracking)
-            setStopImage(inside ? QStringLiteral("DownloadStopRollover") : QStringLiteral("DownloadStop"));
+            setStopImage(inside ? QStringLiteral("DownloadStopRollover")
+                                : QStringLiteral("DownloadStop"));
     };
     stop->onPress = [this](bool down) {
         if (down)
@@ -198,16 +199,18 @@ void WeatherController::observeNotifications() {
         if (m_dateAndTimeStyle == 2)
             redrawOutline();
     });
-    center.addObserver(this, msg::ShowRecentChanged, QString(msg::Object), [this](const Notification&) {
-        m_showRecentOnly = m_preferences.boolForKey(key::ShowRecentOnly);
-        m_maxDays = m_preferences.integerForKey(key::MaxRecentDays);
-        _updateRecentReports();
-    });
-    center.addObserver(this, msg::DateStyleChanged, QString(msg::Object), [this](const Notification&) {
-        m_dateAndTimeStyle = m_preferences.integerForKey(key::ReportDateAndTimeStyle);
-        m_dateStyle = m_preferences.integerForKey(key::ReportDateStyle);
-        redrawOutline();
-    });
+    center.addObserver(this, msg::ShowRecentChanged, QString(msg::Object),
+                       [this](const Notification&) {
+                           m_showRecentOnly = m_preferences.boolForKey(key::ShowRecentOnly);
+                           m_maxDays = m_preferences.integerForKey(key::MaxRecentDays);
+                           _updateRecentReports();
+                       });
+    center.addObserver(
+        this, msg::DateStyleChanged, QString(msg::Object), [this](const Notification&) {
+            m_dateAndTimeStyle = m_preferences.integerForKey(key::ReportDateAndTimeStyle);
+            m_dateStyle = m_preferences.integerForKey(key::ReportDateStyle);
+            redrawOutline();
+        });
     center.addObserver(this, msg::UnitsChanged, QString(msg::Object), [this](const Notification&) {
         readUnits();
         redrawOutline();
@@ -263,7 +266,8 @@ void WeatherController::_fillReportsTable() {
         if (r.contains(field::ReportDate)) {
             if (m_showRecentOnly && isTooOld(r)) {
                 if (!r.contains(field::Error))
-                    r.insert(field::Error, QStringLiteral("c|") + r.value(field::ReportDate).string());
+                    r.insert(field::Error,
+                             QStringLiteral("c|") + r.value(field::ReportDate).string());
             } else {
                 r.remove(field::Error);
             }
@@ -305,9 +309,13 @@ void WeatherController::scrollToLastRow() {
     m_reportsTable->scrollTo(lines ? m_model->index(lines - 1, 0, last) : last);
 }
 
-void WeatherController::redrawOutline() { m_reportsTable->viewport()->update(); }
+void WeatherController::redrawOutline() {
+    m_reportsTable->viewport()->update();
+}
 
-void WeatherController::setCountText() { m_reportsNumber->setText(_reportsNumberString()); }
+void WeatherController::setCountText() {
+    m_reportsNumber->setText(_reportsNumberString());
+}
 
 void WeatherController::enableDeleteAndSave(bool enable) {
     m_deleteReports->setEnabled(enable);
@@ -393,7 +401,8 @@ void WeatherController::_hideSpinningIndicator() {
     setCountText();
 }
 
-void WeatherController::itemExpandedOrCollapsedInOutlineView(const QModelIndex& item, VLOutlineView& view) {
+void WeatherController::itemExpandedOrCollapsedInOutlineView(const QModelIndex& item,
+                                                             VLOutlineView& view) {
     if (m_suspendItemExpandedOrCollapsed || !WeatherReportsModel::isReport(item) ||
         item.row() >= m_reports.size())
         return;
@@ -419,8 +428,8 @@ void WeatherController::_expandOrCollapseAllReports(int clicked) {
     scrollToReport(clicked);
 }
 
-bool WeatherController::changeSelectionInOutlineView(VLOutlineView& view, bool scrollUp, bool toFirstLast,
-                                                     bool byExtendingSelection) {
+bool WeatherController::changeSelectionInOutlineView(VLOutlineView& view, bool scrollUp,
+                                                     bool toFirstLast, bool byExtendingSelection) {
     if (m_reports.isEmpty())
         return false;
     const int last = int(m_reports.size() - 1);
@@ -439,14 +448,16 @@ bool WeatherController::changeSelectionInOutlineView(VLOutlineView& view, bool s
             return true;
         if (byExtendingSelection) {
             QList<int> rows = selected;
-            for (int p = scrollUp ? i - 1 : i + 1; scrollUp ? p >= target : p <= target; p += scrollUp ? -1 : 1)
+            for (int p = scrollUp ? i - 1 : i + 1; scrollUp ? p >= target : p <= target;
+                 p += scrollUp ? -1 : 1)
                 rows << p;
             selectReports(rows);
         } else {
             selectReports({target});
         }
     }
-    view.selectionModel()->setCurrentIndex(m_model->reportIndex(target), QItemSelectionModel::NoUpdate);
+    view.selectionModel()->setCurrentIndex(m_model->reportIndex(target),
+                                           QItemSelectionModel::NoUpdate);
     view.scrollTo(m_model->reportIndex(target));
     return true;
 }

@@ -57,7 +57,8 @@ public:
     static constexpr qsizetype kSpinningThreshold = 100;
 
     // `service`: the date and time service of the texts (the shared one when null).
-    explicit WeatherController(HRLPreferences& preferences, VLDateTimePreferences* service = nullptr);
+    explicit WeatherController(HRLPreferences& preferences,
+                               VLDateTimePreferences* service = nullptr);
     ~WeatherController() override;
 
     // WeatherWindow
@@ -72,7 +73,8 @@ public:
     bool deleteRowInOutlineView(VLOutlineView& view) override;
     bool changeSelectionInOutlineView(VLOutlineView& view, bool scrollUp, bool toFirstLast,
                                       bool byExtendingSelection) override;
-    void itemExpandedOrCollapsedInOutlineView(const QModelIndex& item, VLOutlineView& view) override;
+    void itemExpandedOrCollapsedInOutlineView(const QModelIndex& item,
+                                              VLOutlineView& view) override;
 
     // The reports and the number of them without "Error".
     const QList<Dict>& reports() const { return m_reports; }

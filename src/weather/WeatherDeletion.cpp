@@ -35,7 +35,8 @@ QString loc(const char* key, const QString& table = kWeatherTable) {
 const QString kDefaultTable = QStringLiteral("Localizable");
 
 // The instant the day's components start at in `zone`, with the user's calendar.
-Date dayStart(const icu::Calendar& prototype, const WeatherController::Day& day, const icu::TimeZone& zone) {
+Date dayStart(const icu::Calendar& prototype, const WeatherController::Day& day,
+              const icu::TimeZone& zone) {
     std::unique_ptr<icu::Calendar> calendar(prototype.clone());
     calendar->setTimeZone(zone);
     calendar->clear();
@@ -46,7 +47,8 @@ Date dayStart(const icu::Calendar& prototype, const WeatherController::Day& day,
     return Date::fromUDate(U_SUCCESS(status) ? start : 0);
 }
 
-QButtonGroup* radioRows(QWidget* parent, QVBoxLayout* layout, std::initializer_list<const char*> keys) {
+QButtonGroup* radioRows(QWidget* parent, QVBoxLayout* layout,
+                        std::initializer_list<const char*> keys) {
     auto* group = new QButtonGroup(parent);
     int id = 0;
     for (const char* k : keys) {
@@ -65,27 +67,35 @@ void WeatherController::buildDeleteSheet() {
     m_deleteReportsSheet->setWindowTitle(loc("DeleteReportsTitle"));
     auto* layout = new QVBoxLayout(m_deleteReportsSheet);
     layout->addWidget(new QLabel(loc("DeleteReportsTitle"), m_deleteReportsSheet));
-    m_deleteOptions = radioRows(m_deleteReportsSheet, layout,
-                                {"DeleteAllReports", "DeleteSelectedReports", "DeleteReportsBefore", "DeleteErrorReports"});
+    m_deleteOptions = radioRows(
+        m_deleteReportsSheet, layout,
+        {"DeleteAllReports", "DeleteSelectedReports", "DeleteReportsBefore", "DeleteErrorReports"});
     m_deleteReportsDate = new VLDateTime(m_deleteReportsSheet, &m_service);
     m_deleteReportsDate->setHasStepper(true);
     m_deleteReportsDate->setFixedWidth(140);
     layout->insertWidget(4, m_deleteReportsDate, 0, Qt::AlignLeft);
     layout->itemAt(4)->widget()->setContentsMargins(24, 0, 0, 0);
     auto* buttons = new QDialogButtonBox(m_deleteReportsSheet);
-    buttons->addButton(Bundle::mainBundle().localizedString(QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
-    buttons->addButton(Bundle::mainBundle().localizedString(QStringLiteral("OK")), QDialogButtonBox::AcceptRole)
+    buttons->addButton(Bundle::mainBundle().localizedString(QStringLiteral("Cancel")),
+                       QDialogButtonBox::RejectRole);
+    buttons
+        ->addButton(Bundle::mainBundle().localizedString(QStringLiteral("OK")),
+                    QDialogButtonBox::AcceptRole)
         ->setDefault(true);
     layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, this, [this] { onDeleteReportsSheetOK(); });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, this, [this] { onDeleteReportsSheetCancel(); });
-    QObject::connect(m_deleteReportsSheet, &QDialog::rejected, this, [this] { _endDeleteReportsSheet(); });
-    QObject::connect(m_deleteOptions, &QButtonGroup::idClicked, this, [this](int) { onDeleteOptions(); });
+    QObject::connect(buttons, &QDialogButtonBox::accepted, this,
+                     [this] { onDeleteReportsSheetOK(); });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, this,
+                     [this] { onDeleteReportsSheetCancel(); });
+    QObject::connect(m_deleteReportsSheet, &QDialog::rejected, this,
+                     [this] { _endDeleteReportsSheet(); });
+    QObject::connect(m_deleteOptions, &QButtonGroup::idClicked, this,
+                     [this](int) { onDeleteOptions(); });
 }
 
 bool WeatherController::hasSheet() const {
-    return (m_deleteReportsSheet && m_deleteReportsSheet->isVisible()) || (m_savePanel && m_savePanel->isVisible()) ||
-           m_alertSheetOpen > 0;
+    return (m_deleteReportsSheet && m_deleteReportsSheet->isVisible()) ||
+           (m_savePanel && m_savePanel->isVisible()) || m_alertSheetOpen > 0;
 }
 
 void WeatherController::prepareDayControl(VLDateTime& control) {
@@ -153,20 +163,24 @@ void WeatherController::_endDeleteReportsSheet() {
     m_window->raise();
 }
 
-void WeatherController::onDeleteReportsSheetCancel() { _endDeleteReportsSheet(); }
+void WeatherController::onDeleteReportsSheetCancel() {
+    _endDeleteReportsSheet();
+}
 
-void WeatherController::showSheetAlert(const QString& title, const QString& message, const QStringList& buttons,
+void WeatherController::showSheetAlert(const QString& title, const QString& message,
+                                       const QStringList& buttons,
                                        std::function<void()> onDefault) {
     Alert alert{title, message, buttons};
     ++m_alertSheetOpen;
     QPointer<WeatherController> self(this);
-    alertPresenter().beginSheet(m_window, alert, [self, onDefault = std::move(onDefault)](int chosen) {
-        if (!self)
-            return;
-        --self->m_alertSheetOpen;
-        if (chosen == 0 && onDefault)
-            onDefault();
-    });
+    alertPresenter().beginSheet(m_window, alert,
+                                [self, onDefault = std::move(onDefault)](int chosen) {
+                                    if (!self)
+                                        return;
+                                    --self->m_alertSheetOpen;
+                                    if (chosen == 0 && onDefault)
+                                        onDefault();
+                                });
 }
 
 void WeatherController::onDeleteReportsSheetOK() {
@@ -179,22 +193,25 @@ void WeatherController::onDeleteReportsSheetOK() {
         if (_allErrors(false))
             _deleteAllReports();
         else
-            showSheetAlert(loc("WantToDeleteAll"), cantUndo, deleteCancel, [this] { _deleteAllReports(); });
+            showSheetAlert(loc("WantToDeleteAll"), cantUndo, deleteCancel,
+                           [this] { _deleteAllReports(); });
         break;
     case DeleteSelected:
         if (_allErrors(true))
             _deleteSelectedReports();
         else
-            showSheetAlert(loc("WantToDeleteSelected"), cantUndo, deleteCancel, [this] { _deleteSelectedReports(); });
+            showSheetAlert(loc("WantToDeleteSelected"), cantUndo, deleteCancel,
+                           [this] { _deleteSelectedReports(); });
         break;
     case DeleteBeforeDay: {
-        const QString dayText = m_service.stringForDateDateFormat(m_deleteReportsDate->date(),
-                                                                  m_deleteReportsDate->timeZone(), 0, 1);
+        const QString dayText = m_service.stringForDateDateFormat(
+            m_deleteReportsDate->date(), m_deleteReportsDate->timeZone(), 0, 1);
         if (_reportsBeforeDate())
-            showSheetAlert(formatText(loc("WantToDeleteBeforeDate"), {dayText}), cantUndo, deleteCancel,
-                           [this] { _deleteReportsBeforeDate(); });
+            showSheetAlert(formatText(loc("WantToDeleteBeforeDate"), {dayText}), cantUndo,
+                           deleteCancel, [this] { _deleteReportsBeforeDate(); });
         else
-            showSheetAlert(formatText(loc("NoReportsBeforeDate"), {dayText}), QString(), ok, nullptr);
+            showSheetAlert(formatText(loc("NoReportsBeforeDate"), {dayText}), QString(), ok,
+                           nullptr);
         break;
     }
     case DeleteErrors:
@@ -240,14 +257,17 @@ int WeatherController::_compareReportDate(const Dict& report, const Day& day) co
         start = dayStart(*calendar, day, *icu::TimeZone::getGMT());
     } else if (m_dateAndTimeStyle == 1) {
         const int32_t standard = machineLoc(report.value(field::Loc).data()).gmtDelta;
-        start = dayStart(*calendar, day, icu::SimpleTimeZone(standard * 1000, icu::UnicodeString(u"Standard")));
+        start = dayStart(*calendar, day,
+                         icu::SimpleTimeZone(standard * 1000, icu::UnicodeString(u"Standard")));
         const Value rule = report.value(field::DSTInfo);
         Date begin, end;
-        if (HRLIsDaylightSavingTime(rule, report.value(field::DSTInfo2), report.value(field::DSTAllYearRound), start,
-                                    standard, &begin, &end) &&
+        if (HRLIsDaylightSavingTime(rule, report.value(field::DSTInfo2),
+                                    report.value(field::DSTAllYearRound), start, standard, &begin,
+                                    &end) &&
             !(begin != end && start == begin)) {
             const int32_t daylight = standard + (rule.isData() ? dstInfo(rule.data()).offset : 0);
-            start = dayStart(*calendar, day, icu::SimpleTimeZone(daylight * 1000, icu::UnicodeString(u"Daylight")));
+            start = dayStart(*calendar, day,
+                             icu::SimpleTimeZone(daylight * 1000, icu::UnicodeString(u"Daylight")));
         }
     } else {
         start = dayStart(*calendar, day, m_service.localTimeZone());
@@ -301,7 +321,9 @@ void WeatherController::_deleteSelectedReports() {
 
 void WeatherController::_deleteReportsBeforeDate() {
     const Day day = dayOfControl(*m_deleteReportsDate);
-    const auto before = [&](const Dict& r) { return !r.contains(field::Error) && _compareReportDate(r, day) == -1; };
+    const auto before = [&](const Dict& r) {
+        return !r.contains(field::Error) && _compareReportDate(r, day) == -1;
+    };
     QList<int> selected = selectedReports();
     int anchor = anchorReport();
     while (anchor > 0 && before(m_reports[anchor]))

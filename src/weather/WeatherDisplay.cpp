@@ -16,13 +16,21 @@ namespace hrl {
 
 namespace {
 
-QString loc(const QString& key) { return Bundle::mainBundle().localizedString(key, kWeatherTable); }
-QString loc(const char* key) { return loc(QString::fromUtf8(key)); }
+QString loc(const QString& key) {
+    return Bundle::mainBundle().localizedString(key, kWeatherTable);
+}
+QString loc(const char* key) {
+    return loc(QString::fromUtf8(key));
+}
 
-const Bundle& locationsBundle() { return gLocationsBundle ? *gLocationsBundle : Bundle::mainBundle(); }
+const Bundle& locationsBundle() {
+    return gLocationsBundle ? *gLocationsBundle : Bundle::mainBundle();
+}
 
 // Field n of a split record, empty past its end.
-QString fieldAt(const QStringList& f, qsizetype n) { return n >= 0 && n < f.size() ? f[n] : QString(); }
+QString fieldAt(const QStringList& f, qsizetype n) {
+    return n >= 0 && n < f.size() ? f[n] : QString();
+}
 
 // The fixed zone of a stored date's last five characters ("+0530"); nothing when they are
 // not a sign and four digits.
@@ -41,22 +49,27 @@ std::unique_ptr<icu::TimeZone> zoneOfStoredDate(const QString& stored) {
 
 } // namespace
 
-QString WeatherController::_reportDateStringForDate(const QString& stored, const QString& format) const {
+QString WeatherController::_reportDateStringForDate(const QString& stored,
+                                                    const QString& format) const {
     const auto date = parseStoredDate(stored);
     if (!date)
         return formatText(format, {stored});
-    std::unique_ptr<icu::TimeZone> zone = m_dateAndTimeStyle == 1 ? zoneOfStoredDate(stored) : nullptr;
-    return formatText(format, {m_service.stringForDateDateAndTimeStyle(*date, zone.get(), m_dateAndTimeStyle)});
+    std::unique_ptr<icu::TimeZone> zone =
+        m_dateAndTimeStyle == 1 ? zoneOfStoredDate(stored) : nullptr;
+    return formatText(
+        format, {m_service.stringForDateDateAndTimeStyle(*date, zone.get(), m_dateAndTimeStyle)});
 }
 
 QString WeatherController::_cityCountryDateStringForReport(const Dict& report) const {
     const QString city = locationsBundle().localizedString(report.value(field::City).string(),
                                                            QStringLiteral("City"));
     const QString country = report.value(field::Country).string();
-    QString text = country.isEmpty()
-                       ? city
-                       : formatText(Bundle::mainBundle().localizedString(QStringLiteral("CityCountry")),
-                                    {city, locationsBundle().localizedString(country, QStringLiteral("Country"))});
+    QString text =
+        country.isEmpty()
+            ? city
+            : formatText(
+                  Bundle::mainBundle().localizedString(QStringLiteral("CityCountry")),
+                  {city, locationsBundle().localizedString(country, QStringLiteral("Country"))});
     if (!report.contains(field::Error))
         text += _reportDateStringForDate(report.value(field::ReportDate).string(),
                                          loc(" - date and time of report: %@"));
@@ -93,8 +106,9 @@ QString WeatherController::_displayStringForString(const QString& record, bool* 
         if (record.size() < 2 || record[1] != u'|')
             break;
         return formatText(loc("weather station: %@"),
-                          {record.mid(2) == QLatin1String("name not available") ? loc("name not available")
-                                                                                 : record.mid(2)});
+                          {record.mid(2) == QLatin1String("name not available")
+                               ? loc("name not available")
+                               : record.mid(2)});
     case u'a':
         if (f.size() != 1)
             break;
@@ -112,17 +126,21 @@ QString WeatherController::_displayStringForString(const QString& record, bool* 
             break;
         if (error)
             *error = true;
-        return _reportDateStringForDate(one, loc("recent weather report not available - date and time of last report: %@"));
+        return _reportDateStringForDate(
+            one, loc("recent weather report not available - date and time of last report: %@"));
     case u'w':
         if (f.size() == 2 && one == QLatin1String("calm"))
             return formatText(loc("wind: %@"), {loc(one)});
         if (f.size() == 7 && one == QLatin1String("variable at %@"))
-            return formatText(loc("wind: %@"),
-                              {formatText(loc(one), {fieldAt(f, m_windSpeedUnit + 2) + u' ' + speedUnit(6)})});
+            return formatText(
+                loc("wind: %@"),
+                {formatText(loc(one), {fieldAt(f, m_windSpeedUnit + 2) + u' ' + speedUnit(6)})});
         if (f.size() == 16 && one == QLatin1String("from the %@ at %@") &&
-            isOneOf(f[9], {"", " gusting to %@"}) && isOneOf(f[15], {"", " (direction variable)"})) {
+            isOneOf(f[9], {"", " gusting to %@"}) &&
+            isOneOf(f[15], {"", " (direction variable)"})) {
             const QString direction = formatText(loc("WindDirection"), {loc(f[2]), f[3]});
-            QString text = formatText(loc(one), {direction, f[m_windSpeedUnit + 4] + u' ' + speedUnit(8)});
+            QString text =
+                formatText(loc(one), {direction, f[m_windSpeedUnit + 4] + u' ' + speedUnit(8)});
             if (!f[9].isEmpty())
                 text += formatText(loc(f[9]), {f[m_windSpeedUnit + 10] + u' ' + speedUnit(14)});
             if (!f[15].isEmpty())
@@ -167,7 +185,8 @@ QString WeatherController::_displayStringForString(const QString& record, bool* 
         break;
     case u'p':
         if (f.size() == 3)
-            return formatText(loc("pressure: %@ %@"), {f[m_pressureUnit + 1], loc(m_pressureUnit ? "hPa" : "inHg")});
+            return formatText(loc("pressure: %@ %@"),
+                              {f[m_pressureUnit + 1], loc(m_pressureUnit ? "hPa" : "inHg")});
         break;
     default:
         break;
@@ -180,7 +199,8 @@ void WeatherController::_addReport(const Dict& report, StyledText& text, bool er
     text.append({_cityCountryDateStringForReport(report), headerKind});
     text.append({QStringLiteral("\n"), headerKind});
     if (error) {
-        text.append({_displayStringForString(report.value(field::Error).string()) + u'\n', StyledRun::Error});
+        text.append({_displayStringForString(report.value(field::Error).string()) + u'\n',
+                     StyledRun::Error});
     } else {
         for (const Value& line : report.value(field::Report).array()) {
             bool lineError = false;

@@ -51,7 +51,8 @@ bool isStationCode(const QString& s) {
 
 // What a record that failed keeps of its city.
 void dropLocation(Dict& r) {
-    for (const QLatin1String k : {field::DSTInfo, field::DSTInfo2, field::DSTAllYearRound, field::Loc, field::Station})
+    for (const QLatin1String k :
+         {field::DSTInfo, field::DSTInfo2, field::DSTAllYearRound, field::Loc, field::Station})
         r.remove(k);
 }
 
@@ -64,8 +65,8 @@ QString fromMacRoman(const QByteArray& bytes) {
 int32_t WeatherController::_secondsFromUTCForCity(const Dict& city, Date date) {
     const int32_t standard = machineLoc(city.value(field::Loc).data()).gmtDelta;
     const Value rule = city.value(field::DSTInfo);
-    if (HRLIsDaylightSavingTime(rule, city.value(field::DSTInfo2), city.value(field::DSTAllYearRound), date,
-                                standard))
+    if (HRLIsDaylightSavingTime(rule, city.value(field::DSTInfo2),
+                                city.value(field::DSTAllYearRound), date, standard))
         return standard + (rule.isData() ? dstInfo(rule.data()).offset : 0);
     return standard;
 }
@@ -73,8 +74,9 @@ int32_t WeatherController::_secondsFromUTCForCity(const Dict& city, Date date) {
 bool WeatherController::_setReportArrayForReport(Dict& report, const QString& station) const {
     const WeatherReportParser& p = *m_reportParser;
     Array lines;
-    for (const auto& line : {p.wind(), p.visibility(), p.skyConditions(), p.weather(), p.temperature(),
-                             p.heatIndex(), p.windchill(), p.dewPoint(), p.relativeHumidity(), p.pressure()})
+    for (const auto& line :
+         {p.wind(), p.visibility(), p.skyConditions(), p.weather(), p.temperature(), p.heatIndex(),
+          p.windchill(), p.dewPoint(), p.relativeHumidity(), p.pressure()})
         if (line)
             lines.append(*line);
     if (lines.isEmpty())
@@ -146,7 +148,8 @@ void WeatherController::_downloadNextReport() {
         return;
     }
     const QString station = m_selectedCities.first().value(field::Station).string();
-    const QUrl url = Network::serviceUrl(QStringLiteral("http"), weatherHost(), kRequestPath.arg(station));
+    const QUrl url =
+        Network::serviceUrl(QStringLiteral("http"), weatherHost(), kRequestPath.arg(station));
     m_answer.clear();
     QNetworkReply* reply = Network::accessManager().get(Network::request(url));
     m_reply = reply;
@@ -162,7 +165,8 @@ void WeatherController::onReplyReadyRead() {
     _scheduleConnectionTimeoutTimer(kConnectionTimeout);
     m_answer += m_reply->read(kMaxAnswerBytes + 1 - m_answer.size());
     if (m_answer.size() > kMaxAnswerBytes) {
-        qCWarning(lcWeather) << "Weather answer longer than" << kMaxAnswerBytes << "bytes: not used";
+        qCWarning(lcWeather) << "Weather answer longer than" << kMaxAnswerBytes
+                             << "bytes: not used";
         endTransfer();
         _reportDownloaded(-1, {});
         continueBatch();
@@ -183,7 +187,8 @@ void WeatherController::onReplyFinished() {
     endTransfer();
     // Transport and proxy failures end the batch even when a status line had arrived (a
     // body cut off); any other answer with a status is recorded, whatever the status.
-    const bool transportFailure = error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+    const bool transportFailure =
+        error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
     if (!transportFailure && statusAttribute.isValid()) {
         _reportDownloaded(statusAttribute.toInt(), bytes);
         continueBatch();
@@ -201,7 +206,8 @@ void WeatherController::onReplyFinished() {
         _serverNotFound();
         break;
     default:
-        if (error >= QNetworkReply::ProxyConnectionRefusedError && error <= QNetworkReply::UnknownProxyError)
+        if (error >= QNetworkReply::ProxyConnectionRefusedError &&
+            error <= QNetworkReply::UnknownProxyError)
             _serverNotFound();
         else
             _lostConnection();
@@ -252,7 +258,8 @@ void WeatherController::_reportDownloaded(int status, const QByteArray& bytes) {
         record.insert(field::DownloadDate, m_service.standardStringForDate(current, zone));
         record.insert(field::ReportDate, m_service.standardStringForDate(*reportDate, zone));
         if (m_showRecentOnly && current.secondsSince(*reportDate) > double(m_maxDays) * 1440 * 60)
-            record.insert(field::Error, QStringLiteral("c|") + record.value(field::ReportDate).string());
+            record.insert(field::Error,
+                          QStringLiteral("c|") + record.value(field::ReportDate).string());
         else
             ++m_reportsNum;
         record.remove(field::Station);
@@ -312,7 +319,8 @@ void WeatherController::_stopDownloading() {
     m_reportParser.reset();
     m_selectedCities.clear();
     m_hideProgressIndicatorTimer = makeTimer();
-    m_hideProgressIndicatorTimer->startAt(now().addingSeconds(kHideProgressDelay), [this] { _hideProgressBar(); });
+    m_hideProgressIndicatorTimer->startAt(now().addingSeconds(kHideProgressDelay),
+                                          [this] { _hideProgressBar(); });
 }
 
 void WeatherController::_showProgressBar() {
@@ -359,15 +367,20 @@ void WeatherController::_connectionTimedOut() {
     _stopDownloading();
 }
 
-void WeatherController::_serverNotFound() { showAlert(QStringLiteral("ServerNotFound")); }
+void WeatherController::_serverNotFound() {
+    showAlert(QStringLiteral("ServerNotFound"));
+}
 
-void WeatherController::_lostConnection() { showAlert(QStringLiteral("LostConnection")); }
+void WeatherController::_lostConnection() {
+    showAlert(QStringLiteral("LostConnection"));
+}
 
 void WeatherController::showAlert(const QString& key) {
     if (!m_window->isVisible())
         orderFront(false);
     Alert alert;
-    alert.title = formatText(Bundle::mainBundle().localizedString(key, kWeatherTable), {weatherHost()});
+    alert.title =
+        formatText(Bundle::mainBundle().localizedString(key, kWeatherTable), {weatherHost()});
     alert.buttons = {Bundle::mainBundle().localizedString(QStringLiteral("OK"))};
     alertPresenter().beginSheet(m_window, alert, nullptr);
 }

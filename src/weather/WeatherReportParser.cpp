@@ -53,7 +53,9 @@ std::optional<float> scanDecimal(QStringView s) {
 }
 
 // The number at the start of the text, 0 when there is none.
-float floatValue(QStringView s) { return scanDecimal(s).value_or(0.0f); }
+float floatValue(QStringView s) {
+    return scanDecimal(s).value_or(0.0f);
+}
 
 // km/h and m/s: held as a float; from 1 on rounded to the nearest integer.
 float roundedSpeed(double value) {
@@ -96,8 +98,8 @@ const QStringList& WeatherReportParser::windDirections() {
 }
 
 const QStringList& WeatherReportParser::skyConditionNames() {
-    static const QStringList conditions{"clear", "mostly clear", "partly cloudy", "mostly cloudy",
-                                        "overcast", "obscured"};
+    static const QStringList conditions{"clear",         "mostly clear", "partly cloudy",
+                                        "mostly cloudy", "overcast",     "obscured"};
     return conditions;
 }
 
@@ -108,24 +110,42 @@ const QStringList& WeatherReportParser::weatherPhenomena() {
             const QString b = QString::fromLatin1(base);
             list << b << QStringLiteral("light ") + b << QStringLiteral("heavy ") + b;
         };
-        for (const char* b : {"drizzle", "freezing drizzle", "rain", "rain showers", "rain with thunder",
-                              "freezing rain", "snow", "low drifting snow", "blowing snow", "snow showers",
-                              "snow with thunder", "snow grains", "snow grains with thunder", "ice crystals",
-                              "ice pellets", "ice pellets showers", "ice pellets with thunder", "hail",
-                              "hail showers", "hail with thunder", "small hail and/or snow pellets",
+        for (const char* b : {"drizzle",
+                              "freezing drizzle",
+                              "rain",
+                              "rain showers",
+                              "rain with thunder",
+                              "freezing rain",
+                              "snow",
+                              "low drifting snow",
+                              "blowing snow",
+                              "snow showers",
+                              "snow with thunder",
+                              "snow grains",
+                              "snow grains with thunder",
+                              "ice crystals",
+                              "ice pellets",
+                              "ice pellets showers",
+                              "ice pellets with thunder",
+                              "hail",
+                              "hail showers",
+                              "hail with thunder",
+                              "small hail and/or snow pellets",
                               "small hail and/or snow pellets showers",
                               "small hail and/or snow pellets with thunder"})
             graded(b);
         list << QStringLiteral("precipitation");
-        for (const char* b : {"mist", "fog", "shallow fog", "partial fog", "patches of fog", "freezing fog",
-                              "smoke", "volcanic ash", "widespread dust", "low drifting widespread dust",
-                              "blowing widespread dust", "sand", "low drifting sand", "blowing sand", "haze"})
+        for (const char* b :
+             {"mist", "fog", "shallow fog", "partial fog", "patches of fog", "freezing fog",
+              "smoke", "volcanic ash", "widespread dust", "low drifting widespread dust",
+              "blowing widespread dust", "sand", "low drifting sand", "blowing sand", "haze"})
             graded(b);
-        for (const char* p : {"spray", "well developed dust or sand whirls", "squalls", "funnel cloud",
-                              "tornado/waterspout", "tornado", "waterspout", "sandstorm", "heavy sandstorm",
-                              "duststorm", "heavy duststorm", "thunder", "showers",
-                              "cumulonimbus clouds observed", "towering cumulus clouds observed",
-                              "cumulonimbus clouds, towering cumulus clouds observed", "lightning observed"})
+        for (const char* p :
+             {"spray", "well developed dust or sand whirls", "squalls", "funnel cloud",
+              "tornado/waterspout", "tornado", "waterspout", "sandstorm", "heavy sandstorm",
+              "duststorm", "heavy duststorm", "thunder", "showers", "cumulonimbus clouds observed",
+              "towering cumulus clouds observed",
+              "cumulonimbus clouds, towering cumulus clouds observed", "lightning observed"})
             list << QString::fromLatin1(p);
         return list;
     }();
@@ -134,15 +154,15 @@ const QStringList& WeatherReportParser::weatherPhenomena() {
 
 WeatherReportParser::WeatherReportParser() {
     UErrorCode status = U_ZERO_ERROR;
-    m_dateFormatter = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(u"yyyy.MM.dd HHmm"),
-                                                              icu::Locale("en_US"), status);
+    m_dateFormatter = std::make_unique<icu::SimpleDateFormat>(
+        icu::UnicodeString(u"yyyy.MM.dd HHmm"), icu::Locale("en_US"), status);
     if (U_FAILURE(status)) {
         m_dateFormatter.reset();
         return;
     }
     status = U_ZERO_ERROR;
-    auto calendar = std::make_unique<icu::GregorianCalendar>(*icu::TimeZone::getGMT(), icu::Locale("en_US"),
-                                                             status);
+    auto calendar = std::make_unique<icu::GregorianCalendar>(*icu::TimeZone::getGMT(),
+                                                             icu::Locale("en_US"), status);
     if (U_SUCCESS(status))
         m_dateFormatter->adoptCalendar(calendar.release());
     m_dateFormatter->setTimeZone(*icu::TimeZone::getGMT());
@@ -198,8 +218,8 @@ std::optional<Date> WeatherReportParser::reportDate() const {
     return Date::fromUDate(parsed);
 }
 
-std::optional<QString> WeatherReportParser::_speedForWindReport(const QString& value, qsizetype from,
-                                                                qsizetype to) const {
+std::optional<QString>
+WeatherReportParser::_speedForWindReport(const QString& value, qsizetype from, qsizetype to) const {
     const QStringView range = QStringView(value).mid(from, to - from);
     const qsizetype kt = range.indexOf(QLatin1String(" KT"), 0, CI);
     if (kt < 0)
@@ -219,8 +239,9 @@ std::optional<QString> WeatherReportParser::_speedForWindReport(const QString& v
         return std::nullopt;
     const float kmh = roundedSpeed(double(knots) * 1.852);
     const float ms = roundedSpeed(double(knots) * 0.5143);
-    return weatherNumberText(knots) + u'|' + weatherNumberText(miles) + u'|' + speedText(kmh) + u'|' +
-           speedText(ms) + u'|' + (knots == 1.0f ? QStringLiteral("knot") : QStringLiteral("knots"));
+    return weatherNumberText(knots) + u'|' + weatherNumberText(miles) + u'|' + speedText(kmh) +
+           u'|' + speedText(ms) + u'|' +
+           (knots == 1.0f ? QStringLiteral("knot") : QStringLiteral("knots"));
 }
 
 std::optional<QString> WeatherReportParser::_directionForWindReport(const QString& value) const {
@@ -347,7 +368,8 @@ std::optional<QString> WeatherReportParser::visibility() const {
         }
     }
     const QString word = miles > 1.0f ? QStringLiteral("miles") : QStringLiteral("mile");
-    return QStringLiteral("v|") + format + u'|' + milesText + u'|' + word + u'|' + metric + u'|' + unit;
+    return QStringLiteral("v|") + format + u'|' + milesText + u'|' + word + u'|' + metric + u'|' +
+           unit;
 }
 
 std::optional<QString> WeatherReportParser::skyConditions() const {
@@ -362,7 +384,8 @@ std::optional<QString> WeatherReportParser::skyConditions() const {
 std::optional<QString> WeatherReportParser::weather() const {
     if (!has(QStringLiteral("weather")))
         return std::nullopt;
-    static const QString kCombined = QStringLiteral("cumulonimbus clouds, towering cumulus clouds observed");
+    static const QString kCombined =
+        QStringLiteral("cumulonimbus clouds, towering cumulus clouds observed");
     static const QString kVicinity = QStringLiteral(" in the vicinity");
     const QStringList& phrases = weatherPhenomena();
     QString record = QStringLiteral("r");
@@ -436,7 +459,8 @@ std::optional<QString> WeatherReportParser::pressure() const {
     const auto inches = scanDecimal(parts[0]), hpa = scanDecimal(parts[1]);
     if (!inches || !hpa)
         return std::nullopt;
-    return QStringLiteral("p|") + QString::number(double(*inches), 'f', 2) + u'|' + weatherNumberText(*hpa);
+    return QStringLiteral("p|") + QString::number(double(*inches), 'f', 2) + u'|' +
+           weatherNumberText(*hpa);
 }
 
 } // namespace hrl

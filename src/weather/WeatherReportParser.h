@@ -44,7 +44,8 @@ public:
     std::optional<QString> pressure() const;
 
     // The five speed fields (knots, mph, km/h, m/s, "knot"/"knots") of value[from, to).
-    std::optional<QString> _speedForWindReport(const QString& value, qsizetype from, qsizetype to) const;
+    std::optional<QString> _speedForWindReport(const QString& value, qsizetype from,
+                                               qsizetype to) const;
     // The compass point and the degrees, joined by "|".
     std::optional<QString> _directionForWindReport(const QString& value) const;
     // "10" is 10, "3/4" 0.75, "1 1/2" 1.5; anything else 0.

@@ -8,7 +8,9 @@
 
 namespace hrl {
 
-QColor weatherErrorColor() { return QColor(128, 128, 128); }
+QColor weatherErrorColor() {
+    return QColor(128, 128, 128);
+}
 
 QFont weatherFont(StyledRun::Kind kind, int pixelSize) {
     QFont font;

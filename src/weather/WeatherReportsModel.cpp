@@ -28,7 +28,9 @@ QStringList linesOf(const Dict& report) {
 WeatherReportsModel::WeatherReportsModel(WeatherController& controller)
     : QAbstractItemModel(&controller), m_controller(controller) {}
 
-QModelIndex WeatherReportsModel::reportIndex(int position) const { return index(position, 0); }
+QModelIndex WeatherReportsModel::reportIndex(int position) const {
+    return index(position, 0);
+}
 
 void WeatherReportsModel::reload() {
     beginResetModel();
@@ -39,7 +41,8 @@ QModelIndex WeatherReportsModel::index(int row, int column, const QModelIndex& p
     if (column != 0 || row < 0)
         return {};
     if (!parent.isValid())
-        return row < m_controller.m_reports.size() ? createIndex(row, 0, quintptr(0)) : QModelIndex();
+        return row < m_controller.m_reports.size() ? createIndex(row, 0, quintptr(0))
+                                                   : QModelIndex();
     if (!isReport(parent) || row >= rowCount(parent))
         return {};
     return createIndex(row, 0, quintptr(parent.row() + 1));
@@ -59,7 +62,9 @@ int WeatherReportsModel::rowCount(const QModelIndex& parent) const {
     return int(linesOf(m_controller.m_reports[parent.row()]).size());
 }
 
-int WeatherReportsModel::columnCount(const QModelIndex&) const { return 1; }
+int WeatherReportsModel::columnCount(const QModelIndex&) const {
+    return 1;
+}
 
 QVariant WeatherReportsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())

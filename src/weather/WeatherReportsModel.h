@@ -15,7 +15,9 @@ public:
 
     // Row of a report / of a line.
     QModelIndex reportIndex(int position) const;
-    static bool isReport(const QModelIndex& index) { return index.isValid() && index.internalId() == 0; }
+    static bool isReport(const QModelIndex& index) {
+        return index.isValid() && index.internalId() == 0;
+    }
     void reload();
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;

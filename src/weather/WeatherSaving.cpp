@@ -14,8 +14,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMimeData>
@@ -58,7 +58,8 @@ void WeatherController::onSaveReports() {
         layout->addWidget(m_saveReportsDate, 0, Qt::AlignLeft);
         m_skipErrors = new QCheckBox(loc("SkipErrors"), m_saveReportsView);
         layout->addWidget(m_skipErrors);
-        QObject::connect(m_saveOptions, &QButtonGroup::idClicked, this, [this](int) { onSaveOptions(); });
+        QObject::connect(m_saveOptions, &QButtonGroup::idClicked, this,
+                         [this](int) { onSaveOptions(); });
     }
     // A new panel each time; the accessory moves over to it.
     QString folder = m_preferences.getSavePanelPathForKey(key::WeatherReportsDirectory);
@@ -144,7 +145,8 @@ void WeatherController::saveCompletion(bool accepted, const QString& path) {
                                                        : _saveAllReports();
     StyledText text = _attributedTextForReports(chosen);
     if (plainText(text).size() < 2) {
-        showSheetAlert(loc("NoReportsMatchSaveOptions"), QString(), {loc("OK", kDefaultTable)}, nullptr);
+        showSheetAlert(loc("NoReportsMatchSaveOptions"), QString(), {loc("OK", kDefaultTable)},
+                       nullptr);
         return;
     }
     // The file ends with one line break after the last report.
@@ -153,7 +155,8 @@ void WeatherController::saveCompletion(bool accepted, const QString& path) {
         text.removeLast();
     const QByteArray rtf = rtfForStyledText(text);
     QSaveFile file(path);
-    if (!rtf.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(rtf) == rtf.size() && file.commit()) {
+    if (!rtf.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(rtf) == rtf.size() &&
+        file.commit()) {
         m_preferences.setSavePanelPath(path, key::WeatherReportsDirectory);
         return;
     }
@@ -187,7 +190,8 @@ QMimeData* WeatherController::mimeDataForItems(const QModelIndexList& items) {
 }
 
 bool WeatherController::canAcceptDrop(const QMimeData* data, const QModelIndex& parent) const {
-    return data && data->hasFormat(kWeatherReportsType) && !parent.isValid() && m_draggedReports.has_value();
+    return data && data->hasFormat(kWeatherReportsType) && !parent.isValid() &&
+           m_draggedReports.has_value();
 }
 
 bool WeatherController::acceptDrop(int a) {

@@ -20,11 +20,14 @@ namespace {
 
 TEST(Network, ServiceUrlsUseTheBuildHostUnlessATestBaseIsSet) {
     EXPECT_FALSE(weatherHost().isEmpty());
-    EXPECT_EQ(Network::serviceUrl("http", "example.org", "/a/B.TXT").toString(), "http://example.org/a/B.TXT");
+    EXPECT_EQ(Network::serviceUrl("http", "example.org", "/a/B.TXT").toString(),
+              "http://example.org/a/B.TXT");
     Network::setTestBaseUrl(QUrl("http://127.0.0.1:8123"));
-    EXPECT_EQ(Network::serviceUrl("http", "example.org", "/a/B.TXT").toString(), "http://127.0.0.1:8123/a/B.TXT");
+    EXPECT_EQ(Network::serviceUrl("http", "example.org", "/a/B.TXT").toString(),
+              "http://127.0.0.1:8123/a/B.TXT");
     Network::setTestBaseUrl(QUrl());
-    EXPECT_EQ(Network::serviceUrl("https", "example.org", "/x").toString(), "https://example.org/x");
+    EXPECT_EQ(Network::serviceUrl("https", "example.org", "/x").toString(),
+              "https://example.org/x");
 }
 
 bool run(const QString& program, const QStringList& args, const QString& dir) {
@@ -37,19 +40,26 @@ bool run(const QString& program, const QStringList& args, const QString& dir) {
 TEST(Network, TlsPeersAreVerifiedAgainstTheTestAuthorityOnly) {
     QTemporaryDir dir;
     const QString d = dir.path();
-    ASSERT_TRUE(run("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem",
-                                "-days", "2", "-subj", "/CN=Horalith Test Authority"}, d));
-    ASSERT_TRUE(run("openssl", {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr",
-                                "-subj", "/CN=127.0.0.1"}, d));
+    ASSERT_TRUE(run("openssl",
+                    {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out",
+                     "ca.pem", "-days", "2", "-subj", "/CN=Horalith Test Authority"},
+                    d));
+    ASSERT_TRUE(run("openssl",
+                    {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out",
+                     "server.csr", "-subj", "/CN=127.0.0.1"},
+                    d));
     QFile ext(dir.filePath("san.ext"));
     ASSERT_TRUE(ext.open(QIODevice::WriteOnly));
     ext.write("subjectAltName=IP:127.0.0.1\n");
     ext.close();
-    ASSERT_TRUE(run("openssl", {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                                "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "san.ext"}, d));
+    ASSERT_TRUE(run("openssl",
+                    {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                     "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "san.ext"},
+                    d));
 
     QProcess server;
-    server.start("python3", {test::fixturePath("tls_server.py"), dir.filePath("server.pem"), dir.filePath("server.key")});
+    server.start("python3", {test::fixturePath("tls_server.py"), dir.filePath("server.pem"),
+                             dir.filePath("server.key")});
     ASSERT_TRUE(server.waitForReadyRead(10000));
     const int port = server.readLine().trimmed().toInt();
     ASSERT_GT(port, 0);

@@ -58,8 +58,7 @@ TEST_F(WeatherDeleteSave, TheDayStartsInTheZoneOfTheDateStyle) {
     };
     const Row rows[] = {
         {1, "2024-07-14 23:30:00 +0200", -1}, // the evening before, in the city's summer time
-        {1, "2024-07-15 00:00:00 +0200", 0},
-        {1, "2024-07-15 01:30:00 +0200", 1},
+        {1, "2024-07-15 00:00:00 +0200", 0},  {1, "2024-07-15 01:30:00 +0200", 1},
         {0, "2024-07-15 01:30:00 +0200", -1}, // 23:30 UTC the day before
         {0, "2024-07-15 02:00:00 +0200", 0},
     };
@@ -80,14 +79,16 @@ TEST_F(WeatherDeleteSave, DeletingBeforeADayLeavesErrorReports) {
     ASSERT_EQ(controller->reportsNum(), 2);
     controller->onDeleteReports();
     EXPECT_EQ(controller->deleteOptions()->checkedId(), WeatherController::DeleteAll);
-    EXPECT_FALSE(controller->deleteOptions()->button(WeatherController::DeleteSelected)->isEnabled());
+    EXPECT_FALSE(
+        controller->deleteOptions()->button(WeatherController::DeleteSelected)->isEnabled());
     EXPECT_FALSE(controller->deleteReportsDate()->isEnabled());
     controller->deleteOptions()->button(WeatherController::DeleteBeforeDay)->click();
     EXPECT_TRUE(controller->deleteReportsDate()->isEnabled());
     setDay(*controller->deleteReportsDate(), 2013, 12, 10);
     controller->onDeleteReportsSheetOK();
     ASSERT_EQ(alerts.sheets.size(), 1);
-    EXPECT_TRUE(alerts.sheets[0].title.startsWith("Do you want to delete the weather reports observed before"));
+    EXPECT_TRUE(alerts.sheets[0].title.startsWith(
+        "Do you want to delete the weather reports observed before"));
     EXPECT_EQ(alerts.sheets[0].buttons, (QStringList{"Delete", "Cancel"}));
     EXPECT_EQ(cities(), (QStringList{"TooOld", "NoStation", "New"}));
     EXPECT_EQ(controller->reportsNum(), 1);
@@ -145,8 +146,10 @@ TEST_F(WeatherDeleteSave, SavedFileReadsBackAndEndsInOneLineBreak) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = readRtf(file.readAll());
-    EXPECT_TRUE(text.startsWith("Braces, Testland - date and time of report: ")) << text.toStdString();
-    EXPECT_TRUE(text.contains("\nweather station: {x}\\ \u00e9\ntemperature: 59\u00b0F\n")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("Braces, Testland - date and time of report: "))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("\nweather station: {x}\\ \u00e9\ntemperature: 59\u00b0F\n"))
+        << text.toStdString();
     EXPECT_TRUE(text.endsWith("59\u00b0F\n")) << text.toStdString();
     EXPECT_FALSE(text.contains("NoStation"));
     EXPECT_EQ(prefs.stringForKey(key::WeatherReportsDirectory), dir.path());
@@ -182,7 +185,8 @@ TEST_F(WeatherDeleteSave, ErrorReportsAreNeverSavedFromADay) {
 
 TEST_F(WeatherDeleteSave, DraggingGivesBothTextsAndADropReorders) {
     setReports({report("A", "2013-12-17 12:00:00 +0100"), report("B", "2013-12-17 12:00:00 +0100"),
-                report("C", "2013-12-17 12:00:00 +0100"), report("D", "2013-12-17 12:00:00 +0100")});
+                report("C", "2013-12-17 12:00:00 +0100"),
+                report("D", "2013-12-17 12:00:00 +0100")});
     make();
     WeatherReportsModel& model = *controller->model();
     controller->selectReports({1});

@@ -47,7 +47,8 @@ protected:
     }
 
     static QString path(const char* code) {
-        return QStringLiteral("GET /data/observations/metar/decoded/%1.TXT").arg(QLatin1String(code));
+        return QStringLiteral("GET /data/observations/metar/decoded/%1.TXT")
+            .arg(QLatin1String(code));
     }
     // Downloads every city in order and waits until the batch has ended.
     void download(const QList<Dict>& cities) {
@@ -60,13 +61,17 @@ protected:
     }
     // Waits for the end of the batch and lets the progress bar go.
     void finish() {
-        ASSERT_TRUE(spin([this] { return controller->progressIndicator()->value() ==
-                                             controller->progressIndicator()->maximum() ||
-                                         !alerts.sheets.isEmpty(); }));
+        ASSERT_TRUE(spin([this] {
+            return controller->progressIndicator()->value() ==
+                       controller->progressIndicator()->maximum() ||
+                   !alerts.sheets.isEmpty();
+        }));
         time.source.advance(WeatherController::kHideProgressDelay);
         EXPECT_FALSE(controller->downloading());
     }
-    QString error(int report) const { return controller->reports()[report].value(field::Error).string(); }
+    QString error(int report) const {
+        return controller->reports()[report].value(field::Error).string();
+    }
 };
 
 TEST_F(WeatherDownload, AsksForEachStationInTurnAndRecordsStationlessCitiesBetween) {
@@ -87,7 +92,8 @@ TEST_F(WeatherDownload, AsksForEachStationInTurnAndRecordsStationlessCitiesBetwe
     EXPECT_TRUE(chicago.contains(field::Loc));
     EXPECT_EQ(chicago.value(field::ReportDate).string(), "2013-12-17 06:50:00 -0600");
     EXPECT_EQ(chicago.value(field::DownloadDate).string(), "2013-12-17 07:00:00 -0600");
-    EXPECT_EQ(chicago.value(field::Report).at(0).string(), "s|Chicago O'Hare International Airport, IL, United States");
+    EXPECT_EQ(chicago.value(field::Report).at(0).string(),
+              "s|Chicago O'Hare International Airport, IL, United States");
     EXPECT_EQ(chicago.value(field::Report).count(), 9);
     EXPECT_EQ(error(1), "a");
     EXPECT_FALSE(controller->reports()[1].contains(field::Loc));
@@ -110,8 +116,9 @@ TEST_F(WeatherDownload, StationlessCitiesNeverTouchTheNetwork) {
 TEST_F(WeatherDownload, UnusableAnswersAreRecordedAndTheBatchGoesOn) {
     make();
     // 404, a too long answer, an empty station line match, a code that is not one.
-    download({cityRecord("Missing", "KXXX"), cityRecord("Huge", "HUGE"), cityRecord("Quiet", "BIRK"),
-              cityRecord("Odd", "../x"), cityRecord("Chicago", "KORD")});
+    download({cityRecord("Missing", "KXXX"), cityRecord("Huge", "HUGE"),
+              cityRecord("Quiet", "BIRK"), cityRecord("Odd", "../x"),
+              cityRecord("Chicago", "KORD")});
     EXPECT_EQ(requests, (QStringList{path("KXXX"), path("HUGE"), path("BIRK"), path("KORD")}));
     ASSERT_EQ(controller->reports().size(), 5);
     for (int i = 0; i < 4; ++i)
@@ -131,7 +138,8 @@ TEST_F(WeatherDownload, ASilentServerEndsTheBatchAfterTheWait) {
     EXPECT_TRUE(alerts.sheets.isEmpty());
     time.source.advance(1.5);
     ASSERT_EQ(alerts.sheets.size(), 1);
-    EXPECT_TRUE(alerts.sheets[0].title.contains(weatherHost())) << alerts.sheets[0].title.toStdString();
+    EXPECT_TRUE(alerts.sheets[0].title.contains(weatherHost()))
+        << alerts.sheets[0].title.toStdString();
     EXPECT_TRUE(alerts.sheets[0].title.contains("cannot be reached"));
     time.source.advance(1);
     EXPECT_FALSE(controller->downloading());
@@ -143,7 +151,8 @@ TEST_F(WeatherDownload, AnAnswerCutOffLosesTheConnection) {
     make();
     download({cityRecord("Cut", "CUTS"), cityRecord("Chicago", "KORD")});
     ASSERT_EQ(alerts.sheets.size(), 1);
-    EXPECT_TRUE(alerts.sheets[0].title.contains("was lost")) << alerts.sheets[0].title.toStdString();
+    EXPECT_TRUE(alerts.sheets[0].title.contains("was lost"))
+        << alerts.sheets[0].title.toStdString();
     EXPECT_TRUE(controller->reports().isEmpty());
     EXPECT_EQ(requests, QStringList{path("CUTS")});
 }
@@ -186,8 +195,9 @@ TEST_F(WeatherDownload, RequestsDuringABatchOrASheetOnlyBeep) {
 
 TEST_F(WeatherDownload, StopRecordsTheCityUnderWayThenEnds) {
     make();
-    setCities({cityRecord("Chicago", "KORD"), cityRecord("Slow", "SLOW"), cityRecord("Denver", "KDEN"),
-               cityRecord("Chicago", "KORD"), cityRecord("Denver", "KDEN")});
+    setCities({cityRecord("Chicago", "KORD"), cityRecord("Slow", "SLOW"),
+               cityRecord("Denver", "KDEN"), cityRecord("Chicago", "KORD"),
+               cityRecord("Denver", "KDEN")});
     controller->downloadWeatherReportForCities({0, 1, 2, 3, 4});
     ASSERT_TRUE(spin([this] { return requests.size() == 2; }));
     controller->onStopDownloading();
@@ -207,8 +217,10 @@ TEST_F(WeatherDownload, DatesCarryTheCitysOffsetAtTheReport) {
     make();
     download({cityRecord("Denver", "KDEN", -25200, usDaylightRule())});
     ASSERT_EQ(controller->reports().size(), 1);
-    EXPECT_EQ(controller->reports()[0].value(field::ReportDate).string(), "2024-07-01 06:53:00 -0600");
-    EXPECT_EQ(controller->reports()[0].value(field::DownloadDate).string(), "2024-07-01 07:00:00 -0600");
+    EXPECT_EQ(controller->reports()[0].value(field::ReportDate).string(),
+              "2024-07-01 06:53:00 -0600");
+    EXPECT_EQ(controller->reports()[0].value(field::DownloadDate).string(),
+              "2024-07-01 07:00:00 -0600");
 }
 
 TEST_F(WeatherDownload, TooOldReportsAreMarkedAndNotCounted) {

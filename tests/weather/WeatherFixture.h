@@ -45,11 +45,13 @@ inline Value euDaylightRule() {
 }
 
 inline Dict cityRecord(const QString& name, const QString& station, int32_t gmtDelta = 0,
-                       const Value& rule = Value(), const QString& country = QStringLiteral("Testland")) {
+                       const Value& rule = Value(),
+                       const QString& country = QStringLiteral("Testland")) {
     MachineLocation loc;
     loc.gmtDelta = gmtDelta;
-    Dict c{{field::City, name}, {field::Country, country}, {field::Station, station},
-           {field::Loc, Value::fromData(dataWithMachineLoc(loc))}, {field::STZ, "STD"}, {field::DTZ, "DST"},
+    Dict c{{field::City, name},       {field::Country, country},
+           {field::Station, station}, {field::Loc, Value::fromData(dataWithMachineLoc(loc))},
+           {field::STZ, "STD"},       {field::DTZ, "DST"},
            {field::Index, 40}};
     if (!rule.isNull())
         c.insert(field::DSTInfo, rule);
@@ -91,8 +93,7 @@ protected:
     }
 
     // Runs the event loop until `done` holds (false after `ms` milliseconds).
-    template <typename F>
-    static bool spin(F done, int ms = 10000) {
+    template <typename F> static bool spin(F done, int ms = 10000) {
         QElapsedTimer t;
         t.start();
         while (!done()) {
@@ -107,7 +108,8 @@ protected:
 // A stored report with its dates (observed `observed`, downloaded `downloaded`, in the
 // standard text form) and its record strings.
 inline Dict storedReport(const QString& city, const QString& observed, const QString& downloaded,
-                         const QStringList& lines, int32_t gmtDelta = 0, const Value& rule = Value()) {
+                         const QStringList& lines, int32_t gmtDelta = 0,
+                         const Value& rule = Value()) {
     Dict r = cityRecord(city, QString(), gmtDelta, rule);
     r.remove(field::Station);
     r.insert(field::ReportDate, observed);
@@ -118,7 +120,10 @@ inline Dict storedReport(const QString& city, const QString& observed, const QSt
 }
 
 inline Dict errorReport(const QString& city, const QString& error) {
-    return Dict{{field::City, city}, {field::Country, ""}, {field::Index, 9}, {field::Expanded, false},
+    return Dict{{field::City, city},
+                {field::Country, ""},
+                {field::Index, 9},
+                {field::Expanded, false},
                 {field::Error, error}};
 }
 

@@ -52,15 +52,20 @@ TEST(WeatherReportParser, Winds) {
         {"Wind: Calm:0", w, "w|calm"},
         {"Wind: from the NNE (030 degrees) at 10 MPH (9 KT):0", w,
          "w|from the %@ at %@|NNE|30|9|10|17|5|knots|||||||"},
-        {"Wind: from the W (270 degrees) at 23 MPH (20 KT) gusting to 35 MPH (30 KT) (direction variable):0", w,
-         "w|from the %@ at %@|W|270|20|23|37|10|knots| gusting to %@|30|35|56|15|knots| (direction variable)"},
-        {"Wind: from the S (180 degrees) at 1 MPH (1 KT):0", w, "w|from the %@ at %@|S|180|1|1|2|0.5|knot|||||||"},
+        {"Wind: from the W (270 degrees) at 23 MPH (20 KT) gusting to 35 MPH (30 KT) (direction "
+         "variable):0",
+         w,
+         "w|from the %@ at %@|W|270|20|23|37|10|knots| gusting to %@|30|35|56|15|knots| (direction "
+         "variable)"},
+        {"Wind: from the S (180 degrees) at 1 MPH (1 KT):0", w,
+         "w|from the %@ at %@|S|180|1|1|2|0.5|knot|||||||"},
         {"Wind: Variable at 6 MPH (5 KT):0", w, "w|variable at %@|5|6|9|3|knots"},
-        {"Wind: from the XYZ (030 degrees) at 10 MPH (9 KT):0", w, std::nullopt},  // not a compass point
-        {"Wind: from the N (361 degrees) at 10 MPH (9 KT):0", w, std::nullopt},    // above 360
+        {"Wind: from the XYZ (030 degrees) at 10 MPH (9 KT):0", w,
+         std::nullopt}, // not a compass point
+        {"Wind: from the N (361 degrees) at 10 MPH (9 KT):0", w, std::nullopt}, // above 360
         {"Wind: from the N (3x0 degrees) at 10 MPH (9 KT):0", w, std::nullopt},
-        {"Wind: from the N (000 degrees) at 0 MPH (0 KT):0", w, std::nullopt},     // no speed
-        {"Wind: from the N (010 degrees) at 10 MPH:0", w, std::nullopt},           // no knots
+        {"Wind: from the N (000 degrees) at 0 MPH (0 KT):0", w, std::nullopt}, // no speed
+        {"Wind: from the N (010 degrees) at 10 MPH:0", w, std::nullopt},       // no knots
         {"Wind: blowing:0", w, std::nullopt},
     });
 }
@@ -159,8 +164,8 @@ TEST(WeatherReportParser, ServiceFiles) {
     EXPECT_EQ(parser.wind().value_or(""), "w|calm");
     EXPECT_EQ(parser.windchill().value_or(""), "l|-10|-23");
     parser.setString(fixture("BIRK.TXT"));
-    for (Getter g : {&WeatherReportParser::wind, &WeatherReportParser::visibility, &WeatherReportParser::temperature,
-                     &WeatherReportParser::pressure})
+    for (Getter g : {&WeatherReportParser::wind, &WeatherReportParser::visibility,
+                     &WeatherReportParser::temperature, &WeatherReportParser::pressure})
         EXPECT_FALSE((parser.*g)());
 }
 
@@ -176,26 +181,42 @@ TEST(WeatherReportParser, NumberTexts) {
 TEST(WeatherReportParser, SeededMutationFuzz) {
     const QByteArray seeds[] = {fixture("KORD.TXT").toLatin1(), fixture("KDEN.TXT").toLatin1(),
                                 fixture("ZZZZ.TXT").toLatin1(), fixture("BIRK.TXT").toLatin1()};
-    const QByteArray tokens[] = {": ", " KT", " MPH", "(", ")", " / ", " UTC", " degrees", " mile", "/", " (",
-                                 "; ", ", ", "from the ", "variable ", "less than ", "\n", "|", "%@", "\xff"};
+    const QByteArray tokens[] = {": ",        " KT",        " MPH", "(",  ")",  " / ", " UTC",
+                                 " degrees",  " mile",      "/",    " (", "; ", ", ",  "from the ",
+                                 "variable ", "less than ", "\n",   "|",  "%@", "\xff"};
     std::mt19937 random(20261219);
     WeatherReportParser parser;
-    const Getter getters[] = {&WeatherReportParser::wind, &WeatherReportParser::visibility,
-                              &WeatherReportParser::skyConditions, &WeatherReportParser::weather,
-                              &WeatherReportParser::temperature, &WeatherReportParser::heatIndex,
-                              &WeatherReportParser::windchill, &WeatherReportParser::dewPoint,
-                              &WeatherReportParser::relativeHumidity, &WeatherReportParser::pressure};
+    const Getter getters[] = {&WeatherReportParser::wind,
+                              &WeatherReportParser::visibility,
+                              &WeatherReportParser::skyConditions,
+                              &WeatherReportParser::weather,
+                              &WeatherReportParser::temperature,
+                              &WeatherReportParser::heatIndex,
+                              &WeatherReportParser::windchill,
+                              &WeatherReportParser::dewPoint,
+                              &WeatherReportParser::relativeHumidity,
+                              &WeatherReportParser::pressure};
     for (int round = 0; round < 3000; ++round) {
         QByteArray text = seeds[random() % std::size(seeds)];
         const int edits = 1 + int(random() % 8);
         for (int e = 0; e < edits && !text.isEmpty(); ++e) {
             const qsizetype at = qsizetype(random() % quint32(text.size()));
             switch (random() % 5) {
-            case 0: text[at] = char(random() % 256); break;
-            case 1: text.insert(at, tokens[random() % std::size(tokens)]); break;
-            case 2: text.remove(at, qsizetype(random() % 12)); break;
-            case 3: text.truncate(at); break;
-            default: text.insert(at, text.mid(at, qsizetype(random() % 40))); break;
+            case 0:
+                text[at] = char(random() % 256);
+                break;
+            case 1:
+                text.insert(at, tokens[random() % std::size(tokens)]);
+                break;
+            case 2:
+                text.remove(at, qsizetype(random() % 12));
+                break;
+            case 3:
+                text.truncate(at);
+                break;
+            default:
+                text.insert(at, text.mid(at, qsizetype(random() % 40)));
+                break;
             }
         }
         parser.setString(QString::fromLatin1(text));

@@ -16,8 +16,10 @@ namespace {
 class WeatherWindow : public WeatherFixture {
 protected:
     void setUnits(int temperature, int visibility, int pressure, int wind) {
-        prefs.setDict(key::Units, Dict{{field::Temperature, temperature}, {field::Visibility, visibility},
-                                       {field::Pressure, pressure}, {field::WindSpeed, wind}});
+        prefs.setDict(key::Units, Dict{{field::Temperature, temperature},
+                                       {field::Visibility, visibility},
+                                       {field::Pressure, pressure},
+                                       {field::WindSpeed, wind}});
         NotificationCenter::defaultCenter().post(msg::UnitsChanged, QString(msg::Object));
     }
 };
@@ -25,7 +27,8 @@ protected:
 TEST_F(WeatherWindow, RecordStringsInEachUnit) {
     make();
     const QString oneKnot = "w|from the %@ at %@|S|180|1|1|2|0.5|knot|||||||";
-    const QString gusts = "w|from the %@ at %@|W|270|20|23|37|10|knots| gusting to %@|30|35|56|15|knots| (direction variable)";
+    const QString gusts = "w|from the %@ at %@|W|270|20|23|37|10|knots| gusting to "
+                          "%@|30|35|56|15|knots| (direction variable)";
     struct Row {
         int temperature, visibility, pressure, wind;
         QString record, shown;
@@ -37,14 +40,17 @@ TEST_F(WeatherWindow, RecordStringsInEachUnit) {
         {0, 0, 0, 1, oneKnot, "wind: from the S (180°) at 1 mph"},
         {0, 0, 0, 2, oneKnot, "wind: from the S (180°) at 2 km/h"},
         {0, 0, 0, 3, oneKnot, "wind: from the S (180°) at 0.5 m/s"},
-        {0, 0, 0, 0, gusts, "wind: from the W (270°) at 20 knots gusting to 30 knots (direction variable)"},
-        {0, 0, 0, 2, gusts, "wind: from the W (270°) at 37 km/h gusting to 56 km/h (direction variable)"},
+        {0, 0, 0, 0, gusts,
+         "wind: from the W (270°) at 20 knots gusting to 30 knots (direction variable)"},
+        {0, 0, 0, 2, gusts,
+         "wind: from the W (270°) at 37 km/h gusting to 56 km/h (direction variable)"},
         {0, 0, 0, 2, "w|variable at %@|5|6|9|3|knots", "wind: variable at 9 km/h"},
         {0, 1, 0, 0, "v|less than %@|1/4|mile|400|m", "visibility: less than 400 m"},
         {0, 0, 0, 0, "v|less than %@|1/4|mile|400|m", "visibility: less than 1/4 mile"},
         {0, 1, 0, 0, "v|%@|1 1/2|miles|2.4|km", "visibility: 2.4 km"},
         {0, 0, 0, 0, "y|partly cloudy", "sky conditions: partly cloudy"},
-        {0, 0, 0, 0, "r|light rain|, |mist| in the vicinity", "weather: light rain, mist in the vicinity"},
+        {0, 0, 0, 0, "r|light rain|, |mist| in the vicinity",
+         "weather: light rain, mist in the vicinity"},
         {0, 0, 0, 0, "t|59|15", "temperature: 59°F"},
         {1, 0, 0, 0, "t|59|15", "temperature: 15°C"},
         {1, 0, 0, 0, "l|-10|-23", "windchill: -23°C"},
@@ -61,19 +67,22 @@ TEST_F(WeatherWindow, RecordStringsInEachUnit) {
         // Stored strings are data: only the fixed forms are formats.
         {0, 0, 0, 0, "w|%@%@%@|1|2|3|4|knots", "w|%@%@%@|1|2|3|4|knots"},
         {0, 0, 0, 0, "v|%@ %@|1|mile|2|km", "v|%@ %@|1|mile|2|km"},
-        {0, 0, 0, 0, "w|from the %@ at %@|N|0|1|1|2|0.5|knot|%@%@|x|x|x|x|x|", "w|from the %@ at %@|N|0|1|1|2|0.5|knot|%@%@|x|x|x|x|x|"},
+        {0, 0, 0, 0, "w|from the %@ at %@|N|0|1|1|2|0.5|knot|%@%@|x|x|x|x|x|",
+         "w|from the %@ at %@|N|0|1|1|2|0.5|knot|%@%@|x|x|x|x|x|"},
         {0, 0, 0, 0, "t|1", "t|1"},
     };
     for (const Row& r : rows) {
         setUnits(r.temperature, r.visibility, r.pressure, r.wind);
         bool error = !r.error;
-        EXPECT_EQ(controller->_displayStringForString(r.record, &error), r.shown) << r.record.toStdString();
+        EXPECT_EQ(controller->_displayStringForString(r.record, &error), r.shown)
+            << r.record.toStdString();
         EXPECT_EQ(error, r.error) << r.record.toStdString();
     }
     bool error = false;
     const QString old = controller->_displayStringForString("c|2013-12-17 12:50:00 +0000", &error);
     EXPECT_TRUE(error);
-    EXPECT_TRUE(old.startsWith("recent weather report not available - date and time of last report: "));
+    EXPECT_TRUE(
+        old.startsWith("recent weather report not available - date and time of last report: "));
     EXPECT_TRUE(old.contains("12:50")) << old.toStdString();
     // A date too short for its offset, or with letters there, gives no zone and no crash.
     for (const char* stored : {"c|+05", "c|2013-12-17 12:50:00 +05x0", "c|"})
@@ -83,14 +92,17 @@ TEST_F(WeatherWindow, RecordStringsInEachUnit) {
 TEST_F(WeatherWindow, HeadersCountsAndTheCitysOwnOffset) {
     qputenv("TZ", "America/Los_Angeles");
     VLDateTimePreferences pacific{DateTimeSystem::host(), &prefs};
-    setReports({storedReport("Mumbai", "2024-01-15 18:00:00 +0530", "2024-01-15 18:10:00 +0530", {"t|77|25"}, 19800),
+    setReports({storedReport("Mumbai", "2024-01-15 18:00:00 +0530", "2024-01-15 18:10:00 +0530",
+                             {"t|77|25"}, 19800),
                 errorReport("Nowhere", "a")});
     for (VLDateTimePreferences* s : {&service, &pacific}) {
         WeatherController c(prefs, s);
         const QString header = c._cityCountryDateStringForReport(c.reports()[0]);
-        EXPECT_TRUE(header.startsWith("Mumbai, Testland - date and time of report: ")) << header.toStdString();
+        EXPECT_TRUE(header.startsWith("Mumbai, Testland - date and time of report: "))
+            << header.toStdString();
         EXPECT_TRUE(header.contains("+0530")) << header.toStdString();
-        EXPECT_EQ(c._cityCountryDateStringForReport(c.reports()[1]), "Nowhere"); // no country, no date
+        EXPECT_EQ(c._cityCountryDateStringForReport(c.reports()[1]),
+                  "Nowhere"); // no country, no date
         EXPECT_EQ(c.reportsNumber()->text(), "1 Report");
     }
     qunsetenv("TZ");
@@ -104,8 +116,10 @@ TEST_F(WeatherWindow, HeadersCountsAndTheCitysOwnOffset) {
 
 TEST_F(WeatherWindow, RecentOnlyIsRecomputedWhenItChanges) {
     prefs.setInteger(key::MaxRecentDays, 7);
-    setReports({storedReport("Old", "2013-12-01 12:00:00 +0000", "2013-12-09 12:00:00 +0000", {"t|59|15"}),
-                storedReport("New", "2013-12-16 12:00:00 +0000", "2013-12-16 13:00:00 +0000", {"t|59|15"})});
+    setReports(
+        {storedReport("Old", "2013-12-01 12:00:00 +0000", "2013-12-09 12:00:00 +0000", {"t|59|15"}),
+         storedReport("New", "2013-12-16 12:00:00 +0000", "2013-12-16 13:00:00 +0000",
+                      {"t|59|15"})});
     make();
     EXPECT_EQ(controller->reports()[0].value(field::Error).string(), "c|2013-12-01 12:00:00 +0000");
     EXPECT_EQ(controller->reportsNum(), 1);
@@ -136,7 +150,9 @@ TEST_F(WeatherWindow, ExpansionIsRecordedAndAltClickFollowsAll) {
     setReports(reports);
     make();
     VLOutlineView& outline = *controller->reportsTable();
-    const auto expanded = [&](int i) { return outline.isExpanded(controller->model()->reportIndex(i)); };
+    const auto expanded = [&](int i) {
+        return outline.isExpanded(controller->model()->reportIndex(i));
+    };
     EXPECT_TRUE(expanded(0));
     EXPECT_FALSE(expanded(1));
     outline.expand(controller->model()->reportIndex(1));
@@ -170,10 +186,12 @@ TEST_F(WeatherWindow, KeyboardSelectionMovesAmongReports) {
         QList<int> after;
     };
     const Row rows[] = {
-        {{}, false, false, false, {0}}, {{}, true, false, false, {3}},   {{}, true, true, false, {0}},
-        {{}, false, true, false, {3}},  {{3}, false, false, false, {3}}, {{3}, false, true, false, {3}},
-        {{1}, false, false, false, {2}}, {{1}, true, false, false, {0}}, {{0}, true, false, false, {0}},
-        {{1}, false, false, true, {1, 2}}, {{1}, false, true, true, {1, 2, 3}}, {{2}, true, false, true, {1, 2}},
+        {{}, false, false, false, {0}},      {{}, true, false, false, {3}},
+        {{}, true, true, false, {0}},        {{}, false, true, false, {3}},
+        {{3}, false, false, false, {3}},     {{3}, false, true, false, {3}},
+        {{1}, false, false, false, {2}},     {{1}, true, false, false, {0}},
+        {{0}, true, false, false, {0}},      {{1}, false, false, true, {1, 2}},
+        {{1}, false, true, true, {1, 2, 3}}, {{2}, true, false, true, {1, 2}},
         {{2}, true, true, false, {0}},
     };
     VLOutlineView& outline = *controller->reportsTable();
@@ -181,11 +199,13 @@ TEST_F(WeatherWindow, KeyboardSelectionMovesAmongReports) {
         controller->selectReports(r.before);
         EXPECT_TRUE(controller->changeSelectionInOutlineView(outline, r.up, r.firstLast, r.extend));
         EXPECT_EQ(controller->selectedReports(), r.after)
-            << "from " << r.before.size() << " up " << r.up << " first/last " << r.firstLast << " extend " << r.extend;
+            << "from " << r.before.size() << " up " << r.up << " first/last " << r.firstLast
+            << " extend " << r.extend;
     }
     setReports({});
     make();
-    EXPECT_FALSE(controller->changeSelectionInOutlineView(*controller->reportsTable(), false, false, false));
+    EXPECT_FALSE(
+        controller->changeSelectionInOutlineView(*controller->reportsTable(), false, false, false));
 }
 
 } // namespace
