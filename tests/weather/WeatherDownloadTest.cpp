@@ -3,6 +3,7 @@
 #include "WeatherFixture.h"
 
 #include "platform/Network.h"
+#include "weather/WeatherReportsModel.h"
 
 #include <QDialog>
 #include <QProcess>
@@ -173,19 +174,22 @@ TEST_F(WeatherDownload, ATrickleThatStallsEndsLikeASilentServer) {
 }
 
 TEST_F(WeatherDownload, RequestsDuringABatchOrASheetOnlyBeep) {
+    setReports({errorReport("x", "a")});
     make();
     setCities({cityRecord("Silent", "SLNT")});
     controller->downloadWeatherReportForCities({0});
     controller->downloadWeatherReportForCities({0});
     EXPECT_EQ(alerts.beeps, 1);
+    // Nor are reports dragged or selected meanwhile.
+    WeatherReportsModel& model = *controller->model();
+    EXPECT_EQ(model.mimeData({model.reportIndex(0)}), nullptr);
+    EXPECT_FALSE(model.flags(model.reportIndex(0)) & Qt::ItemIsSelectable);
     controller->onStopDownloading();
     time.source.advance(61);
     time.source.advance(1);
     ASSERT_FALSE(controller->downloading());
+    EXPECT_TRUE(model.flags(model.reportIndex(0)) & Qt::ItemIsSelectable);
 
-    setReports({errorReport("x", "a")});
-    controller.reset();
-    make();
     controller->onDeleteReports();
     ASSERT_TRUE(controller->hasSheet());
     controller->downloadWeatherReportForCities({0});
