@@ -2,6 +2,7 @@
 
 #include "platform/Color.h"
 #include "platform/Value.h"
+#include "weather/WeatherWindow.h"
 
 #include <QList>
 #include <QString>
@@ -107,14 +108,6 @@ public:
     // Later: the updater answers through the delegate's replyToApplicationShouldTerminate.
     virtual TerminateReply applicationShouldTerminate() = 0;
     virtual void cleanupUpdater() = 0;
-};
-
-class WeatherWindow {
-public:
-    virtual ~WeatherWindow() = default;
-    virtual void orderFront(bool center) = 0;
-    virtual bool downloading() const = 0;
-    virtual void saveWeatherReportsPrefs() = 0;
 };
 
 class PreferencesWindow {

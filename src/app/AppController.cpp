@@ -344,6 +344,12 @@ void AppController::getEmailSupport() {
     openURLString(QString::fromLatin1(escaped));
 }
 
+void AppController::showWeatherForCities(const QList<qint64>& cityPositions) {
+    showWeatherReports();
+    if (m_weatherController)
+        m_weatherController->downloadWeatherReportForCities(cityPositions);
+}
+
 void AppController::bringAllWindowsToFront() {
     int counted = 0;
     QWidget* miniaturized = nullptr;

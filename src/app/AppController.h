@@ -54,6 +54,9 @@ public:
 
     // Makes the weather window on first use (centred then) and brings it to front.
     void showWeatherReports();
+    // Shows the weather window, then downloads the reports of those cities (positions in
+    // "Cities").
+    void showWeatherForCities(const QList<qint64>& cityPositions);
 
     void bringAllWindowsToFront();
     void prepareToSaveToDefaults();

@@ -31,6 +31,11 @@ inline constexpr QLatin1String TimeFormatEdited{"Horalith Message Time Format Ed
 inline constexpr QLatin1String TimeFormatsDeleted{"Horalith Message Time Formats Deleted"};
 inline constexpr QLatin1String LabelColorChanged{"Horalith Message Label Color Changed"};
 inline constexpr QLatin1String LabelStyleChanged{"Horalith Message Label Style Changed"};
+// Posted by the Weather pane after it stored the recent-only rule, the report date styles or
+// the units.
+inline constexpr QLatin1String ShowRecentChanged{"Horalith Message Show Recent Changed"};
+inline constexpr QLatin1String DateStyleChanged{"Horalith Message Date Style Changed"};
+inline constexpr QLatin1String UnitsChanged{"Horalith Message Units Changed"};
 
 // The date and time service, one second after a system change (no object, no user info):
 // the user's formats changed; the local time, zone or date changed.

@@ -141,6 +141,9 @@ struct Weather : WeatherWindow {
     void orderFront(bool center) override { calls(QStringLiteral("weather front %1").arg(center)); }
     bool downloading() const override { return isDownloading; }
     void saveWeatherReportsPrefs() override { calls("weather saved"); }
+    void downloadWeatherReportForCities(const QList<qint64>& cities) override {
+        calls(QStringLiteral("weather download %1").arg(cities.size()));
+    }
     Calls& calls;
     bool& isDownloading;
 };

@@ -10,6 +10,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/WindowSystem.h"
 #include "system/RestarterLaunch.h"
+#include "weather/WeatherController.h"
 
 #include <memory>
 
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
         return std::make_unique<hrl::AgreementController>(iconInDockIsVisible);
     };
     with.makePaneWindow = [](hrl::PaneWindowShell& shell) { return std::make_unique<hrl::PaneWindowController>(shell); };
+    with.makeWeatherWindow = [] { return std::make_unique<hrl::WeatherController>(*hrl::gPreferences); };
 
     int status = 0;
     {
