@@ -323,6 +323,13 @@ void AppController::showWeatherReports() {
         m_weatherController->orderFront(made);
 }
 
+void AppController::importCities() {
+    if (!m_importationController && m_with.makeCitiesImporter)
+        m_importationController = m_with.makeCitiesImporter();
+    if (m_importationController)
+        m_importationController->importCities();
+}
+
 void AppController::bringAllWindowsToFront() {
     int counted = 0;
     QWidget* miniaturized = nullptr;

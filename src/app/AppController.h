@@ -53,6 +53,8 @@ public:
 
     // Makes the weather window on first use (centred then) and brings it to front.
     void showWeatherReports();
+    // The import command: makes the cities import on first use and keeps it.
+    void importCities();
 
     void bringAllWindowsToFront();
     void prepareToSaveToDefaults();
@@ -108,6 +110,7 @@ private:
     std::unique_ptr<DockClocks> m_dockMenuController;
     std::unique_ptr<WeatherWindow> m_weatherController;
     std::unique_ptr<PreferencesWindow> m_prefsController;
+    std::unique_ptr<CitiesImporter> m_importationController;
     std::unique_ptr<LoginItems> m_loginItems;
     QPointer<QAction> m_copyMenuItem;
 };

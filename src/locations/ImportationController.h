@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CitiesImport.h"
+#include "CitiesImporter.h"
 #include "PreferenceFiles.h"
 
 #include "controls/VLTableViewDelegate.h"
@@ -25,13 +26,6 @@ class HRLPreferences;
 class ImportRowsModel;
 class VLDaylightSavingTimeInfo;
 class VLTableView;
-
-// What the application's import command asks of the cities import (made once, kept).
-class CitiesImporter {
-public:
-    virtual ~CitiesImporter() = default;
-    virtual void importCities() = 0;
-};
 
 // Copies cities out of an earlier version's preference file into "Cities": asks for the
 // file, shows one list per language with ticks and the selected city's details, reviews

@@ -2,6 +2,7 @@
 #include "app/AppController.h"
 #include "app/HRLApplication.h"
 #include "app/SingleInstance.h"
+#include "locations/ImportationController.h"
 #include "model/Preferences.h"
 #include "panes/PaneWindowController.h"
 #include "platform/Bundle.h"
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
         return std::make_unique<hrl::AgreementController>(iconInDockIsVisible);
     };
     with.makePaneWindow = [](hrl::PaneWindowShell& shell) { return std::make_unique<hrl::PaneWindowController>(shell); };
+    with.makeCitiesImporter = [&preferences] {
+        return std::make_unique<hrl::ImportationController>(preferences, hrl::Bundle::mainBundle());
+    };
 
     int status = 0;
     {
