@@ -169,6 +169,7 @@ void ImportationController::loadWindow() {
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setSortIndicatorShown(true);
     m_table->horizontalHeader()->setSectionsClickable(true);
     m_table->setMinimumSize(420, 220);
@@ -218,6 +219,7 @@ void ImportationController::loadWindow() {
     // The conflict sheets, window-modal on the import window.
     m_singleSheet = new QDialog(m_window);
     m_singleSheet->setWindowModality(Qt::WindowModal);
+    m_singleSheet->setWindowTitle(m_window->windowTitle());
     {
         auto* v = new QVBoxLayout(m_singleSheet);
         m_singleCityCountry = new QLabel(m_singleSheet);
@@ -243,6 +245,7 @@ void ImportationController::loadWindow() {
     }
     m_multipleSheet = new QDialog(m_window);
     m_multipleSheet->setWindowModality(Qt::WindowModal);
+    m_multipleSheet->setWindowTitle(m_window->windowTitle());
     {
         auto* v = new QVBoxLayout(m_multipleSheet);
         m_multipleCityCountry = new QLabel(m_multipleSheet);
@@ -287,7 +290,7 @@ void ImportationController::loadWindow() {
         QObject::connect(cancelSheet, &QPushButton::clicked, this, &ImportationController::onMultipleCancel);
         QObject::connect(m_multipleSheet, &QDialog::rejected, this, &ImportationController::onMultipleCancel);
     }
-    setColumnWidths();
+    m_window->resize(m_window->sizeHint().expandedTo(QSize(560, 500)));
 }
 
 // 5. Column widths from the header titles.
@@ -322,6 +325,7 @@ void ImportationController::showLists() {
     selectRow(0);
     updateSelectedCount();
     centerOrderFront(*m_window, true);
+    setColumnWidths();
     m_table->setFocus();
     NotificationCenter::defaultCenter().removeObserver(this, msg::DateTimePreferencesDidChange);
     NotificationCenter::defaultCenter().addObserver(this, msg::DateTimePreferencesDidChange, std::nullopt,

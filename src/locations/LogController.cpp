@@ -6,6 +6,8 @@
 #include "platform/TextFormat.h"
 
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -125,6 +127,12 @@ void LogController::loadLayout(qsizetype totalCount) {
     m_logWindow->setMinimumSize(progress);
     m_logWindow->setMaximumSize(10000, progress.height());
     m_logWindow->resize(progress);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), progress);
+        frame.moveCenter(screen->availableGeometry().center());
+        // A little above the middle, where the eye looks first.
+        m_logWindow->move(frame.left(), std::max(screen->availableGeometry().top(), frame.top() - progress.height()));
+    }
     m_progressIndicator->setRange(0, int(totalCount));
     m_progressIndicator->setValue(0);
     m_progressIndicator->setFocus();
@@ -157,6 +165,7 @@ LogOrder LogController::order() const {
 
 void LogController::rebuildDetails() {
     buildLogDetails(*m_logDetails->document(), m_logData, m_bundle);
+    m_logDetails->moveCursor(QTextCursor::Start);
 }
 
 // Swaps the content and animates the window to the new view's size, keeping its top edge
@@ -187,8 +196,14 @@ void LogController::showLog() {
     if (summary.total < 1) {
         m_logWindow->setMinimumSize(0, 0);
         m_logWindow->setMaximumSize(10000, 10000);
+        // New window flags re-create the window hidden: show it again where it was.
+        const bool visible = m_logWindow->isVisible();
+        const QRect geometry = m_logWindow->geometry();
         m_logWindow->setWindowFlags((m_logWindow->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
                                     ~(Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint));
+        m_logWindow->setGeometry(geometry);
+        if (visible)
+            m_logWindow->show();
         switchTo(m_noChangeView, true);
         m_logWindow->setFixedSize(m_noChangeView->size());
         m_noChangeOK->setFocus();
