@@ -11,6 +11,7 @@
 #include "model/LocationRecords.h"
 #include "model/LocationsBundle.h"
 #include "model/MessageNames.h"
+#include "model/OperatingSystem.h"
 #include "model/Preferences.h"
 #include "platform/Alerts.h"
 #include "platform/Bundle.h"
@@ -44,11 +45,12 @@ QString chooseWithDialog(const QString& start, const QString& title, const QStri
     QFileDialog dialog(nullptr, title);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setLabelText(QFileDialog::Accept, prompt);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, false);
     const QFileInfo info(start);
     if (info.isFile()) {
         dialog.setDirectory(info.absolutePath());
-        dialog.selectFile(info.fileName());
+        // Older systems open the panel on the file's folder without choosing the file.
+        if (VLOperatingSystem::is10_7orLater())
+            dialog.selectFile(info.fileName());
     } else {
         dialog.setDirectory(start);
     }
@@ -408,6 +410,7 @@ void ImportationController::onHeaderClicked(int column) {
 }
 
 bool ImportationController::selectString(const QString& typed, VLTableView& table) {
+    Q_UNUSED(table);  // the one table of this window
     const Array& rows = currentCities();
     if (rows.isEmpty() || m_sortKey1 == QLatin1String("Import"))
         return false;
@@ -425,7 +428,6 @@ bool ImportationController::selectString(const QString& typed, VLTableView& tabl
         if (found < 0)
             found = 0;
     }
-    Q_UNUSED(table);
     selectRow(found);
     return true;
 }

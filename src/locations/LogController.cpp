@@ -1,6 +1,7 @@
 #include "LogController.h"
 
 #include "model/DefaultsKeys.h"
+#include "model/OperatingSystem.h"
 #include "model/Preferences.h"
 #include "platform/Bundle.h"
 #include "platform/TextFormat.h"
@@ -209,6 +210,8 @@ void LogController::showLog() {
         m_noChangeOK->setFocus();
     } else {
         rebuildDetails();
+        if (VLOperatingSystem::isLower10_7())
+            m_actions->setFixedWidth(m_actions->sizeHint().width() + 12);
         const LogOrder current = order();
         m_listUsedFirst->setChecked(current.listUsedFirst);
         m_sortByCountry->setChecked(current.sortCitiesByCountry);
