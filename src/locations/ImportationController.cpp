@@ -20,6 +20,7 @@
 #include "platform/TextFormat.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -152,6 +153,7 @@ void ImportationController::loadWindow() {
     m_window = new QWidget(nullptr, Qt::Window);
     m_window->setObjectName(QStringLiteral("importationWindow"));
     m_window->setWindowTitle(L("WindowTitle"));
+    m_window->installEventFilter(this);
     auto* layout = new QVBoxLayout(m_window);
 
     auto* top = new QHBoxLayout;
@@ -643,6 +645,13 @@ void ImportationController::importTicked() {
 void ImportationController::onCancel() {
     m_window->hide();
     finish();
+}
+
+// Closing the window from its title bar is the Cancel button.
+bool ImportationController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window && event->type() == QEvent::Close && m_citiesDict)
+        onCancel();
+    return QObject::eventFilter(watched, event);
 }
 
 void ImportationController::finish() {

@@ -87,6 +87,9 @@ public:
     QString multipleNextTitle() const;
     bool multiplePreviousEnabled() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QString L(const char* key, const char* table = "Importation") const;
     bool readFile(const QString& path);

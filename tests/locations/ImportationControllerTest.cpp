@@ -236,8 +236,9 @@ TEST_F(ImportationTest, ConflictsAreReviewedOneAfterAnother) {
     EXPECT_TRUE(controller->window()->isVisible());
     EXPECT_FALSE(controller->multipleSheet()->isVisible());
     EXPECT_EQ(cities().size(), 3);
-    controller->onCancel();
+    controller->window()->close();  // the title bar's close button cancels
     EXPECT_FALSE(controller->isOpen());
+    EXPECT_EQ(cities().size(), 3);
 }
 
 TEST_F(ImportationTest, SingleConflictSheet) {
