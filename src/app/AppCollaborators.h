@@ -1,5 +1,6 @@
 #pragma once
 
+#include "locations/CitiesImporter.h"
 #include "platform/Color.h"
 #include "platform/Value.h"
 #include "weather/WeatherWindow.h"
@@ -140,6 +141,7 @@ struct AppCollaborators {
     std::function<std::unique_ptr<DockClocks>()> makeDockClocks;
     std::function<std::unique_ptr<WeatherWindow>()> makeWeatherWindow;
     std::function<std::unique_ptr<PreferencesWindow>()> makePreferencesWindow;
+    std::function<std::unique_ptr<CitiesImporter>()> makeCitiesImporter;
     std::function<std::unique_ptr<LoginItems>(const QString& bundlePath, const QString& bundleIdentifier)>
         makeLoginItems;
     // Whether the system's settings application runs (which blocks the login items on

@@ -350,6 +350,13 @@ void AppController::showWeatherForCities(const QList<qint64>& cityPositions) {
         m_weatherController->downloadWeatherReportForCities(cityPositions);
 }
 
+void AppController::importCities() {
+    if (!m_importationController && m_with.makeCitiesImporter)
+        m_importationController = m_with.makeCitiesImporter();
+    if (m_importationController)
+        m_importationController->importCities();
+}
+
 void AppController::bringAllWindowsToFront() {
     int counted = 0;
     QWidget* miniaturized = nullptr;

@@ -57,6 +57,8 @@ public:
     // Shows the weather window, then downloads the reports of those cities (positions in
     // "Cities").
     void showWeatherForCities(const QList<qint64>& cityPositions);
+    // The import command: makes the cities import on first use and keeps it.
+    void importCities();
 
     void bringAllWindowsToFront();
     void prepareToSaveToDefaults();
@@ -119,6 +121,7 @@ private:
     std::unique_ptr<DockClocks> m_dockMenuController;
     std::unique_ptr<WeatherWindow> m_weatherController;
     std::unique_ptr<PreferencesWindow> m_prefsController;
+    std::unique_ptr<CitiesImporter> m_importationController;
     std::unique_ptr<LoginItems> m_loginItems;
     std::unique_ptr<AboutController> m_aboutController;
     QPointer<QAction> m_copyMenuItem;

@@ -3,6 +3,7 @@
 #include "app/HRLApplication.h"
 #include "app/PaletteHotKeys.h"
 #include "app/SingleInstance.h"
+#include "locations/ImportationController.h"
 #include "model/Preferences.h"
 #include "panes/PaneWindowController.h"
 #include "platform/Bundle.h"
@@ -70,6 +71,9 @@ int main(int argc, char** argv) {
     };
     with.makePaneWindow = [](hrl::PaneWindowShell& shell) { return std::make_unique<hrl::PaneWindowController>(shell); };
     with.makeWeatherWindow = [] { return std::make_unique<hrl::WeatherController>(*hrl::gPreferences); };
+    with.makeCitiesImporter = [&preferences] {
+        return std::make_unique<hrl::ImportationController>(preferences, hrl::Bundle::mainBundle());
+    };
 
     int status = 0;
     {
