@@ -261,7 +261,8 @@ void HRLPreferences::_validateDSTRules() {
             saveDSTRules(*resource);
         return;
     }
-    Array repaired = sanitized(*rules, sanitizedRule);
+    // Numbered in the order they are stored in, so that the next start finds the same numbers.
+    Array repaired = dstRulesInStoredOrder(sanitized(*rules, sanitizedRule));
     for (qsizetype i = 0; i < repaired.size(); ++i) {
         const Dict asRead = repaired[i].dict();
         Dict r = asRead;
