@@ -7,11 +7,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -26,13 +29,15 @@ public:
     QString settings() const { return config() + "/com.vellora.Horalith4.plist"; }
     QString socket() const { return home.filePath("runtime/com.vellora.Horalith4.instance"); }
 
-    void start(QProcess& p) const {
+    void start(QProcess& p, const std::function<void(QProcessEnvironment&)>& adjust = {}) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home.path());
         env.insert("XDG_CONFIG_HOME", config());
         env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
         env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (adjust)
+            adjust(env);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QStringLiteral(HRL_EXECUTABLE), {});
@@ -90,6 +95,45 @@ TEST(ProgramInstance, ASecondStartHandsOverAndEnds) {
     EXPECT_NE(saved->value("ShowPaneWindow"), hrl::Value(false));
     EXPECT_EQ(saved->value("Pane").string(), "MeetingPlanner");
     EXPECT_FALSE(QFileInfo::exists(program.socket())) << "the socket goes with the program";
+}
+
+// Another user made the socket's folder in the temporary directory first and listens there:
+// the program must not hand its start over to them, nor listen where they can answer.
+TEST(ProgramInstance, AFolderMadeByAnotherUserIsNotUsed) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to make a folder of another user";
+    Program program;
+    ASSERT_TRUE(hrl::plist::writeFile(program.settings(),
+                                      hrl::Value(hrl::Dict{{"SLAAccepted", true}, {"CheckForUpdatesAlertShown", true},
+                                                           {"Pane", "MeetingPlanner"}})));
+    QTemporaryDir tmp;
+    const QString dir = tmp.filePath(QStringLiteral("horalith-%1").arg(::getuid()));
+    ASSERT_TRUE(QDir().mkdir(dir));
+    QLocalServer other;
+    ASSERT_TRUE(other.listen(dir + "/com.vellora.Horalith4.instance"));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0700), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(dir).constData(), 65534, 65534), 0);
+
+    QProcess p;
+    program.start(p, [&](QProcessEnvironment& env) {
+        env.remove("XDG_RUNTIME_DIR");
+        env.insert("TMPDIR", tmp.path());
+    });
+    QByteArray output;
+    for (int i = 0; i < 100 && !output.contains("single-instance") && p.state() == QProcess::Running; ++i) {
+        p.waitForReadyRead(100);
+        output += p.readAll();
+    }
+    EXPECT_TRUE(output.contains("belongs to user 65534")) << output.toStdString();
+    ASSERT_EQ(p.state(), QProcess::Running) << "the start was handed to the other user";
+    QThread::msleep(300);
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(10000)) << "the program did not quit on SIGTERM";
+    EXPECT_EQ(p.exitCode(), 0) << (output + p.readAll()).toStdString();
+    const auto saved = hrl::plist::readFile(program.settings());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->value("Pane").string(), "MeetingPlanner");
+    EXPECT_EQ(QDir(program.config()).entryList({"*corrupt*"}), QStringList());
 }
 
 } // namespace
