@@ -46,12 +46,13 @@ protected:
 
     ClockStrings() { useLocale("en_US"); }
 
-    void useLocale(const char* id) {
+    // `localZone`: this computer's tz-database zone, GMT without one.
+    void useLocale(const char* id, const char* localZone = nullptr) {
         DateTimeSystem system;
         auto locale = std::make_unique<FixedLocale>();
         locale->id = QString::fromLatin1(id);
         system.locale = std::move(locale);
-        system.timeZone = std::make_unique<FixedZone>();
+        system.timeZone = std::make_unique<FixedZone>(localZone);
         system.clock = std::make_unique<ClockSetter>();
         service = std::make_unique<VLDateTimePreferences>(std::move(system), &prefs);
         dateTime = service.get();
@@ -101,6 +102,44 @@ TEST_F(ClockStrings, DateChangeMarks) {
         EXPECT_EQ(zone, c.offset);
         const QString time = T(c.at, c.offset);
         EXPECT_EQ(list->timeAtIndex(0, c.at), *c.mark ? QString(c.mark) + " " + time : time);
+    }
+}
+
+// The marks and offsets compare the clock's zone with this computer's, east or west of UTC,
+// with or without its DST.
+TEST_F(ClockStrings, DateChangeMarksAndOffsetsAgainstTheLocalZone) {
+    const struct {
+        const char* localZone;
+        Date at;
+        int32_t offset;
+        const char *mark, *fromLocal;
+    } cases[] = {
+        {"Europe/Berlin", utc(2024, 1, 15, 23, 30), 0, "-", "[-1:00]"},       // 00:30 here, 23:30 there
+        {"Europe/Berlin", utc(2024, 1, 15, 12, 0), 3600, "", "[+0:00]"},
+        {"Europe/Berlin", utc(2024, 7, 15, 22, 30), 0, "-", "[-2:00]"},       // summer: +2 here
+        {"Europe/Berlin", utc(2024, 7, 15, 22, 30), 3600, "-", "[-1:00]"},
+        {"Europe/Berlin", utc(2024, 7, 15, 22, 30), 7200, "", "[+0:00]"},
+        {"Europe/Berlin", utc(2024, 7, 15, 21, 30), 3 * 3600, "+", "[+1:00]"},
+        {"America/New_York", utc(2024, 1, 15, 3, 0), 0, "+", "[+5:00]"},      // 22:00 yesterday here
+        {"America/New_York", utc(2024, 1, 15, 16, 0), 9 * 3600, "+", "[+14:00]"},
+        {"America/New_York", utc(2024, 7, 15, 2, 0), 0, "+", "[+4:00]"},      // summer: -4 here
+        {"America/New_York", utc(2024, 7, 15, 5, 0), -10 * 3600, "-", "[-6:00]"},
+        {"America/New_York", utc(2024, 7, 15, 12, 0), -4 * 3600, "", "[+0:00]"},
+        {"America/St_Johns", utc(2024, 1, 15, 3, 0), -5 * 3600, "", "[-1:30]"}, // 23:30 here, 22:00 there
+        {"America/St_Johns", utc(2024, 1, 15, 3, 0), 0, "+", "[+3:30]"},
+        {"Pacific/Kiritimati", utc(2024, 1, 15, 10, 30), -11 * 3600, "--", "[-25:00]"},
+    };
+    for (const auto& c : cases) {
+        time.source.setNow(c.at);
+        useLocale("en_US", c.localZone);
+        auto list = make({showing(zoneClock("Z", 0, c.offset), {field::ShowDateChange, field::ShowOffset})});
+        QString mark;
+        list->secondsAtIndex(0, c.at, nullptr, &mark);
+        EXPECT_EQ(mark, QString(c.mark)) << c.localZone << " " << c.offset;
+        const QString time = T(c.at, c.offset);
+        EXPECT_EQ(list->digitalClockAtIndex(0, c.at, false),
+                  (*c.mark ? QString(c.mark) + " " : QString()) + time + " " + c.fromLocal)
+            << c.localZone << " " << c.offset;
     }
 }
 
