@@ -84,11 +84,14 @@ VLDateTimePreferences& ClocksList::dateTime() const {
     return m_dateTime ? *m_dateTime : VLDateTimePreferences::prefs();
 }
 
-QString ClocksList::_timeForClock(const Fields& f, Date date) const {
-    const icu::SimpleTimeZone z = HRLFixedOffsetZone(f.offset);
-    if (f.useBeats)
-        return dateTime().beatsForDate(date, z);
-    return dateTime().stringForDateTimeFormat(date, z, f.timeFormat, f.showSeconds);
+ClockFormatters& ClocksList::formattersFor(ClockFormatters& kept, const Fields& f) const {
+    kept.use({dateTime().formatsGeneration(), m_textsGeneration, f.offset, f.timeFormat, f.dateFormat, f.dateStyle,
+              f.weekdayStyle, f.showSeconds, f.useBeats});
+    return kept;
+}
+
+QString ClocksList::_timeForClock(const Fields& f, Date date, ClockFormatters& formatters) const {
+    return formattersFor(formatters, f).time(dateTime(), date);
 }
 
 QString ClocksList::_nameForClock(const Dict& clock, bool preferTimeZone, qsizetype abbreviateToChars) const {
@@ -130,25 +133,26 @@ QString ClocksList::_offsetStringForLocalTimeOffset(int32_t offset, qint64 timeF
                       {offset < 0 ? "-" : "+", x / 3600, separator, (x % 3600) / 60});
 }
 
-ClocksList::Pieces ClocksList::piecesForClock(const Dict& clock, Date date, bool withTime) const {
+ClocksList::Pieces ClocksList::piecesForClock(const Dict& clock, Date date, bool withTime,
+                                              ClockFormatters& kept) const {
     const Fields f(clock);
     Pieces p;
     p.zoneOffset = f.offset;
-    if (withTime)
-        p.time = _timeForClock(f, date);
-    const icu::SimpleTimeZone zone = HRLFixedOffsetZone(f.offset);
     VLDateTimePreferences& service = dateTime();
+    ClockFormatters& formatters = formattersFor(kept, f);
+    if (withTime)
+        p.time = formatters.time(service, date);
     const int32_t fromLocal = f.offset - service.secondsFromGMT();
     if (f.showWeekday)
-        p.weekday = service.stringForDateWeekdayStyle(date, zone, f.weekdayStyle);
+        p.weekday = formatters.weekday(service, date);
     if (f.showDate)
-        p.date = service.stringForDateDateFormat(date, zone, f.dateFormat, f.dateStyle);
+        p.date = formatters.date(service, date);
     if (f.showDateChange)
         p.dateChange = _dateChangeStringForDate(date, f.offset, fromLocal);
     if (f.showOffset)
         p.offset = _offsetStringForLocalTimeOffset(fromLocal, f.timeFormat);
     if (f.showUTCOffset)
-        p.utcOffset = service.offsetForDate(date, zone, QStringLiteral("Z"));
+        p.utcOffset = formatters.utcOffset(service, date);
     p.showsZone = f.showTimeZone && !f.timeZone.isEmpty();
     if (p.showsZone)
         p.zone = HRLLocalizedAbbreviation(f.timeZone);
@@ -159,14 +163,21 @@ ClocksList::Pieces ClocksList::piecesForClock(const Dict& clock, Date date, bool
 }
 
 const ClocksList::Pieces& ClocksList::piecesAtIndex(qsizetype index, Date date, bool withTime) const {
-    if (m_piecesCache.size() != size_t(m_clocks.size()))
+    if (m_piecesCache.size() != size_t(m_clocks.size())) {
         m_piecesCache.assign(m_clocks.size(), CachedPieces{});
+        m_formatters.clear();
+        m_formatters.resize(m_clocks.size());
+    }
     CachedPieces& kept = m_piecesCache[index];
+    ClockFormatters& formatters = m_formatters[index];
     const Dict& clock = m_clocks.at(index);
-    if (kept.generation != m_textsGeneration || kept.date != date) {
-        kept = CachedPieces{date, m_textsGeneration, withTime, piecesForClock(clock, date, withTime)};
+    // A change of the service's formats shows at once, before its notice reaches the list.
+    if (kept.generation != m_textsGeneration || kept.date != date ||
+        kept.serviceGeneration != dateTime().formatsGeneration()) {
+        kept = CachedPieces{date, m_textsGeneration, dateTime().formatsGeneration(), withTime,
+                            piecesForClock(clock, date, withTime, formatters)};
     } else if (withTime && !kept.hasTime) {
-        kept.pieces.time = _timeForClock(Fields(clock), date);
+        kept.pieces.time = _timeForClock(Fields(clock), date, formatters);
         kept.hasTime = true;
     }
     return kept.pieces;
@@ -287,7 +298,8 @@ QString ClocksList::digitalClockAtIndex(qsizetype index, Date date, int32_t* zon
 }
 
 QString ClocksList::digitalClock(const Dict& clock, Date date, int32_t* zone, bool condense) const {
-    const Pieces p = piecesForClock(clock, date, true);
+    ClockFormatters formatters;
+    const Pieces p = piecesForClock(clock, date, true, formatters);
     if (zone)
         *zone = p.zoneOffset;
     return digitalText(p, condense);
