@@ -43,6 +43,7 @@ public:
 class ClockStrings : public ClocksListFixture {
 protected:
     std::unique_ptr<VLDateTimePreferences> service;
+    FixedLocale* userLocale = nullptr;
 
     ClockStrings() { useLocale("en_US"); }
 
@@ -51,6 +52,7 @@ protected:
         DateTimeSystem system;
         auto locale = std::make_unique<FixedLocale>();
         locale->id = QString::fromLatin1(id);
+        userLocale = locale.get();
         system.locale = std::move(locale);
         system.timeZone = std::make_unique<FixedZone>(localZone);
         system.clock = std::make_unique<ClockSetter>();
@@ -186,6 +188,52 @@ TEST_F(ClockStrings, TextsFollowChangesAtTheSameDate) {
     list->sortClocks();
     EXPECT_EQ(list->nameAndTimeAtIndex(0, at, false, 0), "A, " + T(at, 0));
     gTimeFormats = nullptr;
+}
+
+// Each clock keeps its formatters from tick to tick; what they were made from changing shows
+// at the next tick, before any notice of it has arrived.
+TEST_F(ClockStrings, ChangesShowAtTheNextTick) {
+    Date at = utc(2024, 1, 15, 12);
+    const auto all = [&](int32_t z, int dateStyle = 4, int weekdayStyle = 4) {
+        return W(at, z, weekdayStyle) + " " + service->stringForDateDateFormat(at, HRLFixedOffsetZone(z), 0, dateStyle) +
+               " " + T(at, z, true) + " " + U(at, z);
+    };
+    const Dict clock = withField(withField(showing(zoneClock("Z", 0, 3600), {field::ShowWeekday, field::ShowDate,
+                                                                             field::ShowUTCOffset, field::ShowSeconds}),
+                                           field::DateStyle, 4),
+                                 field::WeekdayStyle, 4);
+    auto list = make({clock});
+    const QString english = list->digitalClockAtIndex(0, at, false);
+    EXPECT_EQ(english, all(3600));
+
+    // The system's formats change to another locale's.
+    userLocale->id = "de_DE";
+    userLocale->reportTimeFormatsChanged();
+    at = at.addingSeconds(1);
+    const QString german = list->digitalClockAtIndex(0, at, false);
+    EXPECT_EQ(german, all(3600));
+    EXPECT_TRUE(german.contains("Montag")) << german.toStdString();
+    EXPECT_EQ(list->timeAtIndex(0, at), T(at, 3600, true));
+
+    // The locale is reset (the right-to-left setting, say).
+    userLocale->id = "fr_FR";
+    service->resetCurrentLocale();
+    at = at.addingSeconds(1);
+    EXPECT_EQ(list->digitalClockAtIndex(0, at, false), all(3600));
+    EXPECT_TRUE(list->digitalClockAtIndex(0, at, false).contains("lundi"));
+
+    // The clock's zone changes.
+    MachineLocation east{};
+    east.gmtDelta = 5 * 3600 + 1800;
+    list->replaceClockAtIndex(0, withField(clock, field::Loc, Value::fromData(dataWithMachineLoc(east))));
+    at = at.addingSeconds(1);
+    EXPECT_EQ(list->digitalClockAtIndex(0, at, false), all(east.gmtDelta));
+    EXPECT_TRUE(list->digitalClockAtIndex(0, at, false).contains("+0530"));
+
+    // The clock's formats change.
+    list->replaceClockAtIndex(0, withField(withField(list->clockAtIndex(0), field::DateStyle, 1), field::WeekdayStyle, 1));
+    at = at.addingSeconds(1);
+    EXPECT_EQ(list->digitalClockAtIndex(0, at, false), all(east.gmtDelta, 1, 1));
 }
 
 TEST_F(ClockStrings, DigitalLayouts) {
