@@ -225,7 +225,8 @@ private:
     // when it is the same.
     QString _dateChangeStringForDate(Date date, int32_t zone, int32_t localTimeOffset) const;
     QString _offsetStringForLocalTimeOffset(int32_t offset, qint64 timeFormat) const;
-    Pieces piecesForClock(const Dict& clock, Date date, bool withTime, ClockFormatters& formatters) const;
+    Pieces piecesForClock(const Dict& clock, const Fields& f, Date date, bool withTime,
+                          ClockFormatters& formatters) const;
     const Pieces& piecesAtIndex(qsizetype index, Date date, bool withTime) const;
     QString digitalText(const Pieces& p, bool condense) const;
     DigitWidths digitWidths(const TextMeasurer& measurer) const;
@@ -284,7 +285,28 @@ private:
     VLDateTimePreferences* m_dateTime;
     MachineLocation m_here;
     mutable std::vector<CachedPieces> m_piecesCache;
-    mutable std::vector<ClockFormatters> m_formatters; // per position, as the pieces
+    // What a clock's texts are made with and what does not change from tick to tick, per
+    // position as the pieces.
+    struct KeptTexts {
+        quint64 fieldsGeneration = 0;
+        std::shared_ptr<const Fields> fields;
+        ClockFormatters formatters;
+        quint64 namesGeneration = 0;
+        struct Name {
+            bool preferTimeZone;
+            qsizetype abbreviateToChars;
+            QString text;
+        };
+        std::vector<Name> names;
+        quint64 transitionGeneration = 0;
+        Date transitionFrom; // the next transition after this date is `nextTransition`
+        std::optional<Date> nextTransition;
+    };
+    KeptTexts& keptAt(qsizetype index) const;
+    const Fields& keptFields(qsizetype index) const;
+    const QString& keptName(qsizetype index, bool preferTimeZone, qsizetype abbreviateToChars) const;
+    std::optional<Date> nextTransitionAt(qsizetype index, Date date) const;
+    mutable std::vector<KeptTexts> m_kept;
     quint64 m_textsGeneration = 1;
 };
 
