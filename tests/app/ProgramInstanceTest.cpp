@@ -2,6 +2,7 @@
 // the running program instead of starting twice.
 #include "TestEnvironment.h"
 
+#include "platform/Date.h"
 #include "platform/PropertyList.h"
 
 #include <QDir>
@@ -95,6 +96,42 @@ TEST(ProgramInstance, ASecondStartHandsOverAndEnds) {
     EXPECT_NE(saved->value("ShowPaneWindow"), hrl::Value(false));
     EXPECT_EQ(saved->value("Pane").string(), "MeetingPlanner");
     EXPECT_FALSE(QFileInfo::exists(program.socket())) << "the socket goes with the program";
+}
+
+// Settings that the start-up repair used to change again at every start: after the first
+// start has repaired them, a second start finds nothing to do.
+TEST(ProgramInstance, ASecondStartOfARepairedFileChangesNothing) {
+    using namespace hrl;
+    Program program;
+    const Value noDST = Value::fromData(QByteArray(32, 0));
+    ASSERT_TRUE(plist::writeFile(
+        program.settings(),
+        Value(Dict{{"SLAAccepted", true}, {"CheckForUpdatesAlertShown", true}, {"Pane", "MeetingPlanner"},
+                   {"DSTRules", Array{Dict{{"Name", "All year"}, {"DSTInfo", noDST}, {"DSTAllYearRound", true}},
+                                      Dict{{"Name", "Seasonal"}, {"DSTInfo", noDST}}}},
+                   {"CheckForUpdates_v2_Result", -5}, {"CheckForUpdates_v2_Last", Date(0)}})));
+    const auto startAndQuit = [&] {
+        QProcess p;
+        program.start(p);
+        EXPECT_TRUE(program.waitUntilRunning());
+        QThread::msleep(300);
+        ::kill(pid_t(p.processId()), SIGTERM);
+        EXPECT_TRUE(p.waitForFinished(10000)) << "the program did not quit on SIGTERM";
+        EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+        const auto saved = plist::readFile(program.settings());
+        return saved ? saved->dict() : Dict();
+    };
+    const Dict first = startAndQuit();
+    EXPECT_EQ(first.value("Pane").string(), "MeetingPlanner");
+    EXPECT_EQ(first.value("DSTRules").count(), 1);
+    EXPECT_EQ(first.value("DSTRules_AllYearRound").count(), 1);
+    EXPECT_FALSE(first.contains("CheckForUpdates_v2_Last"));
+    const Dict second = startAndQuit();
+    for (const QString& k : {QStringLiteral("DSTRules"), QStringLiteral("DSTRules_AllYearRound"),
+                             QStringLiteral("CheckForUpdates_v2_Result"), QStringLiteral("Pane")})
+        EXPECT_EQ(plist::writeXml(second.value(k)).toStdString(), plist::writeXml(first.value(k)).toStdString()) << k.toStdString();
+    EXPECT_EQ(second.keys(), first.keys());
+    EXPECT_EQ(QDir(program.config()).entryList({"*corrupt*"}), QStringList());
 }
 
 // Another user made the socket's folder in the temporary directory first and listens there:
