@@ -134,6 +134,44 @@ TEST(ProgramInstance, ASecondStartOfARepairedFileChangesNothing) {
     EXPECT_EQ(QDir(program.config()).entryList({"*corrupt*"}), QStringList());
 }
 
+// Thousands of cities without their zone abbreviations: the first start completes them all
+// (from the shipped cities or the countries' reference) and then runs as usual.
+TEST(ProgramInstance, ManyCitiesWithoutZoneNamesAreRepairedAtStart) {
+    using namespace hrl;
+    Program program;
+    const auto shipped = plist::readFile(hrl::test::buildBundlePath() + "/Contents/Resources/Cities.plist");
+    ASSERT_TRUE(shipped && shipped->isArray());
+    Array cities;
+    for (int i = 0; i < 30000; ++i) {
+        Dict c = shipped->array().at(i % shipped->array().size()).dict();
+        c.remove("STZ");
+        c.remove("DTZ");
+        cities.append(c);
+    }
+    ASSERT_TRUE(plist::writeFile(program.settings(),
+                                 Value(Dict{{"SLAAccepted", true}, {"CheckForUpdatesAlertShown", true},
+                                            {"Pane", "MeetingPlanner"}, {"Cities", cities}})));
+    const auto startAndQuit = [&] {
+        QProcess p;
+        program.start(p);
+        EXPECT_TRUE(program.waitUntilRunning()) << "the start did not reach its event loop";
+        ::kill(pid_t(p.processId()), SIGTERM);
+        EXPECT_TRUE(p.waitForFinished(20000)) << "the program did not quit on SIGTERM";
+        EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+        const auto saved = plist::readFile(program.settings());
+        return saved ? saved->dict() : Dict();
+    };
+    const Dict first = startAndQuit();
+    EXPECT_EQ(first.value("Pane").string(), "MeetingPlanner");
+    const Array repaired = first.value("Cities").array();
+    ASSERT_EQ(repaired.size(), 30000);
+    for (qsizetype i = 0; i < shipped->array().size(); ++i)
+        ASSERT_EQ(repaired.at(i).value("STZ"), shipped->array().at(i).value("STZ")) << i;
+    const Dict second = startAndQuit();
+    EXPECT_TRUE(second.value("Cities") == first.value("Cities"));
+    EXPECT_EQ(QDir(program.config()).entryList({"*corrupt*"}), QStringList());
+}
+
 // Another user made the socket's folder in the temporary directory first and listens there:
 // the program must not hand its start over to them, nor listen where they can answer.
 TEST(ProgramInstance, AFolderMadeByAnotherUserIsNotUsed) {
