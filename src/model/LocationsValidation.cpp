@@ -27,11 +27,18 @@ QByteArray exactLoc(const QByteArray& d) { return dataWithMachineLoc(machineLoc(
 QByteArray exactRule(const QByteArray& d) { return dataWithDSTInfo(dstInfo(d)); }
 QByteArray exactZone(const QByteArray& d) { return dataWithTimeZoneInfo(timeZoneInfo(d)); }
 
+// Sets `key` to `v` unless it holds it already: a record that needs no repair is not copied.
+void keep(Dict& d, const QString& key, const Value& v) {
+    const auto it = std::as_const(d).find(key);
+    if (it == d.cend() || !(*it == v))
+        d.insert(key, v);
+}
+
 // The DST fields a city and a named rule share: a rule, extra rules, the all-year flag.
 void sanitizeRuleFields(Dict& r) {
     if (r.contains(field::DSTInfo)) {
         if (const auto rule = exactData(r.value(field::DSTInfo), exactRule))
-            r.insert(field::DSTInfo, *rule);
+            keep(r, field::DSTInfo, *rule);
         else
             r.remove(field::DSTInfo);
     }
@@ -41,7 +48,7 @@ void sanitizeRuleFields(Dict& r) {
             if (const auto rule = exactData(e, exactRule))
                 extra.append(*rule);
         if (r.value(field::DSTInfo2).isArray() && !extra.isEmpty())
-            r.insert(field::DSTInfo2, extra);
+            keep(r, field::DSTInfo2, extra);
         else
             r.remove(field::DSTInfo2);
     }
@@ -61,10 +68,11 @@ std::optional<Dict> sanitizedCity(const Value& v) {
     const auto loc = exactData(c.value(field::Loc), exactLoc);
     if (!loc)
         return std::nullopt;
-    c.insert(field::Loc, *loc);
+    keep(c, field::Loc, *loc);
     if (!c.value(field::Country).isString())
         c.insert(field::Country, "");
-    if (!station.match(c.value(field::Station).string()).hasMatch())
+    const Value code = c.value(field::Station);
+    if (!(code.isString() && code.string().isEmpty()) && !station.match(code.string()).hasMatch())
         c.insert(field::Station, "");
     for (const QLatin1String k : {field::STZ, field::DTZ})
         if (c.contains(k) && !c.value(k).isString())
@@ -80,7 +88,7 @@ std::optional<Dict> sanitizedZone(const Value& v) {
     const auto info = exactData(z.value(field::Info), exactZone);
     if (!info)
         return std::nullopt;
-    z.insert(field::Info, *info);
+    keep(z, field::Info, *info);
     if (!z.value(field::Abbreviation).isString())
         z.insert(field::Abbreviation, "");
     if (z.contains(field::Type) && !z.value(field::Type).isNumber())
@@ -254,7 +262,8 @@ std::optional<Array> HRLPreferences::_validateCities() {
         if (asRead.contains(field::DSTAllYearRound) && observes(asRead))
             c.remove(field::DSTAllYearRound);
         checkExtraRules(asRead, c);
-        entry = c;
+        if (!c.isSharedWith(asRead))
+            entry = c;
     }
     if (cities != original)
         setArray(key::Cities, cities);
@@ -301,7 +310,8 @@ std::optional<Array> HRLPreferences::_validateTimeZones() {
             });
             z.insert(field::Type, daylight ? 1 : 0);
         }
-        entry = z;
+        if (!z.isSharedWith(entry.dict()))
+            entry = z;
     }
     if (zones != original)
         setArray(key::TimeZones, zones);
@@ -320,9 +330,10 @@ void HRLPreferences::_validateDSTRules() {
     for (qsizetype i = 0; i < repaired.size(); ++i) {
         const Dict asRead = repaired[i].dict();
         Dict r = asRead;
-        r.insert(field::Index, qint64(i));
+        keep(r, field::Index, qint64(i));
         checkExtraRules(asRead, r);
-        repaired[i] = r;
+        if (!r.isSharedWith(asRead))
+            repaired[i] = r;
     }
     saveDSTRules(repaired);
 }
