@@ -59,7 +59,9 @@ int main(int argc, char** argv) {
         while (xcb_generic_event_t* e = xcb_poll_for_event(x)) {
             if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY && ms < 0 &&
                 !reinterpret_cast<xcb_map_notify_event_t*>(e)->override_redirect)
-                ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                               start)
+                         .count();
             free(e);
         }
         if (xcb_connection_has_error(x))

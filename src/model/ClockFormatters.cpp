@@ -26,25 +26,29 @@ QString ClockFormatters::time(VLDateTimePreferences& service, Date date) {
         return VLDateTimePreferences::beatsForDate(date, *m_beats);
     }
     if (!m_time)
-        m_time = service.timeFormatFormatter(HRLFixedOffsetZone(m_key.offset), m_key.timeFormat, m_key.showSeconds);
+        m_time = service.timeFormatFormatter(HRLFixedOffsetZone(m_key.offset), m_key.timeFormat,
+                                             m_key.showSeconds);
     return VLDateTimePreferences::formatDate(*m_time, date);
 }
 
 QString ClockFormatters::weekday(VLDateTimePreferences& service, Date date) {
     if (!m_weekday)
-        m_weekday = service.weekdayStyleFormatter(HRLFixedOffsetZone(m_key.offset), m_key.weekdayStyle);
+        m_weekday =
+            service.weekdayStyleFormatter(HRLFixedOffsetZone(m_key.offset), m_key.weekdayStyle);
     return VLDateTimePreferences::formatDate(*m_weekday, date);
 }
 
 QString ClockFormatters::date(VLDateTimePreferences& service, Date date) {
     if (!m_date)
-        m_date = service.dateFormatFormatter(HRLFixedOffsetZone(m_key.offset), m_key.dateFormat, m_key.dateStyle);
+        m_date = service.dateFormatFormatter(HRLFixedOffsetZone(m_key.offset), m_key.dateFormat,
+                                             m_key.dateStyle);
     return VLDateTimePreferences::formatDate(*m_date, date);
 }
 
 QString ClockFormatters::utcOffset(VLDateTimePreferences& service, Date date) {
     if (!m_utcOffset)
-        m_utcOffset = service.offsetFormatter(HRLFixedOffsetZone(m_key.offset), QStringLiteral("Z"));
+        m_utcOffset =
+            service.offsetFormatter(HRLFixedOffsetZone(m_key.offset), QStringLiteral("Z"));
     return VLDateTimePreferences::formatDate(*m_utcOffset, date);
 }
 

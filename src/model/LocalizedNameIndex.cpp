@@ -8,7 +8,8 @@
 
 namespace hrl {
 
-LocalizedNameIndex::LocalizedNameIndex(const QStringList& names, const QString& table, const Bundle& bundle)
+LocalizedNameIndex::LocalizedNameIndex(const QStringList& names, const QString& table,
+                                       const Bundle& bundle)
     : m_names(names), m_table(table), m_bundle(bundle) {
     for (qsizetype i = 0; i < names.size(); ++i) {
         m_byName[names[i].toCaseFolded()].append(i);
@@ -24,7 +25,9 @@ QList<qsizetype> LocalizedNameIndex::matches(const QString& name) const {
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     // The comparison itself has the last word, should folding and it ever disagree.
-    found.removeIf([&](qsizetype i) { return !HRLPreferences::_localizedStringIsEqual(name, m_names[i], m_table, m_bundle); });
+    found.removeIf([&](qsizetype i) {
+        return !HRLPreferences::_localizedStringIsEqual(name, m_names[i], m_table, m_bundle);
+    });
     return found;
 }
 

@@ -23,8 +23,8 @@ private:
     QStringList m_names;
     QString m_table;
     const Bundle& m_bundle;
-    QHash<QString, QList<qsizetype>> m_byName;       // case-folded name
-    QHash<QString, QList<qsizetype>> m_byLocalized;  // case-folded localized name
+    QHash<QString, QList<qsizetype>> m_byName;      // case-folded name
+    QHash<QString, QList<qsizetype>> m_byLocalized; // case-folded localized name
 };
 
 } // namespace hrl

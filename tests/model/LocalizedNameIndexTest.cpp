@@ -15,16 +15,21 @@ TEST(LocalizedNameIndex, FindsWhatComparingWithEveryEntryFinds) {
     QTemporaryDir dir;
     const QString res = dir.filePath("L.app/Contents/Resources");
     QDir().mkpath(res + "/de.lproj");
-    ASSERT_TRUE(plist::writeFile(res + "/de.lproj/City.strings",
-                                 Dict{{"Cologne", "Köln"}, {"Munich", "München"}, {"Vienna", "Wien"},
-                                      {"Istanbul", "İSTANBUL"}, {"Straße", "Strasse"}, {"Twin", "Köln"}}));
+    ASSERT_TRUE(plist::writeFile(res + "/de.lproj/City.strings", Dict{{"Cologne", "Köln"},
+                                                                      {"Munich", "München"},
+                                                                      {"Vienna", "Wien"},
+                                                                      {"Istanbul", "İSTANBUL"},
+                                                                      {"Straße", "Strasse"},
+                                                                      {"Twin", "Köln"}}));
     Bundle bundle(dir.filePath("L.app"));
     bundle.setPreferredLanguages({"de"});
 
-    const QStringList names{"Cologne", "MUNICH", "Wien", "Köln", "Istanbul", "Straße", "Twin", "Paris", "", "cologne"};
+    const QStringList names{"Cologne", "MUNICH", "Wien",  "Köln", "Istanbul",
+                            "Straße",  "Twin",   "Paris", "",     "cologne"};
     const LocalizedNameIndex index(names, "City", bundle);
-    const QStringList asked{"Köln", "KÖLN", "munich", "München", "Vienna", "wien", "İstanbul", "istanbul",
-                            "STRASSE", "strasse", "Twin", "paris", "", "Lyon", "Cologne"};
+    const QStringList asked{"Köln", "KÖLN",     "munich",   "München", "Vienna",
+                            "wien", "İstanbul", "istanbul", "STRASSE", "strasse",
+                            "Twin", "paris",    "",         "Lyon",    "Cologne"};
     for (const QString& name : asked) {
         QList<qsizetype> expected;
         for (qsizetype i = 0; i < names.size(); ++i)
