@@ -3,6 +3,10 @@
 #include "ClockZone.h"
 #include "DateTimePreferences.h"
 
+#include "platform/IcuText.h"
+
+#include <cmath>
+
 namespace hrl {
 
 void ClockFormatters::use(const Key& key) {
@@ -13,8 +17,10 @@ void ClockFormatters::use(const Key& key) {
     m_time.reset();
     m_weekday.reset();
     m_date.reset();
-    m_utcOffset.reset();
     m_beats.reset();
+    m_weekdayText = {};
+    m_dateText = {};
+    m_utcOffsetText.reset();
 }
 
 QString ClockFormatters::time(VLDateTimePreferences& service, Date date) {
@@ -35,21 +41,51 @@ QString ClockFormatters::weekday(VLDateTimePreferences& service, Date date) {
     if (!m_weekday)
         m_weekday =
             service.weekdayStyleFormatter(HRLFixedOffsetZone(m_key.offset), m_key.weekdayStyle);
-    return VLDateTimePreferences::formatDate(*m_weekday, date);
+    return dayText(m_weekdayText, *m_weekday, date);
 }
 
 QString ClockFormatters::date(VLDateTimePreferences& service, Date date) {
-    if (!m_date)
+    if (!m_date) {
         m_date = service.dateFormatFormatter(HRLFixedOffsetZone(m_key.offset), m_key.dateFormat,
                                              m_key.dateStyle);
-    return VLDateTimePreferences::formatDate(*m_date, date);
+        icu::UnicodeString pattern;
+        m_dateShowsOnlyTheDay = showsOnlyTheDay(fromIcu(m_date->toPattern(pattern)));
+    }
+    if (!m_dateShowsOnlyTheDay)
+        return VLDateTimePreferences::formatDate(*m_date, date);
+    return dayText(m_dateText, *m_date, date);
 }
 
 QString ClockFormatters::utcOffset(VLDateTimePreferences& service, Date date) {
-    if (!m_utcOffset)
-        m_utcOffset =
+    if (!m_utcOffsetText) {
+        const auto formatter =
             service.offsetFormatter(HRLFixedOffsetZone(m_key.offset), QStringLiteral("Z"));
-    return VLDateTimePreferences::formatDate(*m_utcOffset, date);
+        m_utcOffsetText = VLDateTimePreferences::formatDate(*formatter, date);
+    }
+    return *m_utcOffsetText;
+}
+
+QString ClockFormatters::dayText(DayText& kept, icu::SimpleDateFormat& formatter, Date date) const {
+    const qint64 day = qint64(std::floor((date.unixTime() + m_key.offset) / 86400.0));
+    if (kept.day != day) {
+        kept.text = VLDateTimePreferences::formatDate(formatter, date);
+        kept.day = day;
+    }
+    return kept.text;
+}
+
+bool ClockFormatters::showsOnlyTheDay(const QString& pattern) {
+    // Letters of era, year, quarter, month, week, day and weekday fields; anything else (hours,
+    // minutes, periods, zones) changes within a day.
+    static const QString dayFields = QStringLiteral("GyYuUrQqMLlwWdDFgEec");
+    bool quoted = false;
+    for (const QChar c : pattern) {
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (!quoted && c.isLetter() && !dayFields.contains(c))
+            return false;
+    }
+    return true;
 }
 
 } // namespace hrl

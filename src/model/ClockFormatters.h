@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unicode/calendar.h>
 #include <unicode/smpdtfmt.h>
 
@@ -32,6 +33,7 @@ public:
     void use(const Key& key);
 
     QString time(VLDateTimePreferences& service, Date date);
+    // The weekday and date texts are formatted once per day of the clock.
     QString weekday(VLDateTimePreferences& service, Date date);
     QString date(VLDateTimePreferences& service, Date date);
     QString utcOffset(VLDateTimePreferences& service, Date date);
@@ -39,8 +41,21 @@ public:
 private:
     Key m_key;
     bool m_made = false;
-    std::unique_ptr<icu::SimpleDateFormat> m_time, m_weekday, m_date, m_utcOffset;
+    std::unique_ptr<icu::SimpleDateFormat> m_time, m_weekday, m_date;
     std::unique_ptr<icu::Calendar> m_beats;
+    // Texts that change only with the day in the clock's zone, and its offset, which never
+    // changes in a fixed-offset zone.
+    struct DayText {
+        std::optional<qint64> day;
+        QString text;
+    };
+    DayText m_weekdayText, m_dateText;
+    bool m_dateShowsOnlyTheDay = false;
+    std::optional<QString> m_utcOffsetText;
+
+    QString dayText(DayText& kept, icu::SimpleDateFormat& formatter, Date date) const;
+    // Whether a date pattern shows nothing that changes within a day.
+    static bool showsOnlyTheDay(const QString& pattern);
 };
 
 } // namespace hrl

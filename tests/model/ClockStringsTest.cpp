@@ -236,6 +236,28 @@ TEST_F(ClockStrings, ChangesShowAtTheNextTick) {
     EXPECT_EQ(list->digitalClockAtIndex(0, at, false), all(east.gmtDelta, 1, 1));
 }
 
+// The weekday and date are formatted once a day: they turn at the clock's own midnight, and a
+// date format that shows the time of day still changes with it.
+TEST_F(ClockStrings, DatesTurnAtTheClocksMidnight) {
+    const int32_t india = 5 * 3600 + 1800;
+    auto list = make({showing(zoneClock("IST", 0, india), {field::ShowWeekday, field::ShowDate, field::ShowUTCOffset})});
+    for (const Date at : {utc(2024, 1, 15, 18, 29, 59), utc(2024, 1, 15, 18, 30), utc(2024, 1, 15, 18, 30, 1),
+                          utc(2024, 1, 16, 18, 29, 59), utc(2024, 1, 15, 18, 29, 58)})
+        EXPECT_EQ(list->digitalClockAtIndex(0, at, false), W(at, india) + " " + D(at, india) + " " + T(at, india) + " +0530");
+
+    DateAndTimeFormats formats = DateAndTimeFormats::initWithDateFormats(
+        Array{Dict{{field::Name, "With time"}, {field::Index, 0}, {field::FormatPattern, "d MMM HH:mm"}}}, prefs);
+    gDateFormats = &formats;
+    list->replaceClockAtIndex(0, withField(list->clockAtIndex(0), field::DateFormat, 1));
+    for (const Date at : {utc(2024, 1, 15, 12, 0), utc(2024, 1, 15, 12, 1)})
+        EXPECT_EQ(list->digitalClockAtIndex(0, at, false),
+                  "Mon " + service->stringForDateDateFormat(at, HRLFixedOffsetZone(india), 1, 1) + " " + T(at, india) +
+                      " +0530");
+    EXPECT_EQ(service->stringForDateDateFormat(utc(2024, 1, 15, 12, 1), HRLFixedOffsetZone(india), 1, 1),
+              "15 Jan 17:31");
+    gDateFormats = nullptr;
+}
+
 TEST_F(ClockStrings, DigitalLayouts) {
     const Date at = utc(2024, 1, 15, 23, 30);
     const int32_t z = 3600;
