@@ -1,8 +1,6 @@
 // The start-up repair of the locations tables. A returning user's file holds the shipped
 // cities, time zones and DST rules: repairing them should take at most 10 ms. A damaged file
-// of 30,000 cities without zone abbreviations must be repaired in time linear in its size
-// (well under a second here, where matching each city against the whole shipped table took
-// tens of seconds).
+// of cities without zone abbreviations must be repaired in time linear in its size.
 
 #include "model/DefaultsKeys.h"
 #include "model/LocationRecords.h"
@@ -14,6 +12,9 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <utility>
 
 namespace {
 
@@ -61,20 +62,35 @@ Array damagedCities(const Array& shipped, qsizetype count) {
     return out;
 }
 
+// One repair of 3,000 and one of 30,000 damaged cities per iteration. What each further city
+// costs ("us_per_city", from the difference) stays a few microseconds when a city is looked up;
+// searching the whole shipped table for each city cost hundreds (target: at most 50).
 void BM_DamagedCitiesRepair(benchmark::State& state) {
     Store store;
-    const Array damaged = damagedCities(store.prefs.arrayForKey(key::Cities), state.range(0));
+    const Array shipped = store.prefs.arrayForKey(key::Cities);
+    const Array small = damagedCities(shipped, 3000), large = damagedCities(shipped, 30000);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration smallTime{}, largeTime{};
     for (auto _ : state) {
-        state.PauseTiming();
-        store.prefs.setArray(key::Cities, damaged);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(store.prefs._validateCities());
+        for (const auto& [cities, total] :
+             {std::pair{&small, &smallTime}, std::pair{&large, &largeTime}}) {
+            store.prefs.setArray(key::Cities, *cities);
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize(store.prefs._validateCities());
+            *total += Clock::now() - start;
+        }
     }
-    state.counters["cities"] = double(damaged.size());
+    const auto ms = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
+    };
+    state.counters["ms_3000"] = ms(smallTime);
+    state.counters["ms_30000"] = ms(largeTime);
+    state.counters["us_per_city"] =
+        (ms(largeTime) - ms(smallTime)) * 1000.0 / double(large.size() - small.size());
 }
 
 BENCHMARK(BM_ShippedTablesRepair)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DamagedCitiesRepair)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DamagedCitiesRepair)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

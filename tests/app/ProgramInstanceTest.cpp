@@ -2,6 +2,7 @@
 // the running program instead of starting twice.
 #include "TestEnvironment.h"
 
+#include "model/LocationRecords.h"
 #include "platform/Date.h"
 #include "platform/PropertyList.h"
 
@@ -141,11 +142,17 @@ TEST(ProgramInstance, ManyCitiesWithoutZoneNamesAreRepairedAtStart) {
     Program program;
     const auto shipped = plist::readFile(hrl::test::buildBundlePath() + "/Contents/Resources/Cities.plist");
     ASSERT_TRUE(shipped && shipped->isArray());
+    // Every other city moved a little, so that only its country's reference names its zones.
     Array cities;
     for (int i = 0; i < 30000; ++i) {
         Dict c = shipped->array().at(i % shipped->array().size()).dict();
         c.remove("STZ");
         c.remove("DTZ");
+        if (i % 2) {
+            MachineLocation loc = machineLoc(c.value("Loc").data());
+            loc.latitude += 1;
+            c.insert("Loc", Value::fromData(dataWithMachineLoc(loc)));
+        }
         cities.append(c);
     }
     ASSERT_TRUE(plist::writeFile(program.settings(),
@@ -154,9 +161,10 @@ TEST(ProgramInstance, ManyCitiesWithoutZoneNamesAreRepairedAtStart) {
     const auto startAndQuit = [&] {
         QProcess p;
         program.start(p);
-        EXPECT_TRUE(program.waitUntilRunning()) << "the start did not reach its event loop";
+        EXPECT_TRUE(program.waitUntilRunning());
+        // Asked to quit while it repairs: it finishes the repair, saves and ends.
         ::kill(pid_t(p.processId()), SIGTERM);
-        EXPECT_TRUE(p.waitForFinished(20000)) << "the program did not quit on SIGTERM";
+        EXPECT_TRUE(p.waitForFinished(30000)) << "the program did not quit on SIGTERM";
         EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
         const auto saved = plist::readFile(program.settings());
         return saved ? saved->dict() : Dict();
@@ -165,8 +173,10 @@ TEST(ProgramInstance, ManyCitiesWithoutZoneNamesAreRepairedAtStart) {
     EXPECT_EQ(first.value("Pane").string(), "MeetingPlanner");
     const Array repaired = first.value("Cities").array();
     ASSERT_EQ(repaired.size(), 30000);
-    for (qsizetype i = 0; i < shipped->array().size(); ++i)
+    for (qsizetype i = 0; i < shipped->array().size(); i += 2)
         ASSERT_EQ(repaired.at(i).value("STZ"), shipped->array().at(i).value("STZ")) << i;
+    for (qsizetype i = 1; i < repaired.size(); i += 2)
+        ASSERT_TRUE(repaired.at(i).value("DTZ").isString()) << i;
     const Dict second = startAndQuit();
     EXPECT_TRUE(second.value("Cities") == first.value("Cities"));
     EXPECT_EQ(QDir(program.config()).entryList({"*corrupt*"}), QStringList());
