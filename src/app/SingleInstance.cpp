@@ -67,7 +67,9 @@ bool SingleInstance::usePrivateDirectory(const QString& dir, QString* whyNot) {
     const QByteArray path = QFile::encodeName(dir);
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0) {
-        if (errno != ENOENT || ::mkdir(path.constData(), 0700) != 0 || ::lstat(path.constData(), &st) != 0) {
+        // Made here: the mode is ours to set, whatever the umask took away.
+        if (errno != ENOENT || ::mkdir(path.constData(), 0700) != 0 || ::chmod(path.constData(), 0700) != 0 ||
+            ::lstat(path.constData(), &st) != 0) {
             *whyNot = QStringLiteral("cannot make %1: %2").arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
             return false;
         }
