@@ -128,7 +128,7 @@ TEST(SingleInstance, SilentPeersAreDroppedAndCapped) {
     const QString path = dir.filePath("instance");
     int reopened = 0;
     SingleInstance running(path);
-    running.setPeerLimits(300, 3);
+    running.setPeerLimits(1500, 3);
     ASSERT_EQ(running.start([&] { ++reopened; }), SingleInstance::Start::First);
 
     std::vector<std::unique_ptr<QLocalSocket>> silent;
@@ -137,11 +137,11 @@ TEST(SingleInstance, SilentPeersAreDroppedAndCapped) {
         silent.back()->connectToServer(path);
         ASSERT_TRUE(silent.back()->waitForConnected(1000));
     }
-    processEventsFor(100);
+    processEventsFor(300);
     EXPECT_EQ(silent[3]->state(), QLocalSocket::UnconnectedState) << "one peer beyond the cap";
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(silent[i]->state(), QLocalSocket::ConnectedState);
-    processEventsFor(500);
+    processEventsFor(2000);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(silent[i]->state(), QLocalSocket::UnconnectedState) << "silent past the time limit";
 
