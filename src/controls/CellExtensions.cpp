@@ -1,4 +1,6 @@
 #include "CellExtensions.h"
+#include <QMenu>
+#include <QValidator>
 
 namespace hrl {
 

@@ -157,6 +157,8 @@ void AnalogClockView::_setUTCOffsetPointSize() {
     m_utcOffsetDescender = -QFontMetricsF(fontOfSize(points)).descent();
 }
 
+QString AnalogClockView::ampmString() const { return ampmText(m_seconds < kSecondsAtNoon ? "AM" : "PM"); }
+
 double AnalogClockView::captionHeightLimit() const {
     return gAdjustMaximumLineHeight ? m_paragraphStyle.maximumLineHeight : 0;
 }
@@ -304,7 +306,7 @@ void AnalogClockView::drawBackground(QPainter& p, const AnalogDialGeometry& g, d
         const QBrush text = textColor(o, k);
         const double markY = z.y() - 44.5 * s + m_ampmDescender;
         if (!useBeats())
-            drawMark(ampmText(m_seconds < kSecondsAtNoon ? "AM" : "PM"), m_ampmPointSize,
+            drawMark(ampmString(), m_ampmPointSize,
                      {z.x() - m_ampmSize.width() / 2, markY}, m_ampmSize, text);
         if (!m_dateChangeStr.isEmpty())
             drawMark(m_dateChangeStr, m_ampmPointSize,

@@ -46,6 +46,8 @@ public:
     qint64 seconds() const { return m_seconds; }
     const QString& dateChangeString() const { return m_dateChangeStr; }
     const QString& utcOffsetString() const { return m_utcOffsetStr; }
+    // The localized "AM" before noon, "PM" from noon on.
+    QString ampmString() const;
     double ampmPointSize() const { return m_ampmPointSize; }
     double dateChangeOffset() const { return m_dateChangeOffset; }
     QSizeF ampmSize() const { return m_ampmSize; }

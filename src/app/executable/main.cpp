@@ -1,6 +1,7 @@
 #include "app/AgreementController.h"
 #include "app/AppController.h"
 #include "app/HRLApplication.h"
+#include "app/ProgramSharedObjects.h"
 #include "app/SingleInstance.h"
 #include "model/Preferences.h"
 #include "panes/PaneWindowController.h"
@@ -52,8 +53,10 @@ int main(int argc, char** argv) {
 
     StoredPreferences lifecycle;
     ProcessRelauncher relauncher;
+    hrl::ProgramSharedObjects sharedObjects;
     hrl::AppCollaborators with;
     with.preferences = &lifecycle;
+    with.sharedObjects = &sharedObjects;
     with.relauncher = &relauncher;
     with.makeAgreementWindow = [](bool iconInDockIsVisible) {
         return std::make_unique<hrl::AgreementController>(iconInDockIsVisible);
