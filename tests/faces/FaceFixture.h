@@ -19,11 +19,16 @@ protected:
     FixedTextMeasure widths;
     std::unique_ptr<ClocksList> list;
 
+    // Sizes are checked with unlimited lines unless a test turns the limit on.
     FaceTest() {
         gPreferences = &preferences;
+        gAdjustMaximumLineHeight = false;
         make("en_US");
     }
-    ~FaceTest() override { gPreferences = nullptr; }
+    ~FaceTest() override {
+        gAdjustMaximumLineHeight = true;
+        gPreferences = nullptr;
+    }
 
     // Zone clocks at UTC (+ the offsets given), showing their name.
     ClocksList& clocks(const QList<Dict>& records) {
