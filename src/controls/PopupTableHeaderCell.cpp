@@ -50,7 +50,7 @@ void PopupTableHeaderCell::_calculateLayoutForFrame(QSizeF size) {
     // A column narrower than the plate's own parts has no plate.
     const double plate = std::max(0.0, w - kPlateExtra > t + kPlateExtra ? t + kPlateExtra : w - kPlateExtra);
     m_labelRect = QRectF(0, -2, plate, h - 3 + 4);
-    *m_backgroundPath = bezierPathWithLabelInRect(m_labelRect);
+    *m_backgroundPath = plate > 0 ? bezierPathWithLabelInRect(m_labelRect) : QPainterPath();
     const double x0 = plate - 10, c = std::ceil((m_labelRect.height() - 6) / 2);
     const double y = c - 2, tip = y + 6;
     QPainterPath arrow;
