@@ -53,6 +53,8 @@ QString AnalogClockView::captionFor(std::optional<Date> date, qint64 index) cons
 }
 
 void AnalogClockView::setDate(std::optional<Date> date, qint64 index) {
+    const QString caption = m_string, dateChange = m_dateChangeStr, utcOffset = m_utcOffsetStr;
+    const qint64 seconds = m_seconds;
     if (hasClock(date, index)) {
         m_string = captionFor(date, index);
         int32_t zone = 0;
@@ -65,7 +67,16 @@ void AnalogClockView::setDate(std::optional<Date> date, qint64 index) {
         m_dateChangeStr.clear();
         m_utcOffsetStr.clear();
     }
-    ClockView::setDate(date, index);
+    storeDate(date, index);
+    // A new second of the same clock changes only the dial (and the hands' shadows just
+    // beyond it).
+    const bool sameTexts = caption == m_string && dateChange == m_dateChangeStr && utcOffset == m_utcOffsetStr &&
+                           (seconds < 0) == (m_seconds < 0) &&
+                           (seconds >= kSecondsAtNoon) == (m_seconds >= kSecondsAtNoon);
+    if (!sameTexts)
+        update();
+    else if (m_seconds >= 0)
+        update(flippedRect(geometry().dial, height()).adjusted(-6, -6, 6, 6).toAlignedRect());
 }
 
 void AnalogClockView::setFont(std::optional<QFont> font) {
@@ -322,7 +333,8 @@ void AnalogClockView::drawBackground(QPainter& p, const AnalogDialGeometry& g, d
     }
 }
 
-void AnalogClockView::drawHands(QPainter& p, const AnalogDialGeometry& g, double o, bool k) const {
+void AnalogClockView::drawHands(QPainter& p, const AnalogDialGeometry& g, double o, bool k,
+                                const std::vector<Hand>& which) const {
     const double H = height(), s = scale();
     const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     if (m_shadows.scale != s || m_shadows.ratio != ratio) {
@@ -332,14 +344,22 @@ void AnalogClockView::drawHands(QPainter& p, const AnalogDialGeometry& g, double
         };
         m_shadows = {s, ratio, sprite(Hand::Day), sprite(Hand::Hour), sprite(Hand::Minute), sprite(Hand::Second)};
     }
+    const auto shadowOf = [this](Hand hand) {
+        switch (hand) {
+        case Hand::Day:
+            return &m_shadows.day;
+        case Hand::Hour:
+            return &m_shadows.hour;
+        case Hand::Minute:
+            return &m_shadows.minute;
+        case Hand::Second:
+            break;
+        }
+        return &m_shadows.second;
+    };
     std::vector<std::pair<Hand, const QImage*>> hands;
-    if (useBeats()) {
-        hands = {{Hand::Day, &m_shadows.day}};
-    } else {
-        hands = {{Hand::Hour, &m_shadows.hour}, {Hand::Minute, &m_shadows.minute}};
-        if (showSeconds())
-            hands.push_back({Hand::Second, &m_shadows.second});
-    }
+    for (const Hand hand : which)
+        hands.push_back({hand, shadowOf(hand)});
     const QPointF z = flippedPoint(g.centre, H);
     // The shadow, black of alpha 0.24, 2 points lower.
     for (const auto& [hand, shadow] : hands) {
@@ -387,16 +407,34 @@ void AnalogClockView::drawRect(QPainter& painter, const QRectF&, double o, bool 
         drawBackground(p, g, o, k);
         m_cachedFor = wanted;
     }
-    painter.drawPixmap(QPointF(0, 0), m_background);
-    if (m_seconds < 0)
+    if (m_seconds < 0) {
+        painter.drawPixmap(QPointF(0, 0), m_background);
         return;
+    }
+    const qint64 handsFor = useBeats() ? m_seconds : m_seconds / 60;
+    if (handsFor != m_handsCachedFor || m_handsBackgroundKey != m_background.cacheKey()) {
+        m_withHands = QPixmap(m_background.size());
+        m_withHands.setDevicePixelRatio(ratio);
+        m_withHands.fill(Qt::transparent);
+        QPainter p(&m_withHands);
+        p.drawPixmap(QPointF(0, 0), m_background);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (clip)
+            p.setClipPath(outside);
+        drawHands(p, g, o, k, useBeats() ? std::vector<Hand>{Hand::Day} : std::vector<Hand>{Hand::Hour, Hand::Minute});
+        m_handsCachedFor = handsFor;
+        m_handsBackgroundKey = m_background.cacheKey();
+    }
+    painter.drawPixmap(QPointF(0, 0), m_withHands);
 
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (clip)
-        painter.setClipPath(outside, Qt::IntersectClip);
-    drawHands(painter, g, o, k);
-    painter.restore();
+    if (!useBeats() && showSeconds()) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (clip)
+            painter.setClipPath(outside, Qt::IntersectClip);
+        drawHands(painter, g, o, k, {Hand::Second});
+        painter.restore();
+    }
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -75,7 +75,8 @@ private:
     QFont fontOfSize(double points) const;
     double captionHeightLimit() const;
     void drawBackground(QPainter& p, const AnalogDialGeometry& g, double o, bool k) const;
-    void drawHands(QPainter& p, const AnalogDialGeometry& g, double o, bool k) const;
+    // The hands given, each with its shadow (all shadows first).
+    void drawHands(QPainter& p, const AnalogDialGeometry& g, double o, bool k, const std::vector<Hand>& hands) const;
 
     double m_frameThickness = 3, m_margin = 2;
     ParagraphStyle m_paragraphStyle{Qt::AlignHCenter, 0};
@@ -98,6 +99,11 @@ private:
     };
     mutable Background m_cachedFor;
     mutable QPixmap m_background;
+    // The background with the hands that move once a minute (a beats clock's day hand:
+    // every second), for the minute they show.
+    mutable qint64 m_handsCachedFor = -1;
+    mutable qint64 m_handsBackgroundKey = 0;
+    mutable QPixmap m_withHands;
     // The shadows of the hands, for the scale and pixel ratio they were made at.
     struct Shadows {
         double scale = 0, ratio = 0;

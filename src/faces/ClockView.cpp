@@ -57,8 +57,7 @@ bool ClockView::hasClock(std::optional<Date> date, qint64 index) const {
 }
 
 void ClockView::setDate(std::optional<Date> date, qint64 index) {
-    m_date = date;
-    m_index = index;
+    storeDate(date, index);
     update();
 }
 

@@ -106,6 +106,11 @@ protected:
     ClocksList& clocksList() const;
     VLDateTimePreferences& dateTimeService() const;
     bool hasClock(std::optional<Date> date, qint64 index) const;
+    // Keeps the date and index without redrawing (the face redraws what changed).
+    void storeDate(std::optional<Date> date, qint64 index) {
+        m_date = date;
+        m_index = index;
+    }
 
     // Opens the filled menu below the face and returns when it closes.
     virtual void popUpMenu(QMenu& menu, QPoint topLeft);

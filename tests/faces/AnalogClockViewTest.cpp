@@ -104,9 +104,11 @@ TEST_P(AnalogPixels, DotsAndHandsWhereTheTimeSaysAndSecondsOnlyWhenShown) {
     const AnalogDialGeometry g = seconds->geometry();
     QImage image = seconds->renderedImage(1.0, false, ratio);
     // Every dot but those under the minute hand (twelve) and the second hand (nine).
-    for (const QPointF& dot : g.ticks)
-        if (std::abs(dot.x() - g.centre.x()) > 1 && std::abs(dot.y() - g.centre.y()) > 1)
+    for (const QPointF& dot : g.ticks) {
+        if (std::abs(dot.x() - g.centre.x()) > 1 && std::abs(dot.y() - g.centre.y()) > 1) {
             EXPECT_TRUE(near(pixelAt(image, qt(*seconds, dot)), tick, 6)) << dot.x() << "," << dot.y();
+        }
+    }
     // 03:00: the hour hand points right, the minute hand up; the second hand (45 s) left.
     EXPECT_GT(darkness(pixelAt(image, qt(*seconds, along(g, 0, 20)))), 200);
     EXPECT_GT(darkness(pixelAt(image, qt(*seconds, along(g, 90, 35)))), 200);
