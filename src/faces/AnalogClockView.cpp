@@ -333,53 +333,143 @@ void AnalogClockView::drawBackground(QPainter& p, const AnalogDialGeometry& g, d
     }
 }
 
-void AnalogClockView::drawHands(QPainter& p, const AnalogDialGeometry& g, double o, bool k,
+void AnalogClockView::drawHands(QPainter& p, QPointF z, int seconds, double o, bool k,
                                 const std::vector<Hand>& which) const {
-    const double H = height(), s = scale();
+    const double s = scale(), tail = 12 * s;
     const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     if (m_shadows.scale != s || m_shadows.ratio != ratio) {
         const auto sprite = [&](Hand hand) {
             const HandShape shape = handShape(hand, s);
-            return handShadowSprite(shape.width, shape.length + g.tail, ratio);
+            return handShadowSprite(shape.width, shape.length + tail, ratio);
         };
         m_shadows = {s, ratio, sprite(Hand::Day), sprite(Hand::Hour), sprite(Hand::Minute), sprite(Hand::Second)};
     }
-    const auto shadowOf = [this](Hand hand) {
+    const auto shadowOf = [this](Hand hand) -> const QImage& {
         switch (hand) {
         case Hand::Day:
-            return &m_shadows.day;
+            return m_shadows.day;
         case Hand::Hour:
-            return &m_shadows.hour;
+            return m_shadows.hour;
         case Hand::Minute:
-            return &m_shadows.minute;
+            return m_shadows.minute;
         case Hand::Second:
             break;
         }
-        return &m_shadows.second;
+        return m_shadows.second;
     };
-    std::vector<std::pair<Hand, const QImage*>> hands;
-    for (const Hand hand : which)
-        hands.push_back({hand, shadowOf(hand)});
-    const QPointF z = flippedPoint(g.centre, H);
-    // The shadow, black of alpha 0.24, 2 points lower.
-    for (const auto& [hand, shadow] : hands) {
+    // The shadows, black of alpha 0.24, 2 points lower; then the hands.
+    for (const Hand hand : which) {
         const HandShape shape = handShape(hand, s);
         p.save();
         p.translate(z + QPointF(0, 2));
-        p.rotate(-handAngle(hand, int(m_seconds)));
+        p.rotate(-handAngle(hand, seconds));
         p.setOpacity(0.24);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QPointF(-g.tail - kHandShadowPadding, -shape.width / 2 - kHandShadowPadding), *shadow);
+        p.drawImage(QPointF(-tail - kHandShadowPadding, -shape.width / 2 - kHandShadowPadding), shadowOf(hand));
         p.restore();
     }
     const QBrush color = handsColor(o, k);
-    for (const auto& [hand, shadow] : hands) {
+    for (const Hand hand : which) {
         const HandShape shape = handShape(hand, s);
-        const double a = qDegreesToRadians(handAngle(hand, int(m_seconds)));
-        const QPointF unit(std::cos(a), std::sin(a));
+        const double a = qDegreesToRadians(handAngle(hand, seconds));
+        const QPointF unit(std::cos(a), -std::sin(a)); // y-up angle, Qt coordinates
         p.setPen(QPen(color, shape.width, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(flippedPoint(g.centre - g.tail * unit, H), flippedPoint(g.centre + shape.length * unit, H));
+        p.drawLine(z - tail * unit, z + shape.length * unit);
     }
+}
+
+void AnalogClockView::drawCentre(QPainter& p, QPointF z, double o, bool k) const {
+    const double r = 4 * scale();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(centerColor(o, k));
+    p.setPen(QPen(handsColor(o, k), 1));
+    p.drawEllipse(z, r, r);
+    p.restore();
+}
+
+namespace {
+
+// The second hand with its shadow, one picture per second cut to where the hand is, shared
+// by the faces that look alike (a few looks are kept).
+struct SecondHandFrames {
+    double scale = 0, ratio = 0;
+    QPointF offset; // of the centre from the pixel grid, in points
+    QBrush hands;
+    bool clearDisc = false;
+    struct Frame {
+        QPointF topLeft; // from the centre, in points
+        QImage image;
+    };
+    std::vector<Frame> frames;
+    bool sameLook(const SecondHandFrames& o) const {
+        return scale == o.scale && ratio == o.ratio && offset == o.offset && hands == o.hands &&
+               clearDisc == o.clearDisc;
+    }
+};
+
+std::vector<std::shared_ptr<const SecondHandFrames>>& secondHandLooks() {
+    static std::vector<std::shared_ptr<const SecondHandFrames>> looks;
+    return looks;
+}
+
+constexpr size_t kSecondHandLooksKept = 4;
+
+} // namespace
+
+void AnalogClockView::drawSecondHandAndCentre(QPainter& painter, QPointF z, double o, bool k, bool clearDisc) const {
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double s = scale();
+    // Pictures start on whole pixels; the centre keeps its place between them.
+    const QPointF pixel(std::floor(z.x() * ratio) / ratio, std::floor(z.y() * ratio) / ratio);
+    SecondHandFrames wanted;
+    wanted.scale = s;
+    wanted.ratio = ratio;
+    wanted.offset = z - pixel;
+    wanted.hands = handsColor(o, k);
+    wanted.clearDisc = clearDisc;
+
+    auto& looks = secondHandLooks();
+    std::shared_ptr<const SecondHandFrames> frames;
+    for (const auto& look : looks)
+        if (look->sameLook(wanted))
+            frames = look;
+    if (!frames) {
+        auto made = std::make_shared<SecondHandFrames>(wanted);
+        const HandShape shape = handShape(Hand::Second, s);
+        const double tail = 12 * s, room = kHandShadowPadding + 2 + shape.width;
+        for (int second = 0; second < 60; ++second) {
+            const double a = qDegreesToRadians(handAngle(Hand::Second, second));
+            const QPointF unit(std::cos(a), -std::sin(a));
+            // The hand's box, with room for the shadow and a whole-pixel corner.
+            QRectF box = QRectF(-tail * unit, shape.length * unit).normalized().adjusted(-room, -room, room, room + 2);
+            box.moveTopLeft(QPointF(std::floor((box.left() + wanted.offset.x()) * ratio) / ratio - wanted.offset.x(),
+                                    std::floor((box.top() + wanted.offset.y()) * ratio) / ratio - wanted.offset.y()));
+            QImage frame(QSize(int(std::ceil(box.width() * ratio)) + 1, int(std::ceil(box.height() * ratio)) + 1),
+                         QImage::Format_ARGB32_Premultiplied);
+            frame.setDevicePixelRatio(ratio);
+            frame.fill(Qt::transparent);
+            QPainter p(&frame);
+            p.setRenderHint(QPainter::Antialiasing);
+            const QPointF centre = -box.topLeft();
+            drawHands(p, centre, second, o, k, {Hand::Second});
+            if (clearDisc) {
+                // Nothing of the hand may show through a translucent disc.
+                p.setCompositionMode(QPainter::CompositionMode_Clear);
+                p.setPen(Qt::NoPen);
+                p.setBrush(Qt::black);
+                p.drawEllipse(centre, 4 * s, 4 * s);
+            }
+            made->frames.push_back({box.topLeft(), std::move(frame)});
+        }
+        if (looks.size() >= kSecondHandLooksKept)
+            looks.erase(looks.begin());
+        looks.push_back(made);
+        frames = made;
+    }
+    const SecondHandFrames::Frame& frame = frames->frames[size_t(m_seconds % 60)];
+    painter.drawImage(z + frame.topLeft, frame.image);
+    drawCentre(painter, z, o, k);
 }
 
 void AnalogClockView::drawRect(QPainter& painter, const QRectF&, double o, bool k) const {
@@ -411,6 +501,7 @@ void AnalogClockView::drawRect(QPainter& painter, const QRectF&, double o, bool 
         painter.drawPixmap(QPointF(0, 0), m_background);
         return;
     }
+    const QPointF z = flippedPoint(g.centre, H);
     const qint64 handsFor = useBeats() ? m_seconds : m_seconds / 60;
     if (handsFor != m_handsCachedFor || m_handsBackgroundKey != m_background.cacheKey()) {
         m_withHands = QPixmap(m_background.size());
@@ -421,27 +512,16 @@ void AnalogClockView::drawRect(QPainter& painter, const QRectF&, double o, bool 
         p.setRenderHint(QPainter::Antialiasing);
         if (clip)
             p.setClipPath(outside);
-        drawHands(p, g, o, k, useBeats() ? std::vector<Hand>{Hand::Day} : std::vector<Hand>{Hand::Hour, Hand::Minute});
+        drawHands(p, z, int(m_seconds), o, k,
+                  useBeats() ? std::vector<Hand>{Hand::Day} : std::vector<Hand>{Hand::Hour, Hand::Minute});
         m_handsCachedFor = handsFor;
         m_handsBackgroundKey = m_background.cacheKey();
     }
     painter.drawPixmap(QPointF(0, 0), m_withHands);
-
-    if (!useBeats() && showSeconds()) {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (clip)
-            painter.setClipPath(outside, Qt::IntersectClip);
-        drawHands(painter, g, o, k, {Hand::Second});
-        painter.restore();
-    }
-
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(centerColor(o, k));
-    painter.setPen(QPen(handsColor(o, k), 1));
-    painter.drawEllipse(flippedPoint(g.centre, H), g.centreDiameter / 2, g.centreDiameter / 2);
-    painter.restore();
+    if (!useBeats() && showSeconds())
+        drawSecondHandAndCentre(painter, z, o, k, clip);
+    else
+        drawCentre(painter, z, o, k);
 }
 
 } // namespace hrl

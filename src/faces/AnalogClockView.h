@@ -75,8 +75,13 @@ private:
     QFont fontOfSize(double points) const;
     double captionHeightLimit() const;
     void drawBackground(QPainter& p, const AnalogDialGeometry& g, double o, bool k) const;
-    // The hands given, each with its shadow (all shadows first).
-    void drawHands(QPainter& p, const AnalogDialGeometry& g, double o, bool k, const std::vector<Hand>& hands) const;
+    // The hands given at that time about the centre z (Qt coordinates), each with its shadow
+    // (all shadows first).
+    void drawHands(QPainter& p, QPointF z, int seconds, double o, bool k, const std::vector<Hand>& hands) const;
+    void drawCentre(QPainter& p, QPointF z, double o, bool k) const;
+    // The second hand and the disc over it, from pictures made once per look; with
+    // `clearDisc` nothing of the hand is left under a translucent disc.
+    void drawSecondHandAndCentre(QPainter& p, QPointF z, double o, bool k, bool clearDisc) const;
 
     double m_frameThickness = 3, m_margin = 2;
     ParagraphStyle m_paragraphStyle{Qt::AlignHCenter, 0};

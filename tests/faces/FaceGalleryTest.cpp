@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTableWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "../model/ClockFixtures.h"
@@ -81,7 +82,10 @@ TEST_F(FaceGallery, DISABLED_ShowsEveryFace) {
     auto* grid = new QGridLayout(&window);
     const QBrush labelColours[] = {QColor(230, 60, 50), QColor(60, 140, 230), QColor(80, 190, 80)};
     int column = 0;
+    std::vector<ClockView*> ticking;
     const auto place = [&](ClockView* face, int row, const QString& caption) {
+        if (face->oldImage().isNull())
+            ticking.push_back(face);
         auto* box = new QWidget;
         box->setFixedSize(face->size() + QSize(0, 18));
         face->setParent(box);
@@ -168,6 +172,15 @@ TEST_F(FaceGallery, DISABLED_ShowsEveryFace) {
     const int seconds = qEnvironmentVariableIsSet("HRL_GALLERY_SECONDS")
                             ? qEnvironmentVariableIntValue("HRL_GALLERY_SECONDS")
                             : 5;
+    // The faces tick as in the palette: each second redraws what changed.
+    int elapsed = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++elapsed;
+        for (ClockView* face : ticking)
+            face->setDate(date.addingSeconds(elapsed));
+    });
+    tick.start(1000);
     QDeadlineTimer until(seconds * 1000);
     while (!until.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents, 50);
