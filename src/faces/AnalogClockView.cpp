@@ -380,12 +380,24 @@ void AnalogClockView::drawHands(QPainter& p, QPointF z, int seconds, double o, b
 
 void AnalogClockView::drawCentre(QPainter& p, QPointF z, double o, bool k) const {
     const double r = 4 * scale();
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(centerColor(o, k));
-    p.setPen(QPen(handsColor(o, k), 1));
-    p.drawEllipse(z, r, r);
-    p.restore();
+    const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    // Kept as a picture that starts on a whole pixel, the centre in its place between them.
+    const QPointF pixel(std::floor((z.x() - r - 1) * ratio) / ratio, std::floor((z.y() - r - 1) * ratio) / ratio);
+    const Disc wanted{r, ratio, z - pixel, centerColor(o, k), handsColor(o, k), {}};
+    if (!(m_disc.radius == wanted.radius && m_disc.ratio == wanted.ratio && m_disc.offset == wanted.offset &&
+          m_disc.fill == wanted.fill && m_disc.stroke == wanted.stroke)) {
+        m_disc = wanted;
+        const int side = int(std::ceil((2 * r + 3) * ratio));
+        m_disc.image = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        m_disc.image.setDevicePixelRatio(ratio);
+        m_disc.image.fill(Qt::transparent);
+        QPainter d(&m_disc.image);
+        d.setRenderHint(QPainter::Antialiasing);
+        d.setBrush(wanted.fill);
+        d.setPen(QPen(wanted.stroke, 1));
+        d.drawEllipse(wanted.offset, r, r);
+    }
+    p.drawImage(pixel, m_disc.image);
 }
 
 namespace {

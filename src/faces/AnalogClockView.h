@@ -115,6 +115,14 @@ private:
         QImage day, hour, minute, second;
     };
     mutable Shadows m_shadows;
+    // The centre disc as last drawn.
+    struct Disc {
+        double radius = 0, ratio = 0;
+        QPointF offset; // of the centre within the picture
+        QBrush fill, stroke;
+        QImage image;
+    };
+    mutable Disc m_disc;
 };
 
 // The bundle's picture behind a beats clock (120 x 180 pixels, drawn at 2:3).

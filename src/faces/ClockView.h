@@ -97,7 +97,7 @@ public:
     // Draws the face in the Qt coordinates of its bounds.
     virtual void drawRect(QPainter& painter, const QRectF& rect, double opacity, bool highlight) const = 0;
 
-    // A click with the design's modifier word: a drag of the clock for Command alone (with
+    // A click with the modifier word (ModifierFlags.h): a drag of the clock for Command alone (with
     // another face beside it and no rotation), else the menu the modifiers choose.
     void mouseDown(quint32 modifiers, const QMouseEvent* event);
 
