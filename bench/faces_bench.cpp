@@ -1,8 +1,9 @@
-// The palette's work per second with 20 second-showing clocks: one tick (every face gets the
-// new date and works out its text or time) and one repaint of the whole offscreen window, at
-// a pixel ratio of 2, for 20 analog faces and for 20 digital faces. A tick must stay well
-// under 1 ms (analog) and 0.5 ms (digital) for the palette to idle at 0.1 % of a core; the
-// repaint redraws only the hands or the text over each face's kept background.
+// The palette's work per second with 20 second-showing clocks, for 20 analog faces and for
+// 20 digital faces at a pixel ratio of 2: one tick (every face gets the new date and works
+// out its text or time), the tick with the repaint of the offscreen window that it asks for
+// (only the dials or the texts), and the tick with every face drawn whole into an image of
+// its own (as the rotation's transition images are). A tick must stay under 1 ms (analog)
+// and 0.5 ms (digital); the repaint draws the kept background, the hands or the text.
 
 #include "faces/AnalogClockView.h"
 #include "faces/DigitalClockView.h"
