@@ -75,6 +75,16 @@ void PopupTableHeaderView::showEvent(QShowEvent* event) {
         installTracking();
 }
 
+void PopupTableHeaderView::resizeEvent(QResizeEvent* event) {
+    QHeaderView::resizeEvent(event);
+    _updateTrackingRect();
+}
+
+void PopupTableHeaderView::moveEvent(QMoveEvent* event) {
+    QHeaderView::moveEvent(event);
+    _updateTrackingRect();
+}
+
 void PopupTableHeaderView::hideEvent(QHideEvent* event) {
     if (tableAllowsColumnToggle())
         m_hasTrackingRect = false;
