@@ -170,8 +170,9 @@ TEST_F(PopupHeaderTest, PlateClickOpensTheMenuOtherClicksSort) {
     EXPECT_TRUE(table.header->pressedWhileOpen);
     EXPECT_EQ(table.header->openedBelow, QRect(0, 0, plate, table.header->viewport()->height()));
     EXPECT_FALSE(table.cityCell().pressed());
-    if (table.isActiveWindow())
+    if (table.isActiveWindow()) {
         EXPECT_TRUE(table.hasFocus());
+    }
     EXPECT_EQ(pressed.count(), 0);
 
     press(*table.header->viewport(), QPoint(1, 5)); // left of the plate's hit area
