@@ -2,6 +2,7 @@
 #include "app/AppController.h"
 #include "app/HRLApplication.h"
 #include "app/PaletteHotKeys.h"
+#include "app/ProgramSharedObjects.h"
 #include "app/SingleInstance.h"
 #include "locations/ImportationController.h"
 #include "model/Preferences.h"
@@ -61,9 +62,11 @@ int main(int argc, char** argv) {
 
     StoredPreferences lifecycle;
     ProcessRelauncher relauncher;
+    hrl::ProgramSharedObjects sharedObjects;
     hrl::PaletteHotKeys paletteHotKeys(app.hotKeys());
     hrl::AppCollaborators with;
     with.preferences = &lifecycle;
+    with.sharedObjects = &sharedObjects;
     with.hotKey = &paletteHotKeys;
     with.relauncher = &relauncher;
     with.makeAgreementWindow = [](bool iconInDockIsVisible) {
