@@ -85,6 +85,21 @@ void BM_SaveSettingsFile(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveSettingsFile)->Unit(benchmark::kMillisecond);
 
+// The start-up repair writes back tables it rebuilt: setting an equal but separately built
+// copy of every shipped table must cost little and leave nothing to save.
+void BM_SetRebuiltTables(benchmark::State& state) {
+    QTemporaryDir dir;
+    plist::writeFile(dir.filePath(QStringLiteral("bench.domain.plist")), Value(returningUsersSettings()));
+    UserDefaults defaults(QStringLiteral("bench.domain"), dir.path());
+    const Dict rebuilt = plist::readXml(plist::writeXml(Value(returningUsersSettings())))->dict();
+    for (auto _ : state)
+        for (const QLatin1String k : {key::Cities, key::TimeZones, key::DSTRules, key::Clocks})
+            defaults.setObject(k, rebuilt.value(k));
+    if (defaults.hasPendingChanges())
+        state.SkipWithError("setting equal values left changes to save");
+}
+BENCHMARK(BM_SetRebuiltTables)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -11,8 +11,8 @@ namespace hrl {
 class Date {
 public:
     static constexpr double kUnixToReference = 978307200.0;
-    // The dates a settings file keeps: about ±146 billion years around the epoch, whole
-    // seconds exact, so civil fields and seconds convert both ways without loss.
+    // The dates a settings file keeps: about ±146 billion years around the epoch, within
+    // which civil fields and seconds convert both ways without loss.
     static constexpr double kMaxSeconds = 4611686018427387904.0; // 2^62
     static constexpr double kMinSeconds = -kMaxSeconds;
 
