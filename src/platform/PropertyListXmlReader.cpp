@@ -32,6 +32,7 @@ struct ElementText {
     bool isRaw = true;
 
     QString string() const { return isRaw ? QString::fromLatin1(raw, rawSize) : decoded; }
+    qsizetype size() const { return isRaw ? rawSize : decoded.size(); }
     // For numbers, dates and base64, which are ASCII.
     QByteArray ascii() const {
         return isRaw ? QByteArray::fromRawData(raw, rawSize) : decoded.toUtf8();
@@ -423,6 +424,9 @@ struct XmlReader {
             fail(QStringLiteral("nesting too deep"));
             return std::nullopt;
         }
+        // Charged as the writer charges, so that whatever is read can be written.
+        if (!charge(kValueCost))
+            return std::nullopt;
         const QByteArrayView name = tag.name;
         if (name == "dict")
             return tag.empty ? Value(Dict()) : parseDict(depth);
@@ -443,9 +447,11 @@ struct XmlReader {
         if (!tag.empty && !readText(name, text))
             return std::nullopt;
         std::optional<Value> v;
-        if (name == "string")
+        if (name == "string") {
+            if (!charge(text.size()))
+                return std::nullopt;
             v = build ? Value(text.string()) : Value();
-        else if (name == "integer")
+        } else if (name == "integer")
             v = parseInteger(text);
         else if (name == "real")
             v = parseReal(text);
@@ -508,7 +514,7 @@ struct XmlReader {
                 return std::nullopt;
             }
             auto v = parseElement(valueTag, depth + 1);
-            if (!v || !charge(kValueCost + key.size()))
+            if (!v || !charge(keyText.size()))
                 return std::nullopt;
             if (build && !v->isNull())
                 insertReadEntry(d, std::move(key), std::move(*v));
@@ -523,7 +529,7 @@ struct XmlReader {
         Tag tag;
         while (nextChild("array", tag)) {
             auto v = parseElement(tag, depth + 1);
-            if (!v || !charge(kValueCost))
+            if (!v)
                 return std::nullopt;
             if (build && !v->isNull())
                 a.append(std::move(*v));
