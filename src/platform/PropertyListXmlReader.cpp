@@ -7,6 +7,7 @@
 #include "PropertyListRules.h"
 
 #include <QStringDecoder>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -19,10 +20,14 @@ namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '_' ||
-           c == ':' || c == '.' || c == '-' || uchar(c) >= 0x80;
-}
+constexpr auto kNameChars = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[size_t(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '_' || c == ':' || c == '.' || c == '-' || c >= 0x80;
+    return t;
+}();
+bool isNameChar(char c) { return kNameChars[uchar(c)]; }
 
 // The text of an element: a view of the file when it needed no decoding, else `decoded`.
 struct ElementText {
@@ -53,10 +58,10 @@ int base64Digit(char c) {
     return -1;
 }
 
-// Base64 with white space anywhere and optional padding.
-std::optional<QByteArray> decodeBase64(const char* p, qsizetype n) {
-    QByteArray out;
-    out.reserve(n * 3 / 4);
+// Base64 with white space anywhere and optional padding; only checked when `out` is null.
+bool decodeBase64(const char* p, qsizetype n, QByteArray* out) {
+    if (out)
+        out->reserve(n * 3 / 4);
     quint32 bits = 0;
     int have = 0;
     qsizetype i = 0;
@@ -68,20 +73,19 @@ std::optional<QByteArray> decodeBase64(const char* p, qsizetype n) {
             break;
         const int d = base64Digit(c);
         if (d < 0)
-            return std::nullopt;
+            return false;
         bits = (bits << 6) | quint32(d);
         have += 6;
         if (have >= 8) {
             have -= 8;
-            out.append(char((bits >> have) & 0xFF));
+            if (out)
+                out->append(char((bits >> have) & 0xFF));
         }
     }
     for (; i < n; ++i)
         if (p[i] != '=' && !isSpace(p[i]))
-            return std::nullopt;
-    if (have >= 6) // a single base64 digit left over carries no whole byte
-        return std::nullopt;
-    return out;
+            return false;
+    return have < 6; // a single base64 digit left over carries no whole byte
 }
 
 struct XmlReader {
@@ -117,9 +121,8 @@ struct XmlReader {
         return false;
     }
 
-    bool startsWith(const char* s) const {
-        const size_t n = std::strlen(s);
-        return size_t(end - p) >= n && std::memcmp(p, s, n) == 0;
+    template <size_t N> bool startsWith(const char (&s)[N]) const {
+        return size_t(end - p) >= N - 1 && std::memcmp(p, s, N - 1) == 0;
     }
 
     // Moves past the first occurrence of `s`; false when there is none.
@@ -239,6 +242,13 @@ struct XmlReader {
     }
 
     bool expectEndTag(QByteArrayView name) {
+        // Usually exactly "</name>".
+        const qsizetype n = name.size();
+        if (end - p >= n + 3 && p[0] == '<' && p[1] == '/' && p[n + 2] == '>' &&
+            std::memcmp(p + 2, name.data(), size_t(n)) == 0) {
+            p += n + 3;
+            return true;
+        }
         Tag tag;
         if (p == end || *p != '<' || !readTag(tag))
             return fail(QStringLiteral("missing </%1>").arg(QString::fromUtf8(name)));
@@ -652,14 +662,15 @@ struct XmlReader {
 
     std::optional<Value> parseData(const ElementText& text) {
         const QByteArray b = text.ascii();
-        auto decoded = decodeBase64(b.constData(), b.size());
-        if (!decoded) {
+        QByteArray decoded;
+        if (!decodeBase64(b.constData(), b.size(), build ? &decoded : nullptr)) {
             fail(QStringLiteral("bad base64 data"));
             return std::nullopt;
         }
-        if (!charge(decoded->size()))
+        // What a check skips decoding is charged as its decoded size.
+        if (!charge(build ? decoded.size() : b.size() * 3 / 4))
             return std::nullopt;
-        return Value::fromData(std::move(*decoded));
+        return Value::fromData(std::move(decoded));
     }
 
     std::optional<Value> parseDocument() {

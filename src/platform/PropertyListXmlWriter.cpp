@@ -86,6 +86,24 @@ struct XmlWriter {
         }
     }
 
+    void appendBase64(const QByteArray& data) {
+        static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        const auto* p = reinterpret_cast<const uchar*>(data.constData());
+        const qsizetype n = data.size();
+        qsizetype i = 0;
+        for (; i + 3 <= n; i += 3) {
+            const quint32 v = quint32(p[i]) << 16 | quint32(p[i + 1]) << 8 | p[i + 2];
+            const char quad[4] = {kDigits[v >> 18], kDigits[(v >> 12) & 63], kDigits[(v >> 6) & 63], kDigits[v & 63]};
+            out.append(quad, 4);
+        }
+        if (i < n) {
+            const quint32 v = quint32(p[i]) << 16 | (i + 1 < n ? quint32(p[i + 1]) << 8 : 0);
+            const char quad[4] = {kDigits[v >> 18], kDigits[(v >> 12) & 63],
+                                  i + 1 < n ? kDigits[(v >> 6) & 63] : '=', '='};
+            out.append(quad, 4);
+        }
+    }
+
     void element(const char* tag, const QByteArray& text, int depth) {
         indent(depth);
         out.append(1, '<').append(tag).append(1, '>');
@@ -140,7 +158,10 @@ struct XmlWriter {
         case Value::Type::Data:
             if (!charge(v.data().size()))
                 return false;
-            element("data", v.data().toBase64(), depth);
+            indent(depth);
+            out.append("<data>");
+            appendBase64(v.data());
+            out.append("</data>\n");
             break;
         case Value::Type::Date: element("date", v.date().toIsoString().toLatin1(), depth); break;
         case Value::Type::Array: {
