@@ -2,6 +2,8 @@
 // lone surrogates, control characters, far and non-finite dates, integers beyond 64 bits.
 // Whatever such a file holds, it is read without hanging, the other settings survive, and
 // what is saved reads back to what is held.
+#include "BinaryPlistFixtures.h"
+
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 
@@ -9,13 +11,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 
 using namespace hrl;
+using namespace hrl::test::bplist;
 
 namespace {
 
@@ -30,54 +32,6 @@ QByteArray python(const QString& program, const QStringList& args = {}) {
         return {};
     }
     return p.readAllStandardOutput();
-}
-
-// Binary objects, packed as the format lays them out (for what plistlib cannot write).
-QByteArray bigEndian(quint64 v, int width) {
-    QByteArray b;
-    for (int i = width - 1; i >= 0; --i)
-        b.append(char((v >> (8 * i)) & 0xFF));
-    return b;
-}
-QByteArray asciiObject(const QByteArray& s) { return char(0x50 | s.size()) + s; }
-QByteArray utf16Object(const QList<char16_t>& units) {
-    QByteArray b(1, char(0x60 | units.size()));
-    for (char16_t u : units)
-        b += bigEndian(u, 2);
-    return b;
-}
-QByteArray integerObject(qint64 v) { return char(0x13) + bigEndian(quint64(v), 8); }
-QByteArray dateObject(double seconds) {
-    quint64 bits;
-    std::memcpy(&bits, &seconds, 8);
-    return char(0x33) + bigEndian(bits, 8);
-}
-QByteArray arrayObject(const QList<int>& refs) {
-    QByteArray b(1, char(0xA0 | refs.size()));
-    for (int r : refs)
-        b.append(char(r));
-    return b;
-}
-QByteArray dictObject(const QList<int>& keys, const QList<int>& values) {
-    QByteArray b(1, char(0xD0 | keys.size()));
-    for (int r : keys + values)
-        b.append(char(r));
-    return b;
-}
-// A file of `objects` (one-byte references), object 0 at the top.
-QByteArray binaryList(const QList<QByteArray>& objects) {
-    QByteArray out("bplist00");
-    QList<qsizetype> offsets;
-    for (const QByteArray& o : objects) {
-        offsets << out.size();
-        out += o;
-    }
-    const qsizetype tableAt = out.size();
-    for (qsizetype o : offsets)
-        out += bigEndian(quint64(o), 2);
-    out += QByteArray(6, '\0') + char(2) + char(1) + bigEndian(quint64(objects.size()), 8) +
-           bigEndian(0, 8) + bigEndian(quint64(tableAt), 8);
-    return out;
 }
 
 QString settingsFile(const QTemporaryDir& dir) { return QDir(dir.path()).filePath(kDomain + QStringLiteral(".plist")); }
@@ -107,15 +61,6 @@ Dict loadSaveAndReload(const QByteArray& bytes) {
     EXPECT_EQ(back.take(QStringLiteral("Saved")), Value(true));
     EXPECT_EQ(Value(back), Value(held));
     return held;
-}
-
-// Arrays that each hold the next one `width` times; the last holds an integer.
-QByteArray doublingArrays(int levels, int width = 2) {
-    QList<QByteArray> objects;
-    for (int i = 0; i < levels; ++i)
-        objects << arrayObject(QList<int>(width, i + 1));
-    objects << integerObject(7);
-    return binaryList(objects);
 }
 
 qint64 leaves(const Value& v) {
@@ -177,7 +122,7 @@ TEST(PropertyListEdges, AValueThatExpandsTooFarIsNotSavedAndThePreviousFileStays
 TEST(PropertyListEdges, LoneSurrogatesAndControlCharactersReadAsReplacementCharacters) {
     const QString r(QChar(0xFFFD));
     // Binary: UTF-16 strings with unpaired surrogates, as a value and as keys.
-    const QByteArray binary = binaryList({
+    const QByteArray binary = binaryFile({
         dictObject({1, 2, 3, 4}, {5, 6, 7, 8}),
         asciiObject("lone"),
         utf16Object({u'k', 0xDC00}),
@@ -249,7 +194,7 @@ TEST(PropertyListEdges, DatesAreKeptOverTheWholeRangeAndOthersAreLeftOut) {
 
     // Not finite or too far: left out of the file's dictionary, the rest kept.
     const double inf = std::numeric_limits<double>::infinity();
-    const QByteArray binary = binaryList({
+    const QByteArray binary = binaryFile({
         dictObject({1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}),
         asciiObject("nan"), asciiObject("inf"), asciiObject("huge"), asciiObject("far"), asciiObject("kept"),
         dateObject(std::nan("")), dateObject(-inf), dateObject(1e300),
