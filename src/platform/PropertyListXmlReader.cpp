@@ -7,8 +7,8 @@
 #include "PropertyListRules.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -453,6 +453,10 @@ struct XmlReader {
             }
             return Value(name == "true");
         }
+        if (name != "string" && name != "integer" && name != "real" && name != "date" && name != "data") {
+            fail(QStringLiteral("unknown element <%1>").arg(QString::fromUtf8(name)));
+            return std::nullopt;
+        }
         ElementText text;
         if (!tag.empty && !readText(name, text))
             return std::nullopt;
@@ -467,10 +471,8 @@ struct XmlReader {
             v = parseReal(text);
         else if (name == "date")
             v = parseDate(text);
-        else if (name == "data")
-            v = parseData(text);
         else
-            fail(QStringLiteral("unknown element <%1>").arg(QString::fromUtf8(name)));
+            v = parseData(text);
         return v;
     }
 
@@ -715,16 +717,29 @@ struct XmlReader {
     }
 };
 
-// Files in UTF-16 (marked by their byte-order mark) are read through a UTF-8 copy.
+// The reader works on UTF-8. Files in UTF-16 (marked by a byte-order mark) or declaring
+// another encoding that Qt knows are read through a UTF-8 copy.
 QByteArray asUtf8(const QByteArray& bytes) {
-    const bool le = bytes.startsWith("\xFF\xFE"), be = bytes.startsWith("\xFE\xFF");
-    if (!le && !be)
+    std::optional<QStringDecoder> decode;
+    qsizetype skip = 0;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        decode.emplace(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        skip = 2;
+    } else if (bytes.startsWith("<?xml")) {
+        const QByteArrayView declaration = QByteArrayView(bytes).first(std::max<qsizetype>(bytes.indexOf("?>"), 0));
+        const qsizetype at = declaration.indexOf("encoding=");
+        if (at >= 0 && at + 10 < declaration.size()) {
+            const char quote = declaration[at + 9];
+            const qsizetype close = declaration.indexOf(quote, at + 10);
+            const QByteArray name = declaration.sliced(at + 10, std::max<qsizetype>(close - at - 10, 0)).toByteArray();
+            if (close > 0 && name.compare("UTF-8", Qt::CaseInsensitive) != 0 &&
+                name.compare("UTF8", Qt::CaseInsensitive) != 0)
+                decode.emplace(name.constData());
+        }
+    }
+    if (!decode || !decode->isValid())
         return bytes;
-    QStringDecoder decode(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-    const QString text = decode(QByteArrayView(bytes).sliced(2));
-    QByteArray utf8 = text.toUtf8();
-    // The declaration's encoding no longer applies; the reader ignores it anyway.
-    return utf8;
+    return QString((*decode)(QByteArrayView(bytes).sliced(skip))).toUtf8();
 }
 
 } // namespace

@@ -251,3 +251,13 @@ TEST(PropertyListEdges, IntegersAreExactWhereTheyFitAndSaturateElsewhere) {
         EXPECT_EQ(held.value("k"), Value("v")) << form;
     }
 }
+
+TEST(PropertyListEdges, FilesInOtherEncodingsAreRead) {
+    const QString zurich = QString::fromUtf8("Z\u00fcrich \U0001F600");
+    const QByteArray latin1("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>Z\xfcrich</string></plist>");
+    EXPECT_EQ(plist::readXml(latin1), Value(QString::fromUtf8("Z\u00fcrich")));
+    const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><plist><string>%1</string></plist>").arg(zurich);
+    QByteArray utf16("\xff\xfe", 2);
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    EXPECT_EQ(plist::readXml(utf16), Value(zurich));
+}
