@@ -5,12 +5,12 @@
 
 #include "PropertyList.h"
 #include "PropertyListRules.h"
+#include "PropertyListScalars.h"
 
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <limits>
 #include <string_view>
 #include <unordered_map>
 
@@ -43,50 +43,6 @@ struct ElementText {
         return isRaw ? QByteArray::fromRawData(raw, rawSize) : decoded.toUtf8();
     }
 };
-
-int base64Digit(char c) {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (isDigit(c))
-        return c - '0' + 52;
-    if (c == '+' || c == '-')
-        return 62;
-    if (c == '/' || c == '_')
-        return 63;
-    return -1;
-}
-
-// Base64 with white space anywhere and optional padding; only checked when `out` is null.
-bool decodeBase64(const char* p, qsizetype n, QByteArray* out) {
-    if (out)
-        out->reserve(n * 3 / 4);
-    quint32 bits = 0;
-    int have = 0;
-    qsizetype i = 0;
-    for (; i < n; ++i) {
-        const char c = p[i];
-        if (isSpace(c))
-            continue;
-        if (c == '=')
-            break;
-        const int d = base64Digit(c);
-        if (d < 0)
-            return false;
-        bits = (bits << 6) | quint32(d);
-        have += 6;
-        if (have >= 8) {
-            have -= 8;
-            if (out)
-                out->append(char((bits >> have) & 0xFF));
-        }
-    }
-    for (; i < n; ++i)
-        if (p[i] != '=' && !isSpace(p[i]))
-            return false;
-    return have < 6; // a single base64 digit left over carries no whole byte
-}
 
 struct XmlReader {
     // Off, the reader only checks the file and builds no values.
@@ -551,121 +507,39 @@ struct XmlReader {
         return Value(std::move(a));
     }
 
-    // Decimal or 0x-hexadecimal with an optional sign: exact where it fits 64 bits,
-    // saturated where it does not.
+    std::optional<Value> badText(const char* kind, const QByteArray& text) {
+        fail(QStringLiteral("bad %1 \"%2\"").arg(QLatin1String(kind), QString::fromLatin1(text.trimmed())));
+        return std::nullopt;
+    }
+
     std::optional<Value> parseInteger(const ElementText& text) {
-        const QByteArray t = text.ascii().trimmed();
-        qsizetype i = 0;
-        const bool negative = i < t.size() && t[i] == '-';
-        if (i < t.size() && (t[i] == '-' || t[i] == '+'))
-            ++i;
-        const bool hex = t.size() - i > 2 && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X');
-        if (hex)
-            i += 2;
-        const unsigned base = hex ? 16 : 10;
-        quint64 magnitude = 0;
-        bool overflow = false;
-        const qsizetype firstDigit = i;
-        for (; i < t.size(); ++i) {
-            const char c = t[i];
-            const int d = isDigit(c)                            ? c - '0'
-                          : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
-                          : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                        : -1;
-            if (d < 0)
-                break;
-            if (magnitude > (std::numeric_limits<quint64>::max() - quint64(d)) / base)
-                overflow = true;
-            else
-                magnitude = magnitude * base + quint64(d);
-        }
-        if (i == firstDigit || i != t.size()) {
-            fail(QStringLiteral("bad integer \"%1\"").arg(QString::fromLatin1(t)));
-            return std::nullopt;
-        }
-        constexpr quint64 maxMagnitude = quint64(std::numeric_limits<qint64>::max());
-        if (negative)
-            return Value(overflow || magnitude > maxMagnitude + 1 ? std::numeric_limits<qint64>::min()
-                                                                  : qint64(0 - magnitude));
-        return Value(overflow || magnitude > maxMagnitude ? std::numeric_limits<qint64>::max()
-                                                          : qint64(magnitude));
+        const QByteArray t = text.ascii();
+        if (const auto v = integerFromText(t))
+            return Value(*v);
+        return badText("integer", t);
     }
 
     std::optional<Value> parseReal(const ElementText& text) {
-        const QByteArray t = text.ascii().trimmed().toLower();
-        if (t == "nan")
-            return Value(std::numeric_limits<double>::quiet_NaN());
-        if (t == "inf" || t == "+inf" || t == "infinity" || t == "+infinity")
-            return Value(std::numeric_limits<double>::infinity());
-        if (t == "-inf" || t == "-infinity")
-            return Value(-std::numeric_limits<double>::infinity());
-        bool ok = false;
-        const double d = t.toDouble(&ok);
-        if (!ok) {
-            fail(QStringLiteral("bad real \"%1\"").arg(QString::fromLatin1(t)));
-            return std::nullopt;
-        }
-        return Value(d);
+        const QByteArray t = text.ascii();
+        if (const auto v = realFromText(t))
+            return Value(*v);
+        return badText("real", t);
     }
 
-    // "[-]YYYY[-MM[-DD[THH[:MM[:SS[.fff]]]]]]Z", years of four or more digits.
     std::optional<Value> parseDate(const ElementText& text) {
-        const QByteArray t = text.ascii().trimmed();
-        const auto bad = [&] {
-            fail(QStringLiteral("bad date \"%1\"").arg(QString::fromLatin1(t)));
-            return std::nullopt;
-        };
-        qsizetype i = 0;
-        const bool negative = i < t.size() && t[i] == '-';
-        if (negative)
-            ++i;
-        const qsizetype yearStart = i;
-        int64_t year = 0;
-        bool yearTooLarge = false;
-        while (i < t.size() && isDigit(t[i])) {
-            if (year > 100'000'000'000'000)
-                yearTooLarge = true;
-            else
-                year = year * 10 + (t[i] - '0');
-            ++i;
-        }
-        if (i - yearStart < 4)
-            return bad();
-        // Two-digit fields, each introduced by its separator.
-        int fields[5] = {1, 1, 0, 0, 0};
-        const char separators[5] = {'-', '-', 'T', ':', ':'};
-        for (int f = 0; f < 5 && i < t.size() && t[i] == separators[f]; ++f) {
-            if (t.size() - i < 3 || !isDigit(t[i + 1]) || !isDigit(t[i + 2]))
-                return bad();
-            fields[f] = (t[i + 1] - '0') * 10 + (t[i + 2] - '0');
-            i += 3;
-        }
-        double fraction = 0;
-        if (i < t.size() && t[i] == '.') {
-            const qsizetype fractionStart = i;
-            ++i;
-            while (i < t.size() && isDigit(t[i]))
-                ++i;
-            if (i - fractionStart < 2)
-                return bad();
-            fraction = t.mid(fractionStart, i - fractionStart).toDouble();
-        }
-        if (i != t.size() - 1 || t[i] != 'Z')
-            return bad();
-        const auto [month, day, hour, minute, second] = fields;
-        if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
-            return bad();
-        const Date d = Date::fromCivilUTC(negative ? -year : year, unsigned(month), unsigned(day),
-                                          hour, minute, second + fraction);
-        if (yearTooLarge || !d.isRepresentable())
+        const QByteArray t = text.ascii();
+        const auto d = dateFromText(t);
+        if (!d)
+            return badText("date", t);
+        if (!d->isRepresentable())
             return Value(); // kept by no settings file: left out
-        return Value(d);
+        return Value(*d);
     }
 
     std::optional<Value> parseData(const ElementText& text) {
         const QByteArray b = text.ascii();
         QByteArray decoded;
-        if (!decodeBase64(b.constData(), b.size(), build ? &decoded : nullptr)) {
+        if (!base64FromText(b, build ? &decoded : nullptr)) {
             fail(QStringLiteral("bad base64 data"));
             return std::nullopt;
         }
