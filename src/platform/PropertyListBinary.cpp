@@ -19,8 +19,13 @@ struct BinaryReader {
     enum class State : uchar { Unread, Reading, Read };
     std::vector<State> states;
     std::vector<Value> values;
-    // What each object expands to with its shared parts counted everywhere they appear.
-    std::vector<qint64> costs;
+    // What each object expands to with its shared parts counted everywhere they appear,
+    // and how deep its containers nest.
+    struct Expansion {
+        qint64 cost = kValueCost;
+        int height = 0;
+    };
+    std::vector<Expansion> expansions;
     QString error;
 
     explicit BinaryReader(const QByteArray& b)
@@ -55,7 +60,7 @@ struct BinaryReader {
         offsets.resize(count);
         states.assign(count, State::Unread);
         values.resize(count);
-        costs.assign(count, 0);
+        expansions.assign(count, Expansion());
         for (quint64 i = 0; i < count; ++i) {
             offsets[i] = readUInt(tableAt + i * offsetSize, offsetSize);
             if (offsets[i] < 8 || offsets[i] >= tableAt)
@@ -91,38 +96,45 @@ struct BinaryReader {
         return true;
     }
 
-    // The value of object `ref` and, in *cost, what it expands to. A null value stands for
-    // one that no settings file keeps (a date out of range), to be left out.
-    std::optional<Value> object(quint64 ref, int depth, qint64* cost) {
+    // The value of object `ref` and, in *e, what it expands to. A null value stands for one
+    // that no settings file keeps (a date out of range), to be left out.
+    std::optional<Value> object(quint64 ref, int depth, Expansion* e) {
         if (ref >= offsets.size()) {
             fail(QStringLiteral("object reference out of range"));
             return std::nullopt;
         }
-        if (states[ref] == State::Read) {
-            *cost = costs[ref];
-            return values[ref];
-        }
-        if (depth > kMaxDepth || states[ref] == State::Reading) {
-            fail(QStringLiteral("object graph is cyclic or too deep"));
+        if (states[ref] == State::Reading) {
+            fail(QStringLiteral("object graph is cyclic"));
             return std::nullopt;
         }
-        states[ref] = State::Reading;
-        qint64 own = kValueCost;
-        auto v = parseObject(offsets[ref], depth, &own);
-        if (!v)
+        if (states[ref] == State::Unread) {
+            if (depth > kMaxDepth) {
+                fail(QStringLiteral("nesting too deep"));
+                return std::nullopt;
+            }
+            states[ref] = State::Reading;
+            Expansion own;
+            auto v = parseObject(offsets[ref], depth, &own);
+            if (!v)
+                return std::nullopt;
+            states[ref] = State::Read;
+            values[ref] = std::move(*v);
+            expansions[ref] = own;
+        }
+        // A shared object may sit deeper here than where it was first read.
+        *e = expansions[ref];
+        if (depth + e->height > kMaxDepth) {
+            fail(QStringLiteral("nesting too deep"));
             return std::nullopt;
-        if (own > kMaxExpandedCost) {
+        }
+        if (e->cost > kMaxExpandedCost) {
             fail(QStringLiteral("the file expands beyond what a settings file may hold"));
             return std::nullopt;
         }
-        states[ref] = State::Read;
-        values[ref] = *v;
-        costs[ref] = own;
-        *cost = own;
-        return v;
+        return values[ref];
     }
 
-    std::optional<Value> parseObject(quint64 at, int depth, qint64* cost) {
+    std::optional<Value> parseObject(quint64 at, int depth, Expansion* e) {
         if (!need(at, 1))
             return std::nullopt;
         const uchar marker = p[at];
@@ -196,7 +208,7 @@ struct BinaryReader {
             if (count > size || !need(at, length))
                 return std::nullopt;
             const char* start = bytes.constData() + at;
-            *cost += qint64(length);
+            e->cost += qint64(length);
             if (high == 0x4)
                 return Value::fromData(QByteArray(start, qsizetype(length)));
             if (high == 0x5)
@@ -215,9 +227,10 @@ struct BinaryReader {
                 return std::nullopt;
             // Adds what a child expands to, refusing the file once that passes the cap.
             const auto child = [&](quint64 i) -> std::optional<Value> {
-                qint64 c = 0;
+                Expansion c;
                 auto v = object(readUInt(at + i * refSize, refSize), depth + 1, &c);
-                *cost = std::min(*cost + c, kMaxExpandedCost + 1);
+                e->cost = std::min(e->cost + c.cost, kMaxExpandedCost + 1);
+                e->height = std::max(e->height, c.height + 1);
                 return v;
             };
             if (high == 0xD) {
@@ -277,9 +290,9 @@ struct BinaryReader {
 std::optional<Value> readBinary(const QByteArray& bytes, QString* error) {
     BinaryReader r(bytes);
     std::optional<Value> v;
-    qint64 cost = 0;
+    BinaryReader::Expansion top;
     if (r.parseTrailer())
-        v = r.object(r.topObject(), 0, &cost);
+        v = r.object(r.topObject(), 0, &top);
     if (v && v->isNull())
         v.reset();
     if (!v && error)

@@ -84,6 +84,16 @@ TEST(PropertyListEdges, SharedBinaryObjectsAreReadOnceAndAFileThatExpandsTooFarI
     EXPECT_FALSE(plist::readBinary(doublingArrays(40), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("expands"))) << error.toStdString();
 
+    // Nesting is bounded wherever a shared object appears: a chain of 300 arrays read
+    // first on its own, then again at the end of another chain of 300.
+    QList<QByteArray> chains{arrayObject({301, 1}, 2)};
+    for (int i = 1; i <= 600; ++i)
+        chains << arrayObject({i + 1}, 2);
+    chains << integerObject(1);
+    error.clear();
+    EXPECT_FALSE(plist::readBinary(binaryFile(chains, 2), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("too deep"))) << error.toStdString();
+
     QTemporaryDir dir;
     writeBytes(settingsFile(dir), doublingArrays(40));
     UserDefaults d(kDomain, dir.path());

@@ -29,11 +29,11 @@ inline QByteArray dateObject(double seconds) {
     std::memcpy(&bits, &seconds, 8);
     return char(0x33) + bigEndian(bits, 8);
 }
-// Containers of fewer than 15 one-byte references.
-inline QByteArray arrayObject(const QList<int>& refs) {
+// Containers of fewer than 15 references, of one byte unless told.
+inline QByteArray arrayObject(const QList<int>& refs, int refSize = 1) {
     QByteArray b(1, char(0xA0 | refs.size()));
     for (int r : refs)
-        b.append(char(r));
+        b += bigEndian(quint64(r), refSize);
     return b;
 }
 inline QByteArray dictObject(const QList<int>& keys, const QList<int>& values) {
@@ -42,8 +42,8 @@ inline QByteArray dictObject(const QList<int>& keys, const QList<int>& values) {
         b.append(char(r));
     return b;
 }
-// A file of `objects` (one-byte references), object 0 at the top.
-inline QByteArray binaryFile(const QList<QByteArray>& objects) {
+// A file of `objects` (references of refSize bytes), object 0 at the top.
+inline QByteArray binaryFile(const QList<QByteArray>& objects, int refSize = 1) {
     QByteArray out("bplist00");
     QList<qsizetype> offsets;
     for (const QByteArray& o : objects) {
@@ -53,7 +53,7 @@ inline QByteArray binaryFile(const QList<QByteArray>& objects) {
     const qsizetype tableAt = out.size();
     for (qsizetype o : offsets)
         out += bigEndian(quint64(o), 2);
-    out += QByteArray(6, '\0') + char(2) + char(1) + bigEndian(quint64(objects.size()), 8) +
+    out += QByteArray(6, '\0') + char(2) + char(refSize) + bigEndian(quint64(objects.size()), 8) +
            bigEndian(0, 8) + bigEndian(quint64(tableAt), 8);
     return out;
 }
