@@ -187,10 +187,7 @@ struct BinaryReader {
             auto d = readDouble(at, 3);
             if (!d)
                 return std::nullopt;
-            const Date date(d->doubleValue());
-            if (!date.isRepresentable())
-                return Value(); // kept by no settings file: left out
-            return Value(date);
+            return readDate(Date(d->doubleValue()));
         }
         case 0x8: { // UID: an unsigned integer of low+1 bytes, kept as an integer
             const unsigned width = low + 1;

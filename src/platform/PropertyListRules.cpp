@@ -34,6 +34,14 @@ QString withCarriableText(QString s) {
     return s;
 }
 
+Value readDate(Date d) {
+    if (d.isRepresentable())
+        return Value(d);
+    qCWarning(lcPlatform) << "property list: a date no settings file keeps is left out:"
+                          << d.timeIntervalSinceReferenceDate();
+    return Value();
+}
+
 void insertReadEntry(Dict& d, QString&& key, Value&& v) {
     // Keys usually come sorted: a hint at the end makes the insertion constant time.
     if (!d.isEmpty() && (d.lastKey() < key)) {

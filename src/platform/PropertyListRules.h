@@ -29,6 +29,10 @@ inline constexpr char16_t kReplacementCharacter = 0xFFFD;
 // `s` with each unpaired surrogate and each character XML cannot carry replaced by U+FFFD.
 QString withCarriableText(QString s);
 
+// A date read from a file: null (to be left out of its container, and logged) when it is not
+// finite or too far out for any settings file.
+Value readDate(Date d);
+
 // Adds a dictionary entry read from a file; a key already present keeps its first value
 // (the later one is logged and dropped).
 void insertReadEntry(Dict& d, QString&& key, Value&& v);

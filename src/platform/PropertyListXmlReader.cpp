@@ -531,9 +531,7 @@ struct XmlReader {
         const auto d = dateFromText(t);
         if (!d)
             return badText("date", t);
-        if (!d->isRepresentable())
-            return Value(); // kept by no settings file: left out
-        return Value(*d);
+        return readDate(*d);
     }
 
     std::optional<Value> parseData(const ElementText& text) {
