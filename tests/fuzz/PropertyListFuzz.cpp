@@ -28,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     QByteArray saved;
     QString error;
+    if (!bytes.startsWith("bplist0") && !hrl::plist::checkXml(bytes, &error))
+        finding("the check refuses what was read:", error);
     if (!hrl::plist::writeXml(*value, &saved, &error))
         finding("a value that was read cannot be written:", error);
     if (!hrl::plist::checkXml(saved, &error))
