@@ -1,5 +1,6 @@
 #include "PropertyListScalars.h"
 
+#include <charconv>
 #include <limits>
 
 namespace hrl::plist {
@@ -68,10 +69,22 @@ std::optional<double> realFromText(QByteArrayView text) {
         return std::numeric_limits<double>::infinity();
     if (t == "-inf" || t == "-infinity")
         return -std::numeric_limits<double>::infinity();
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (!ok)
+    // Locale-independent; beyond the range of a double the value saturates to infinity or
+    // zero like every other number in the file, rather than costing the whole file.
+    const bool negative = t.startsWith('-');
+    const char* first = t.constData() + (t.startsWith('+') ? 1 : 0);
+    const char* last = t.constData() + t.size();
+    double d = 0;
+    const auto [end, error] = std::from_chars(first, last, d);
+    if (end != last || (error != std::errc() && error != std::errc::result_out_of_range))
         return std::nullopt;
+    if (error == std::errc::result_out_of_range) {
+        const qsizetype e = std::max(t.indexOf('e'), t.indexOf('E'));
+        const bool tiny = e >= 0 && e + 1 < t.size() && t[e + 1] == '-';
+        d = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        if (negative)
+            d = -d;
+    }
     return d;
 }
 

@@ -15,7 +15,8 @@ namespace hrl::plist {
 // Decimal or 0x-hexadecimal with an optional sign: exact where it fits 64 bits, saturated
 // where it does not.
 std::optional<qint64> integerFromText(QByteArrayView text);
-// A decimal number, or nan, inf, infinity with an optional sign.
+// A decimal number, or nan, inf, infinity with an optional sign; beyond the range of a
+// double, infinity or zero.
 std::optional<double> realFromText(QByteArrayView text);
 // "[-]YYYY[-MM[-DD[THH[:MM[:SS[.fff]]]]]]Z" in UTC, years of four or more digits. A date
 // too far out for any settings file comes back not representable.

@@ -228,7 +228,7 @@ TEST(PropertyListEdges, DatesAreKeptOverTheWholeRangeAndOthersAreLeftOut) {
     }
 }
 
-TEST(PropertyListEdges, IntegersAreExactWhereTheyFitAndSaturateElsewhere) {
+TEST(PropertyListEdges, NumbersAreExactWhereTheyFitAndSaturateElsewhere) {
     constexpr qint64 max = std::numeric_limits<qint64>::max(), min = std::numeric_limits<qint64>::min();
     const struct {
         const char* text;
@@ -248,6 +248,13 @@ TEST(PropertyListEdges, IntegersAreExactWhereTheyFitAndSaturateElsewhere) {
         ASSERT_TRUE(v) << c.text;
         EXPECT_EQ(v->value("i"), Value(c.value)) << c.text;
         EXPECT_EQ(v->value("other"), Value("kept"));
+    }
+    // Reals beyond a double's range saturate the same way.
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const auto& [text, value] : {std::pair{"1e400", inf}, {"-1E+400", -inf}, {"1e-400", 0.0}, {"+2.5", 2.5}}) {
+        const auto v = plist::readXml(QByteArray("<plist><real>") + text + "</real></plist>");
+        ASSERT_TRUE(v) << text;
+        EXPECT_EQ(*v, Value(value)) << text;
     }
     // plistlib writes integers up to 2^64 - 1 in both forms.
     for (const char* form : {"FMT_XML", "FMT_BINARY"}) {
