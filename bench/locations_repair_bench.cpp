@@ -96,7 +96,7 @@ BENCHMARK(BM_DamagedCitiesRepair)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    Bundle::setMainBundlePath(QStringLiteral(HRL_BENCH_BUNDLE_DIR));
+    Bundle::setMainBundlePath(QStringLiteral(HRL_BUNDLE_DIR));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
