@@ -21,16 +21,20 @@ namespace hrl {
 
 namespace {
 
-QString L(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+QString L(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
 
 QIcon menuImage(const char* name) {
-    const QString path = Bundle::mainBundle().pathForResource(QString::fromLatin1(name), QStringLiteral("png"));
+    const QString path =
+        Bundle::mainBundle().pathForResource(QString::fromLatin1(name), QStringLiteral("png"));
     return path.isEmpty() ? QIcon() : QIcon(path);
 }
 
 // The program's icon, for the item in icon mode and whenever a clock gives no image.
 QImage menuBarIcon(qreal scale) {
-    static const QImage source(Bundle::mainBundle().pathForResource(QStringLiteral("Horalith"), QStringLiteral("png")));
+    static const QImage source(
+        Bundle::mainBundle().pathForResource(QStringLiteral("Horalith"), QStringLiteral("png")));
     if (source.isNull())
         return {};
     const int side = int(22 * scale);
@@ -68,13 +72,16 @@ MenuBarMenuController::MenuBarMenuController(MenuBarMenuControllerContext contex
 
     NotificationCenter& center = NotificationCenter::defaultCenter();
     const std::optional<QString> object = QString(msg::Object);
-    auto observe = [&](QLatin1String name, void (MenuBarMenuController::*handler)(const Notification&)) {
-        center.addObserver(this, name, object, [this, handler](const Notification& n) { (this->*handler)(n); });
+    auto observe = [&](QLatin1String name,
+                       void (MenuBarMenuController::*handler)(const Notification&)) {
+        center.addObserver(this, name, object,
+                           [this, handler](const Notification& n) { (this->*handler)(n); });
     };
     observe(msg::MenuBarMenuOptionsChanged, &MenuBarMenuController::onStatusItemMenuOptionsChanged);
     observe(msg::MenuBarMenuDisplayChanged, &MenuBarMenuController::onStatusItemDisplayChanged);
     observe(msg::MenuBarMenuDelayChanged, &MenuBarMenuController::onStatusItemDelayChanged);
-    observe(msg::MenuBarMenuFixedWidthChanged, &MenuBarMenuController::onStatusItemFixedWidthChanged);
+    observe(msg::MenuBarMenuFixedWidthChanged,
+            &MenuBarMenuController::onStatusItemFixedWidthChanged);
     observe(msg::ClocksChanged, &MenuBarMenuController::onClocksChanged);
     observe(msg::ClocksChangedFromPane, &MenuBarMenuController::onClocksChanged);
     observe(msg::ClocksChangedFromPalette, &MenuBarMenuController::onClocksChanged);
@@ -87,9 +94,13 @@ MenuBarMenuController::~MenuBarMenuController() {
     m_statusItem.reset();
 }
 
-ClocksList& MenuBarMenuController::clocks() const { return m_context.clocks ? *m_context.clocks : *gClocksList; }
+ClocksList& MenuBarMenuController::clocks() const {
+    return m_context.clocks ? *m_context.clocks : *gClocksList;
+}
 
-HRLPreferences& MenuBarMenuController::prefs() const { return m_context.prefs ? *m_context.prefs : *gPreferences; }
+HRLPreferences& MenuBarMenuController::prefs() const {
+    return m_context.prefs ? *m_context.prefs : *gPreferences;
+}
 
 void MenuBarMenuController::readSettings() {
     readDisplaySettings();
@@ -100,7 +111,8 @@ void MenuBarMenuController::readDisplaySettings() {
     HRLPreferences& p = prefs();
     m_menuBarStyle = p.integerForKey(key::MenuBarStyle);
     m_format = p.integerForKey(key::MenuBarClockFormat);
-    m_numChars = p.boolForKey(key::TruncateCityInMenuBar) ? p.integerForKey(key::MenuBarMaxChars) : -1;
+    m_numChars =
+        p.boolForKey(key::TruncateCityInMenuBar) ? p.integerForKey(key::MenuBarMaxChars) : -1;
     m_showLabel = p.boolForKey(key::ShowLabelInMenuBar);
 }
 
@@ -122,8 +134,10 @@ void MenuBarMenuController::showClocksInMenuBar() {
         return;
     m_menu = std::make_unique<QMenu>();
     connect(m_menu.get(), &QMenu::aboutToShow, this, [this] { menuNeedsUpdate(m_menu.get()); });
-    const bool rotate = prefs().boolForKey(key::RotateClocksInMenuBar) && clocks().visibleClocksInMenuBar() > 0;
-    m_statusItem = m_context.makeStatusItem ? m_context.makeStatusItem() : std::make_unique<StatusItem>();
+    const bool rotate =
+        prefs().boolForKey(key::RotateClocksInMenuBar) && clocks().visibleClocksInMenuBar() > 0;
+    m_statusItem =
+        m_context.makeStatusItem ? m_context.makeStatusItem() : std::make_unique<StatusItem>();
     m_statusItem->setLength(0);
     _initMenu(m_menu.get());
     m_statusItem->setMenu(m_menu.get());
@@ -214,12 +228,14 @@ void MenuBarMenuController::_rotateClocks() {
     const Date date = now();
     const double elapsed = date.secondsSince(*m_clockStartDate);
     if (elapsed >= prefs().doubleForKey(key::MenuBarDelay) - kDelaySlack) {
-        m_clockIndex = list.nextVisibleClockInMenuBarForIndex(std::min(m_clockIndex, list.numClocks() - 1));
+        m_clockIndex =
+            list.nextVisibleClockInMenuBarForIndex(std::min(m_clockIndex, list.numClocks() - 1));
         m_clockStartDate = date;
     } else if (elapsed < 0) {
         m_clockStartDate = date; // the clock was set back: the same clock starts again
     }
-    if (m_clockIndex < 0 || m_clockIndex >= list.numClocks() || !list.isVisibleInMenuBarAtIndex(m_clockIndex))
+    if (m_clockIndex < 0 || m_clockIndex >= list.numClocks() ||
+        !list.isVisibleInMenuBarAtIndex(m_clockIndex))
         m_clockIndex = list.nextVisibleClockInMenuBarForIndex(list.numClocks() - 1);
     if (m_checkSize)
         resize(date);
@@ -231,9 +247,10 @@ void MenuBarMenuController::_rotateClocks() {
 
 double MenuBarMenuController::_intervalForDate(Date date) const {
     const ClocksList& list = clocks();
-    const double remaining = list.visibleClocksInMenuBar() == 1
-                                 ? kSingleClockInterval
-                                 : prefs().doubleForKey(key::MenuBarDelay) - date.secondsSince(*m_clockStartDate);
+    const double remaining =
+        list.visibleClocksInMenuBar() == 1
+            ? kSingleClockInterval
+            : prefs().doubleForKey(key::MenuBarDelay) - date.secondsSince(*m_clockStartDate);
     const double t = date.unixTime();
     if (list.showSecondsAtIndex(m_clockIndex) && m_menuBarStyle == 0)
         return std::min(remaining, 1 - positiveModulo(t, 1));
@@ -256,7 +273,8 @@ bool MenuBarMenuController::_checkSizeForDate(Date date, double interval) const 
         if (!list.isVisibleInMenuBarAtIndex(i))
             continue;
         const double delta = list.gmtDeltaAtIndex(i);
-        const bool dayChanges = std::floor((from + delta) / 86400) != std::floor((to + delta) / 86400);
+        const bool dayChanges =
+            std::floor((from + delta) / 86400) != std::floor((to + delta) / 86400);
         if (m_menuBarStyle != 0) {
             if (m_format == 0 && list.showDateOrWeekdayAtIndex(i) && dayChanges)
                 return true;
@@ -271,7 +289,8 @@ bool MenuBarMenuController::_checkSizeForDate(Date date, double interval) const 
 }
 
 void MenuBarMenuController::resize(Date date) {
-    const double length = clocks().maximumWidthForDate(date, m_format != 0, m_numChars, m_showLabel, measurer());
+    const double length =
+        clocks().maximumWidthForDate(date, m_format != 0, m_numChars, m_showLabel, measurer());
     m_statusItem->setLength(length + _extraLength());
     m_statusItem->setTitleGuide(widestText(date));
 }
@@ -283,7 +302,8 @@ QString MenuBarMenuController::widestText(Date date) const {
     for (qsizetype i = 0; i < list.numClocks(); ++i) {
         if (!list.isVisibleInMenuBarAtIndex(i))
             continue;
-        const QString text = m_menuBarStyle == 0 ? _digitalClockAtIndex(i, date) : _analogClockAtIndex(i, date);
+        const QString text =
+            m_menuBarStyle == 0 ? _digitalClockAtIndex(i, date) : _analogClockAtIndex(i, date);
         const double width = titleWidth(text);
         if (width > widestWidth) {
             widest = text;
@@ -301,23 +321,27 @@ QString MenuBarMenuController::_digitalClockAtIndex(qsizetype index, Date date) 
 }
 
 QString MenuBarMenuController::_analogClockAtIndex(qsizetype index, Date date) const {
-    return m_format != 0 ? clocks().nameAtIndex(index, true, m_numChars) : clocks().analogClockAtIndex(index, date);
+    return m_format != 0 ? clocks().nameAtIndex(index, true, m_numChars)
+                         : clocks().analogClockAtIndex(index, date);
 }
 
-QImage MenuBarMenuController::_labelImageAtIndex(qsizetype index, double xOffset, qreal scale) const {
+QImage MenuBarMenuController::_labelImageAtIndex(qsizetype index, double xOffset,
+                                                 qreal scale) const {
     if (!m_showLabel || !m_context.images)
         return {};
     const std::optional<RGBA> color = clocks().labelColorAtIndex(index);
     return color ? m_context.images->labelImage(*color, xOffset, scale) : QImage();
 }
 
-MenuBarFace MenuBarMenuController::_clockFaceAtIndex(qsizetype index, Date date, double xOffset) const {
+MenuBarFace MenuBarMenuController::_clockFaceAtIndex(qsizetype index, Date date,
+                                                     double xOffset) const {
     const ClocksList& list = clocks();
     MenuBarFace face;
     face.xOffset = xOffset;
     if (m_showLabel)
         face.labelColor = list.labelColorAtIndex(index);
-    const double seconds = std::floor(positiveModulo(date.unixTime() + list.gmtDeltaAtIndex(index), 86400));
+    const double seconds =
+        std::floor(positiveModulo(date.unixTime() + list.gmtDeltaAtIndex(index), 86400));
     face.beats = list.useBeatsAtIndex(index);
     if (face.beats) {
         face.hourAngle = seconds / -86400 * 360 + 90;
@@ -330,9 +354,12 @@ MenuBarFace MenuBarMenuController::_clockFaceAtIndex(qsizetype index, Date date,
     return face;
 }
 
-double MenuBarMenuController::titleWidth(const QString& title) const { return measurer().sizeOfText(title).width(); }
+double MenuBarMenuController::titleWidth(const QString& title) const {
+    return measurer().sizeOfText(title).width();
+}
 
-double MenuBarMenuController::centringOffset(double length, double titleWidth, double contentWidth) {
+double MenuBarMenuController::centringOffset(double length, double titleWidth,
+                                             double contentWidth) {
     const double slack = length - std::ceil(titleWidth + contentWidth);
     return slack > 12 ? std::floor(slack * 0.5) - 6 : 0;
 }
@@ -373,11 +400,13 @@ void MenuBarMenuController::_setImageAndTitleForDate(Date date) {
 
 // ---- The status menu ----
 
-Dict MenuBarMenuController::menuOptions() const { return prefs().dictForKey(key::MenuBarMenuOptions); }
+Dict MenuBarMenuController::menuOptions() const {
+    return prefs().dictForKey(key::MenuBarMenuOptions);
+}
 
 bool MenuBarMenuController::showsLocalLine(const Dict& options) {
-    return options.value(field::ShowWeekday).boolValue() || options.value(field::ShowDate).boolValue() ||
-           options.value(field::ShowTime).boolValue();
+    return options.value(field::ShowWeekday).boolValue() ||
+           options.value(field::ShowDate).boolValue() || options.value(field::ShowTime).boolValue();
 }
 
 bool MenuBarMenuController::inGroup(qsizetype index, qint64 group) const {
@@ -432,7 +461,8 @@ void MenuBarMenuController::_initMenu(QMenu* menu) {
     _addCommandsToMenu(menu);
 }
 
-QAction* MenuBarMenuController::addCommand(QMenu* menu, const char* title, StatusMenuCommand command) {
+QAction* MenuBarMenuController::addCommand(QMenu* menu, const char* title,
+                                           StatusMenuCommand command) {
     QAction* item = menu->addAction(L(title));
     item->setData(int(command));
     connect(item, &QAction::triggered, this, [this, command] {
@@ -447,17 +477,20 @@ void MenuBarMenuController::_addCommandsToMenu(QMenu* menu) {
     addCommand(menu, "Clocks", StatusMenuCommand::ShowClocksView)->setIcon(menuImage("menuClocks"));
     addCommand(menu, "CitiesAndTimeZones", StatusMenuCommand::ShowCitiesAndTimeZonesView)
         ->setIcon(menuImage("menuCitiesAndTimeZones"));
-    addCommand(menu, "TimeConverter", StatusMenuCommand::ShowTimeConverterView)->setIcon(menuImage("menuTimeConverter"));
+    addCommand(menu, "TimeConverter", StatusMenuCommand::ShowTimeConverterView)
+        ->setIcon(menuImage("menuTimeConverter"));
     addCommand(menu, "MeetingPlanner", StatusMenuCommand::ShowMeetingPlannerView)
         ->setIcon(menuImage("menuMeetingPlanner"));
     menu->addSeparator();
-    const bool dockIcon = !m_context.commands || m_context.commands->applicationIconInDockIsVisible();
+    const bool dockIcon =
+        !m_context.commands || m_context.commands->applicationIconInDockIsVisible();
     if (dockIcon) {
         addCommand(menu, "Preferences...", StatusMenuCommand::ShowPreferences);
         addCommand(menu, "ClocksPalette", StatusMenuCommand::ShowClocksPalette);
         menu->addSeparator();
         const bool active = m_context.commands && m_context.commands->applicationIsActive();
-        addCommand(menu, active ? "BringAllToFront" : "BringToFront", StatusMenuCommand::BringAllWindowsToFront);
+        addCommand(menu, active ? "BringAllToFront" : "BringToFront",
+                   StatusMenuCommand::BringAllWindowsToFront);
         addCommand(menu, "QuitHoralith", StatusMenuCommand::Terminate);
     } else {
         // The menu stands in for the application menu, which is not shown.
@@ -469,7 +502,8 @@ void MenuBarMenuController::_addCommandsToMenu(QMenu* menu) {
         menu->addSeparator();
         addCommand(menu, "ImportCities", StatusMenuCommand::ImportCities);
         menu->addSeparator();
-        addCommand(menu, "LookupWeatherStationIndicator", StatusMenuCommand::LookupWeatherStationIndicator);
+        addCommand(menu, "LookupWeatherStationIndicator",
+                   StatusMenuCommand::LookupWeatherStationIndicator);
         addCommand(menu, "LookupCoordinates", StatusMenuCommand::LookupCoordinates);
         addCommand(menu, "LookupUTCOffsetAndDST", StatusMenuCommand::LookupUTCOffsetAndDST);
         menu->addSeparator();
@@ -502,8 +536,9 @@ void MenuBarMenuController::menuNeedsUpdate(QMenu* menu) {
     qsizetype kept = 0;
     if (options.value(field::ShowClocks).boolValue()) {
         const qint64 group = options.value(field::ClocksGroup).integerValue();
-        const auto transition = options.value(field::ShowDSTTransitions).boolValue() ? ClocksList::Transition::Shown
-                                                                                     : ClocksList::Transition::Hidden;
+        const auto transition = options.value(field::ShowDSTTransitions).boolValue()
+                                    ? ClocksList::Transition::Shown
+                                    : ClocksList::Transition::Hidden;
         for (qsizetype i = 0; i < list.numClocks(); ++i) {
             if (!inGroup(i, group))
                 continue;
@@ -514,12 +549,14 @@ void MenuBarMenuController::menuNeedsUpdate(QMenu* menu) {
     if (options.value(field::ShowDSTTransitions).boolValue()) {
         const qsizetype at = kept == 0 ? b : b + kept + 1;
         if (at < items.size() && items[at]->menu())
-            m_context.transitions->setDate(date, quint64(options.value(field::TransitionDateStyle).integerValue()));
+            m_context.transitions->setDate(
+                date, quint64(options.value(field::TransitionDateStyle).integerValue()));
     }
     if (m_context.commands && m_context.commands->applicationIconInDockIsVisible()) {
         for (QAction* item : items)
             if (item->data().toInt() == int(StatusMenuCommand::BringAllWindowsToFront))
-                item->setText(L(m_context.commands->applicationIsActive() ? "BringAllToFront" : "BringToFront"));
+                item->setText(L(m_context.commands->applicationIsActive() ? "BringAllToFront"
+                                                                          : "BringToFront"));
     }
 }
 
@@ -539,7 +576,9 @@ void MenuBarMenuController::onStatusItemMenuOptionsChanged(const Notification&) 
     while (menu->actions().size() > m_numberOfItems)
         delete menu->actions().first();
     // Each block goes on top, so they read local line, clocks, DST changes.
-    auto onTop = [menu](QAction* item) { menu->insertAction(menu->actions().value(0, nullptr), item); };
+    auto onTop = [menu](QAction* item) {
+        menu->insertAction(menu->actions().value(0, nullptr), item);
+    };
     auto separator = [menu] {
         auto* s = new QAction(menu);
         s->setSeparator(true);
@@ -569,7 +608,9 @@ void MenuBarMenuController::onStatusItemDisplayChanged(const Notification&) {
     tickAfterSettingChange();
 }
 
-void MenuBarMenuController::onStatusItemDelayChanged(const Notification&) { tickAfterSettingChange(); }
+void MenuBarMenuController::onStatusItemDelayChanged(const Notification&) {
+    tickAfterSettingChange();
+}
 
 void MenuBarMenuController::onStatusItemFixedWidthChanged(const Notification&) {
     m_fixedWidthClocks = prefs().boolForKey(key::FixedWidthClocksInMenuBar);
@@ -603,7 +644,8 @@ void MenuBarMenuController::onClocksChanged(const Notification& n) {
         return;
     QMenu* menu = m_menu.get();
     const qsizetype f = showsLocalLine(options) ? 2 : 0;
-    const qsizetype keep = f + (options.value(field::ShowDSTTransitions).boolValue() ? 2 : 0) + m_numberOfItems;
+    const qsizetype keep =
+        f + (options.value(field::ShowDSTTransitions).boolValue() ? 2 : 0) + m_numberOfItems;
     while (menu->actions().size() > keep && f < menu->actions().size())
         delete menu->actions().at(f);
     const qsizetype count = clocksInGroup(options.value(field::ClocksGroup).integerValue());

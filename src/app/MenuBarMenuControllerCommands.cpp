@@ -14,10 +14,12 @@ namespace hrl {
 
 namespace {
 // By tag: the pane commands are numbered as the panes.
-const QLatin1String kPanes[] = {pane::Clocks, pane::CitiesAndTimeZones, pane::TimeConverter, pane::MeetingPlanner};
+const QLatin1String kPanes[] = {pane::Clocks, pane::CitiesAndTimeZones, pane::TimeConverter,
+                                pane::MeetingPlanner};
 } // namespace
 
-AppControllerStatusMenuCommands::AppControllerStatusMenuCommands(AppController& app, bool (*isActive)())
+AppControllerStatusMenuCommands::AppControllerStatusMenuCommands(AppController& app,
+                                                                 bool (*isActive)())
     : m_app(app), m_isActive(isActive) {}
 
 bool AppControllerStatusMenuCommands::applicationIconInDockIsVisible() const {

@@ -17,7 +17,8 @@ class DBusMenuAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(QString Status READ status)
     Q_PROPERTY(QStringList IconThemePath READ iconThemePath)
 public:
-    explicit DBusMenuAdaptor(DBusMenuExporter* exporter) : QDBusAbstractAdaptor(exporter), m_exporter(exporter) {}
+    explicit DBusMenuAdaptor(DBusMenuExporter* exporter)
+        : QDBusAbstractAdaptor(exporter), m_exporter(exporter) {}
 
     uint version() const { return 3; }
     QString textDirection() const {
@@ -32,14 +33,19 @@ public Q_SLOTS:
                    hrl::DBusMenuLayoutItem& layout) {
         return m_exporter->getLayout(parentId, recursionDepth, propertyNames, layout);
     }
-    hrl::DBusMenuItemList GetGroupProperties(const QList<int>& ids, const QStringList& propertyNames) {
+    hrl::DBusMenuItemList GetGroupProperties(const QList<int>& ids,
+                                             const QStringList& propertyNames) {
         return m_exporter->getGroupProperties(ids, propertyNames);
     }
-    QDBusVariant GetProperty(int id, const QString& name) { return m_exporter->getProperty(id, name); }
+    QDBusVariant GetProperty(int id, const QString& name) {
+        return m_exporter->getProperty(id, name);
+    }
     void Event(int id, const QString& eventId, const QDBusVariant& data, uint timestamp) {
         m_exporter->event(id, eventId, data, timestamp);
     }
-    QList<int> EventGroup(const hrl::DBusMenuEventList& events) { return m_exporter->eventGroup(events); }
+    QList<int> EventGroup(const hrl::DBusMenuEventList& events) {
+        return m_exporter->eventGroup(events);
+    }
     bool AboutToShow(int id) { return m_exporter->aboutToShow(id); }
     QList<int> AboutToShowGroup(const QList<int>& ids, QList<int>& idErrors) {
         return m_exporter->aboutToShowGroup(ids, idErrors);

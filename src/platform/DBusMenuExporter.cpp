@@ -5,10 +5,10 @@
 #include "TimeSource.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QActionGroup>
 #include <QBuffer>
 #include <QDBusMessage>
-#include <QActionEvent>
 #include <QIcon>
 #include <QMenu>
 #include <QTimer>
@@ -44,8 +44,8 @@ QVariantMap filtered(const QVariantMap& properties, const QStringList& names) {
 
 } // namespace
 
-DBusMenuExporter::DBusMenuExporter(QDBusConnection connection, const QString& objectPath, QMenu* menu,
-                                   QObject* parent)
+DBusMenuExporter::DBusMenuExporter(QDBusConnection connection, const QString& objectPath,
+                                   QMenu* menu, QObject* parent)
     : QObject(parent), m_connection(std::move(connection)), m_path(objectPath), m_menu(menu) {
     registerDBusMenuTypes();
     m_adaptor = new DBusMenuAdaptor(this);
@@ -227,7 +227,8 @@ uint DBusMenuExporter::getLayout(int parentId, int recursionDepth, const QString
     return m_revision;
 }
 
-DBusMenuItemList DBusMenuExporter::getGroupProperties(const QList<int>& ids, const QStringList& propertyNames) {
+DBusMenuItemList DBusMenuExporter::getGroupProperties(const QList<int>& ids,
+                                                      const QStringList& propertyNames) {
     DBusMenuItemList out;
     for (int id : ids)
         if (id == 0 || actionForId(id))
@@ -259,7 +260,8 @@ bool DBusMenuExporter::prepare(QMenu* menu) {
     return m_revision != before;
 }
 
-void DBusMenuExporter::event(int id, const QString& eventId, const QDBusVariant& data, uint timestamp) {
+void DBusMenuExporter::event(int id, const QString& eventId, const QDBusVariant& data,
+                             uint timestamp) {
     Q_UNUSED(data);
     Q_UNUSED(timestamp);
     QAction* action = actionForId(id);

@@ -37,7 +37,9 @@ public:
     const QString& objectPath() const { return m_path; }
     QMenu* menu() const { return m_menu; }
     // -1 for an action that was never exported.
-    int idForAction(const QAction* action) const { return m_ids.value(const_cast<QAction*>(action), -1); }
+    int idForAction(const QAction* action) const {
+        return m_ids.value(const_cast<QAction*>(action), -1);
+    }
     uint revision() const { return m_revision; }
 
     // The dbusmenu text of a Qt item text: "_" doubled, "&x" mnemonics as "_x", "&&" as "&".

@@ -4,10 +4,10 @@
 #include "Logging.h"
 #include "StatusItemAdaptor.h"
 
+#include <QCursor>
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QCursor>
 #include <QDBusServiceWatcher>
 #include <QIcon>
 #include <QMenu>
@@ -20,7 +20,9 @@ namespace {
 
 QString nextServiceName() {
     static int items = 0;
-    return QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(QCoreApplication::applicationPid()).arg(++items);
+    return QStringLiteral("org.kde.StatusNotifierItem-%1-%2")
+        .arg(QCoreApplication::applicationPid())
+        .arg(++items);
 }
 
 } // namespace
@@ -31,7 +33,9 @@ StatusItem::StatusItem(QDBusConnection bus, bool trayIconFallback, QObject* pare
     registerStatusItemTypes();
 }
 
-StatusItem::~StatusItem() { remove(); }
+StatusItem::~StatusItem() {
+    remove();
+}
 
 void StatusItem::setImage(const QImage& image, const QImage& image2x) {
     if (image == m_image && image2x == m_image2x)
@@ -114,8 +118,10 @@ void StatusItem::show() {
                                                 QDBusServiceWatcher::WatchForUnregistration,
                                             this);
         // Each new watcher (a panel restarted, another desktop) gets the item registered.
-        connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { registerWithWatcher(); });
-        connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] { useTrayIcon(); });
+        connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this,
+                [this] { registerWithWatcher(); });
+        connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this,
+                [this] { useTrayIcon(); });
         QDBusConnectionInterface* daemon = m_bus.interface();
         if (daemon && daemon->isServiceRegistered(kWatcherService)) {
             registerWithWatcher();
@@ -168,8 +174,9 @@ void StatusItem::unexportFromBus() {
 void StatusItem::registerWithWatcher() {
     if (!m_exported)
         return;
-    QDBusMessage call = QDBusMessage::createMethodCall(kWatcherService, QStringLiteral("/StatusNotifierWatcher"),
-                                                       kWatcherService, QStringLiteral("RegisterStatusNotifierItem"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kWatcherService, QStringLiteral("/StatusNotifierWatcher"), kWatcherService,
+        QStringLiteral("RegisterStatusNotifierItem"));
     call.setArguments({m_serviceName});
     auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
@@ -178,7 +185,8 @@ void StatusItem::registerWithWatcher() {
             return;
         const QDBusPendingReply<> reply = *w;
         if (reply.isError()) {
-            qCInfo(lcPlatform) << "The status notifier watcher refused the item:" << reply.error().message();
+            qCInfo(lcPlatform) << "The status notifier watcher refused the item:"
+                               << reply.error().message();
             useTrayIcon();
             return;
         }
@@ -198,10 +206,11 @@ void StatusItem::useTrayIcon() {
     if (!m_trayIcon) {
         m_trayIcon = std::make_unique<QSystemTrayIcon>();
         m_trayIcon->setContextMenu(m_menu);
-        connect(m_trayIcon.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-            if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick)
-                popUpMenu(QCursor::pos());
-        });
+        connect(m_trayIcon.get(), &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason r) {
+                    if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick)
+                        popUpMenu(QCursor::pos());
+                });
     }
     updateTrayIcon();
     m_trayIcon->setToolTip(trayToolTip());

@@ -38,8 +38,8 @@ public:
 
     // `bus`: the session bus in the program; a test's private one. `trayIconFallback`: use a
     // classic tray icon while no watcher runs.
-    explicit StatusItem(QDBusConnection bus = QDBusConnection::sessionBus(), bool trayIconFallback = true,
-                        QObject* parent = nullptr);
+    explicit StatusItem(QDBusConnection bus = QDBusConnection::sessionBus(),
+                        bool trayIconFallback = true, QObject* parent = nullptr);
     ~StatusItem() override;
 
     // The icon at 1x and 2x (the 2x one may be null).

@@ -32,7 +32,8 @@ class StatusItemAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(QString XAyatanaLabelGuide READ labelGuide)
     Q_PROPERTY(uint XAyatanaOrderingIndex READ orderingIndex)
 public:
-    StatusItemAdaptor(QObject* object, StatusItem* item) : QDBusAbstractAdaptor(object), m_item(item) {}
+    StatusItemAdaptor(QObject* object, StatusItem* item)
+        : QDBusAbstractAdaptor(object), m_item(item) {}
 
     QString category() const { return QStringLiteral("ApplicationStatus"); }
     QString id() const { return StatusItem::kId; }

@@ -22,8 +22,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QMenu>
+#include <QProcess>
 #include <cmath>
 
 namespace hrl {
@@ -32,7 +32,9 @@ namespace {
 using test::withField;
 using test::zoneClock;
 
-QString L(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+QString L(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
 
 // 7 points a character, so that widths follow the texts.
 class FixedMeasurer final : public TextMeasurer {
@@ -73,22 +75,48 @@ struct RecordingCommands : StatusMenuCommands {
 QStringList texts(const QMenu& menu) {
     QStringList out;
     for (const QAction* a : menu.actions())
-        out << (a->isSeparator() ? QStringLiteral("--") : a->menu() ? QStringLiteral(">") + a->text() : a->text());
+        out << (a->isSeparator() ? QStringLiteral("--")
+                : a->menu()      ? QStringLiteral(">") + a->text()
+                                 : a->text());
     return out;
 }
 
 QStringList dockCommands(bool active = false) {
-    return {L("Clocks"), L("CitiesAndTimeZones"), L("TimeConverter"), L("MeetingPlanner"), "--",
-            L("Preferences..."), L("ClocksPalette"), "--", L(active ? "BringAllToFront" : "BringToFront"),
+    return {L("Clocks"),
+            L("CitiesAndTimeZones"),
+            L("TimeConverter"),
+            L("MeetingPlanner"),
+            "--",
+            L("Preferences..."),
+            L("ClocksPalette"),
+            "--",
+            L(active ? "BringAllToFront" : "BringToFront"),
             L("QuitHoralith")};
 }
 
 QStringList agentCommands() {
-    return {L("Clocks"), L("CitiesAndTimeZones"), L("TimeConverter"), L("MeetingPlanner"), "--",
-            L("AboutHoralith"), L("CheckForUpdates"), L("Help"), "--", L("Preferences..."), "--",
-            L("ImportCities"), "--", L("LookupWeatherStationIndicator"), L("LookupCoordinates"),
-            L("LookupUTCOffsetAndDST"), "--", L("ClocksPalette"), L("WeatherReports"), "--",
-            L("BringAllToFront"), L("QuitHoralith")};
+    return {L("Clocks"),
+            L("CitiesAndTimeZones"),
+            L("TimeConverter"),
+            L("MeetingPlanner"),
+            "--",
+            L("AboutHoralith"),
+            L("CheckForUpdates"),
+            L("Help"),
+            "--",
+            L("Preferences..."),
+            "--",
+            L("ImportCities"),
+            "--",
+            L("LookupWeatherStationIndicator"),
+            L("LookupCoordinates"),
+            L("LookupUTCOffsetAndDST"),
+            "--",
+            L("ClocksPalette"),
+            L("WeatherReports"),
+            "--",
+            L("BringAllToFront"),
+            L("QuitHoralith")};
 }
 
 class MenuBar : public test::ClocksListFixture {
@@ -108,9 +136,15 @@ protected:
     }
     // Status-menu options: everything off but what is given.
     void setOptions(const Dict& on) {
-        Dict o{{field::ShowWeekday, false}, {field::ShowDate, false}, {field::ShowTime, false},
-               {field::ShowClocks, false},  {field::ClocksGroup, 0},  {field::ShowDSTTransitions, false},
-               {field::TransitionDateStyle, 1}, {field::WeekdayStyle, 4}, {field::DateStyle, 1}};
+        Dict o{{field::ShowWeekday, false},
+               {field::ShowDate, false},
+               {field::ShowTime, false},
+               {field::ShowClocks, false},
+               {field::ClocksGroup, 0},
+               {field::ShowDSTTransitions, false},
+               {field::TransitionDateStyle, 1},
+               {field::WeekdayStyle, 4},
+               {field::DateStyle, 1}};
         for (auto it = on.begin(); it != on.end(); ++it)
             o.insert(it.key(), it.value());
         prefs.setDict(key::MenuBarMenuOptions, o);
@@ -140,7 +174,9 @@ protected:
         time.source.advanceTo(end);
         return n;
     }
-    double elapsedToNextTick() const { return controller->nextTick()->secondsSince(time.source.now()); }
+    double elapsedToNextTick() const {
+        return controller->nextTick()->secondsSince(time.source.now());
+    }
     static Dict clockIn(const char* name, int index, int32_t offset, const Dict& extra = {}) {
         Dict c = zoneClock(QString::fromLatin1(name), index, offset);
         for (auto it = extra.begin(); it != extra.end(); ++it)
@@ -183,9 +219,10 @@ TEST_F(MenuBar, OneClockTicksAtMinutesOrSecondsAndNeverRotates) {
 TEST_F(MenuBar, RotatesOnceTheDelayHasPassed) {
     time.source.setNow(Date::fromCivilUTC(2024, 1, 15, 12, 0, 0.3));
     const Dict seconds{{field::ShowSeconds, true}};
-    MenuBarMenuController& c = start({clockIn("c0", 0, 0, seconds), clockIn("c1", 1, 0, seconds),
-                                      withField(clockIn("hidden", 2, 0), field::VisibleInMenuBar, false),
-                                      clockIn("c3", 3, 0, seconds)});
+    MenuBarMenuController& c =
+        start({clockIn("c0", 0, 0, seconds), clockIn("c1", 1, 0, seconds),
+               withField(clockIn("hidden", 2, 0), field::VisibleInMenuBar, false),
+               clockIn("c3", 3, 0, seconds)});
     const Date begin = time.source.now();
     QList<std::pair<double, qsizetype>> changes;
     qsizetype shown = c.clockIndex();
@@ -255,7 +292,7 @@ TEST_F(MenuBar, FixedWidthIsMeasuredAgainWhenTheHourChanges) {
     time.source.advanceTo(*c.nextTick()); // 9:59: the next tick changes the hour
     EXPECT_TRUE(c.checkSize());
     EXPECT_EQ(c.statusItem()->titleGuide(), at958); // not measured again yet
-    time.source.advanceTo(*c.nextTick()); // 10:00
+    time.source.advanceTo(*c.nextTick());           // 10:00
     EXPECT_FALSE(c.checkSize());
     EXPECT_EQ(c.statusItem()->titleGuide(), c.statusItem()->title());
     EXPECT_NE(c.statusItem()->titleGuide(), at958);
@@ -271,16 +308,19 @@ TEST_F(MenuBar, FixedWidthIsMeasuredAgainWhenTheHourChanges) {
 TEST_F(MenuBar, ContentIsCentredInAFixedWidth) {
     const struct {
         double length, title, content, offset;
-    } cases[] = {{60, 35, 13, 0}, {61, 35, 13, 0}, {62, 35, 13, 1}, {80, 35.2, 13, 9}, {93, 40, 23, 9}};
+    } cases[] = {
+        {60, 35, 13, 0}, {61, 35, 13, 0}, {62, 35, 13, 1}, {80, 35.2, 13, 9}, {93, 40, 23, 9}};
     for (const auto& k : cases)
-        EXPECT_EQ(MenuBarMenuController::centringOffset(k.length, k.title, k.content), k.offset) << k.length;
+        EXPECT_EQ(MenuBarMenuController::centringOffset(k.length, k.title, k.content), k.offset)
+            << k.length;
 
     // A short clock beside a long one: its label image grows to the left by the offset.
     prefs.setBool(key::FixedWidthClocksInMenuBar, true);
     prefs.setBool(key::ShowLabelInMenuBar, true);
     MenuBarMenuController& c = start({clockIn("c0", 0, 0, {{field::Label, 1}}),
                                       clockIn("A much longer name", 1, 0, {{field::Label, 1}})});
-    const double slack = c.statusItem()->length() - std::ceil(7.0 * c.statusItem()->title().size() + 13);
+    const double slack =
+        c.statusItem()->length() - std::ceil(7.0 * c.statusItem()->title().size() + 13);
     ASSERT_GT(slack, 12);
     EXPECT_EQ(images.labelOffsets.last(), std::floor(slack * 0.5) - 6);
     EXPECT_EQ(c.statusItem()->image().width(), 11 + int(images.labelOffsets.last()));
@@ -294,7 +334,8 @@ TEST_F(MenuBar, ContentIsCentredInAFixedWidth) {
 
 TEST_F(MenuBar, TextsImagesAndIconMode) {
     prefs.setBool(key::ShowLabelInMenuBar, true);
-    MenuBarMenuController& c = start({clockIn("c0", 0, 0, {{field::Label, 2}}), clockIn("c1", 1, 3600)});
+    MenuBarMenuController& c =
+        start({clockIn("c0", 0, 0, {{field::Label, 2}}), clockIn("c1", 1, 3600)});
     const Date d = time.source.now();
     EXPECT_EQ(c.statusItem()->title(), list->digitalClockAtIndex(0, d, false));
     EXPECT_EQ(c.statusItem()->toolTip().title, QCoreApplication::applicationName());
@@ -324,13 +365,15 @@ TEST_F(MenuBar, TextsImagesAndIconMode) {
 
 TEST_F(MenuBar, FaceHands) {
     prefs.setInteger(key::MenuBarStyle, 1);
-    MenuBarMenuController& c = start({clockIn("c0", 0, 0), clockIn("BMT", 1, 3600, {{field::UseBeats, true}})});
+    MenuBarMenuController& c =
+        start({clockIn("c0", 0, 0), clockIn("BMT", 1, 3600, {{field::UseBeats, true}})});
     const struct {
         int hour, minute;
         double hourAngle, minuteAngle;
     } cases[] = {{3, 0, 0, 90}, {6, 30, -105, -90}, {12, 0, -270, 90}, {23, 45, -622.5, -180}};
     for (const auto& k : cases) {
-        const MenuBarFace f = c._clockFaceAtIndex(0, Date::fromCivilUTC(2024, 1, 15, k.hour, k.minute, 30), 0);
+        const MenuBarFace f =
+            c._clockFaceAtIndex(0, Date::fromCivilUTC(2024, 1, 15, k.hour, k.minute, 30), 0);
         EXPECT_FALSE(f.beats);
         EXPECT_DOUBLE_EQ(f.hourAngle, k.hourAngle) << k.hour << ":" << k.minute;
         EXPECT_DOUBLE_EQ(f.minuteAngle, k.minuteAngle) << k.hour << ":" << k.minute;
@@ -345,12 +388,17 @@ TEST_F(MenuBar, FaceHands) {
 // ---- The status menu ----
 
 TEST_F(MenuBar, MenuBlocksAndCommands) {
-    setOptions({{field::ShowDate, true}, {field::ShowClocks, true}, {field::ClocksGroup, 1},
+    setOptions({{field::ShowDate, true},
+                {field::ShowClocks, true},
+                {field::ClocksGroup, 1},
                 {field::ShowDSTTransitions, true}});
-    MenuBarMenuController& c = start({clockIn("c0", 0, 0), withField(clockIn("c1", 1, 0), field::VisibleInMenuBar, false),
-                                      clockIn("c2", 2, 3600)});
+    MenuBarMenuController& c =
+        start({clockIn("c0", 0, 0), withField(clockIn("c1", 1, 0), field::VisibleInMenuBar, false),
+               clockIn("c2", 2, 3600)});
     QMenu& menu = *c.menu();
-    EXPECT_EQ(texts(menu), QStringList({" ", "--", " ", " ", "--", ">" + L("DSTTransitions"), "--"}) + dockCommands());
+    EXPECT_EQ(texts(menu),
+              QStringList({" ", "--", " ", " ", "--", ">" + L("DSTTransitions"), "--"}) +
+                  dockCommands());
     EXPECT_EQ(c.numberOfItems(), dockCommands().size());
 
     // Before it opens: the local line, the clocks of the group, the submenu's date.
@@ -368,7 +416,8 @@ TEST_F(MenuBar, MenuBlocksAndCommands) {
     // Every clock changes group: the placeholders follow.
     list->setIsVisible(true, 1, field::VisibleInMenuBar);
     post(msg::ClocksChangedFromPane);
-    EXPECT_EQ(texts(menu).mid(0, 8), QStringList({filled[0], "--", " ", " ", " ", "--", ">" + L("DSTTransitions"), "--"}));
+    EXPECT_EQ(texts(menu).mid(0, 8),
+              QStringList({filled[0], "--", " ", " ", " ", "--", ">" + L("DSTTransitions"), "--"}));
 
     // A command reaches the application.
     for (QAction* a : menu.actions())
@@ -386,9 +435,12 @@ TEST_F(MenuBar, MenuBlocksAndCommands) {
 TEST_F(MenuBar, OptionsChangedOnACommandsOnlyMenu) {
     MenuBarMenuController& c = start({clockIn("c0", 0, 0), clockIn("c1", 1, 0)});
     EXPECT_EQ(texts(*c.menu()), dockCommands());
-    setOptions({{field::ShowWeekday, true}, {field::ShowClocks, true}, {field::ShowDSTTransitions, true}});
+    setOptions(
+        {{field::ShowWeekday, true}, {field::ShowClocks, true}, {field::ShowDSTTransitions, true}});
     post(msg::MenuBarMenuOptionsChanged);
-    EXPECT_EQ(texts(*c.menu()), QStringList({" ", "--", " ", " ", "--", ">" + L("DSTTransitions"), "--"}) + dockCommands());
+    EXPECT_EQ(texts(*c.menu()),
+              QStringList({" ", "--", " ", " ", "--", ">" + L("DSTTransitions"), "--"}) +
+                  dockCommands());
     // And back to commands only.
     setOptions({});
     post(msg::MenuBarMenuOptionsChanged);
@@ -418,17 +470,20 @@ TEST_F(MenuBar, ClockChangesRestartOrLeaveTheRotation) {
 TEST_F(MenuBar, NoTrayAtAllShowsNothingAndBreaksNothing) {
     static int warnings = 0;
     warnings = 0;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
-        if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-            ++warnings;
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+            if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+                ++warnings;
+        });
     prefs.setBool(key::FixedWidthClocksInMenuBar, true);
-    setOptions({{field::ShowTime, true}, {field::ShowClocks, true}, {field::ShowDSTTransitions, true}});
+    setOptions(
+        {{field::ShowTime, true}, {field::ShowClocks, true}, {field::ShowDSTTransitions, true}});
     MenuBarMenuController& c = start({clockIn("c0", 0, 0), clockIn("c1", 1, 0)});
     EXPECT_EQ(c.statusItem()->presentation(), StatusItem::Presentation::None);
     wakeUpsWithin(30);
-    for (QLatin1String n : {msg::MenuBarMenuOptionsChanged, msg::MenuBarMenuDisplayChanged, msg::MenuBarMenuDelayChanged,
-                            msg::MenuBarMenuFixedWidthChanged, msg::ClocksChanged, msg::DockIconVisibilityChanged})
+    for (QLatin1String n : {msg::MenuBarMenuOptionsChanged, msg::MenuBarMenuDisplayChanged,
+                            msg::MenuBarMenuDelayChanged, msg::MenuBarMenuFixedWidthChanged,
+                            msg::ClocksChanged, msg::DockIconVisibilityChanged})
         post(n);
     Q_EMIT c.menu()->aboutToShow();
     c.removeClocksFromMenuBar(true);
@@ -475,17 +530,23 @@ TEST_F(MenuBar, InATrayOverTheBus) {
     AppControllerStatusMenuCommands appCommands(app, [] { return false; });
 
     prefs.setBool(key::ShowLabelInMenuBar, true);
-    setOptions({{field::ShowDate, true}, {field::ShowClocks, true}, {field::ShowDSTTransitions, true}});
+    setOptions(
+        {{field::ShowDate, true}, {field::ShowClocks, true}, {field::ShowDSTTransitions, true}});
     QDBusConnection connection = appBus.connection();
-    list = make({clockIn("c0", 0, 0, {{field::Label, 1}, {field::ShowSeconds, true}}), clockIn("c1", 1, 3600)});
+    list = make({clockIn("c0", 0, 0, {{field::Label, 1}, {field::ShowSeconds, true}}),
+                 clockIn("c1", 1, 3600)});
     transitions = std::make_unique<TransitionsMenuController>(list.get(), service.get());
-    MenuBarMenuControllerContext context{list.get(), &prefs, &appCommands, &images, transitions.get(), &measurer,
-                                         [connection] { return std::make_unique<StatusItem>(connection, false); }};
+    MenuBarMenuControllerContext context{
+        list.get(), &prefs, &appCommands, &images, transitions.get(), &measurer, [connection] {
+            return std::make_unique<StatusItem>(connection, false);
+        }};
     controller = std::make_unique<MenuBarMenuController>(std::move(context));
-    test::BusSignalRecorder seen(hostBus.connection(), StatusItem::kItemPath, QStringLiteral("org.kde.StatusNotifierItem"));
+    test::BusSignalRecorder seen(hostBus.connection(), StatusItem::kItemPath,
+                                 QStringLiteral("org.kde.StatusNotifierItem"));
     controller->showClocksInMenuBar();
     StatusItem& item = *controller->statusItem();
-    ASSERT_TRUE(test::waitUntil([&] { return item.presentation() == StatusItem::Presentation::StatusNotifier; }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return item.presentation() == StatusItem::Presentation::StatusNotifier; }));
     EXPECT_EQ(watcher.registrations(), QStringList{item.serviceName()});
 
     // The label colour's pixels as A, R, G, B.
@@ -511,8 +572,9 @@ TEST_F(MenuBar, InATrayOverTheBus) {
 
     // The menu as a host reads it after AboutToShow.
     auto menuCall = [&](const QString& method, const QVariantList& args) {
-        QDBusMessage m = QDBusMessage::createMethodCall(item.serviceName(), StatusItem::kMenuPath,
-                                                        QStringLiteral("com.canonical.dbusmenu"), method);
+        QDBusMessage m =
+            QDBusMessage::createMethodCall(item.serviceName(), StatusItem::kMenuPath,
+                                           QStringLiteral("com.canonical.dbusmenu"), method);
         m.setArguments(args);
         return test::callAndWait(hostBus.connection(), m);
     };
@@ -525,7 +587,7 @@ TEST_F(MenuBar, InATrayOverTheBus) {
     int paletteId = -1;
     for (const DBusMenuLayoutItem& child : root.children) {
         const QVariantMap& p = child.properties;
-        labels << (p.value("type") == "separator" ? QStringLiteral("--")
+        labels << (p.value("type") == "separator"   ? QStringLiteral("--")
                    : p.contains("children-display") ? ">" + p.value("label").toString()
                                                     : p.value("label").toString());
         if (p.value("label") == L("ClocksPalette"))
@@ -533,11 +595,13 @@ TEST_F(MenuBar, InATrayOverTheBus) {
     }
     const Date d = time.source.now();
     const auto dbus = [](const QString& s) { return DBusMenuExporter::labelForText(s); };
-    EXPECT_EQ(labels, QStringList({dbus(list->localClockForDate(d, prefs.dictForKey(key::MenuBarMenuOptions))), "--",
-                                   dbus(list->digitalClockAtIndex(0, d, ClocksList::Transition::Shown)),
-                                   dbus(list->digitalClockAtIndex(1, d, ClocksList::Transition::Shown)), "--",
-                                   ">" + dbus(L("DSTTransitions")), "--"}) +
-                          dockCommands());
+    EXPECT_EQ(
+        labels,
+        QStringList({dbus(list->localClockForDate(d, prefs.dictForKey(key::MenuBarMenuOptions))),
+                     "--", dbus(list->digitalClockAtIndex(0, d, ClocksList::Transition::Shown)),
+                     dbus(list->digitalClockAtIndex(1, d, ClocksList::Transition::Shown)), "--",
+                     ">" + dbus(L("DSTTransitions")), "--"}) +
+            dockCommands());
 
     // The same menu as libdbusmenu-glib reads it.
     QProcess client;
@@ -545,7 +609,8 @@ TEST_F(MenuBar, InATrayOverTheBus) {
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
     client.setProcessEnvironment(env);
     client.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(HRL_FIXTURES_DIR "/dbusmenu_client.py"), item.serviceName(), StatusItem::kMenuPath});
+                 {QStringLiteral(HRL_FIXTURES_DIR "/dbusmenu_client.py"), item.serviceName(),
+                  StatusItem::kMenuPath});
     if (client.waitForStarted()) {
         ASSERT_TRUE(test::waitUntil([&] { return client.state() == QProcess::NotRunning; }, 20000));
         const QByteArray errors = client.readAllStandardError();
@@ -553,25 +618,29 @@ TEST_F(MenuBar, InATrayOverTheBus) {
         if (!errors.contains("Dbusmenu")) {
             EXPECT_EQ(client.exitCode(), 0) << errors.toStdString();
             QStringList read;
-            const QJsonArray items =
-                QJsonDocument::fromJson(client.readAllStandardOutput()).object().value("children").toArray();
+            const QJsonArray items = QJsonDocument::fromJson(client.readAllStandardOutput())
+                                         .object()
+                                         .value("children")
+                                         .toArray();
             for (const QJsonValue& v : items) {
                 const QJsonObject o = v.toObject();
                 read << (o["type"].toString() == "separator" ? QStringLiteral("--")
-                         : o["submenu"].toBool()            ? ">" + o["label"].toString()
-                                                            : o["label"].toString());
+                         : o["submenu"].toBool()             ? ">" + o["label"].toString()
+                                                             : o["label"].toString());
             }
             EXPECT_EQ(read, labels);
         }
     }
 
     // "clicked" on the palette's item opens the palette.
-    menuCall(QStringLiteral("Event"), {paletteId, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
+    menuCall(QStringLiteral("Event"),
+             {paletteId, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
     EXPECT_TRUE(test::waitUntil([&] { return paletteFronts == 1; }));
 
     // The watcher goes and comes back: registered again.
     watcher.stop();
-    ASSERT_TRUE(test::waitUntil([&] { return item.presentation() == StatusItem::Presentation::None; }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return item.presentation() == StatusItem::Presentation::None; }));
     ASSERT_TRUE(watcher.start());
     EXPECT_TRUE(test::waitUntil([&] { return watcher.registrations().size() == 2; }));
     controller.reset();

@@ -41,7 +41,8 @@ protected:
         ASSERT_TRUE(exporter->isRegistered());
     }
     QDBusMessage call(const QString& method, const QVariantList& args) {
-        QDBusMessage m = QDBusMessage::createMethodCall(server->connection().baseService(), kPath, kInterface, method);
+        QDBusMessage m = QDBusMessage::createMethodCall(server->connection().baseService(), kPath,
+                                                        kInterface, method);
         m.setArguments(args);
         return callAndWait(client->connection(), m);
     }
@@ -70,13 +71,18 @@ TEST(DBusMenuLabels, UnderscoresDoubledAndMnemonicsTranslated) {
         const char* text;
         const char* label;
     } cases[] = {
-        {"Preferences...", "Preferences..."}, {"New_York 10:00", "New__York 10:00"},
-        {"&Quit", "_Quit"},                   {"Salt && Pepper", "Salt & Pepper"},
-        {"a&_b", "a__b"},                     {"&One &Two", "_One Two"},
+        {"Preferences...", "Preferences..."},
+        {"New_York 10:00", "New__York 10:00"},
+        {"&Quit", "_Quit"},
+        {"Salt && Pepper", "Salt & Pepper"},
+        {"a&_b", "a__b"},
+        {"&One &Two", "_One Two"},
         {"trailing&", "trailing&"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DBusMenuExporter::labelForText(QString::fromUtf8(c.text)), QString::fromUtf8(c.label)) << c.text;
+        EXPECT_EQ(DBusMenuExporter::labelForText(QString::fromUtf8(c.text)),
+                  QString::fromUtf8(c.label))
+            << c.text;
 }
 
 TEST_F(DBusMenu, LayoutCarriesEveryKindOfItem) {
@@ -104,8 +110,11 @@ TEST_F(DBusMenu, LayoutCarriesEveryKindOfItem) {
     const auto& c = root.children;
     EXPECT_EQ(c[0].properties, (QVariantMap{{"label", "Paris__Nord 10:00"}, {"enabled", false}}));
     EXPECT_EQ(c[1].properties, (QVariantMap{{"type", "separator"}}));
-    EXPECT_EQ(c[2].properties, (QVariantMap{{"label", "Clocks"}, {"toggle-type", "checkmark"}, {"toggle-state", 1}}));
-    EXPECT_EQ(c[3].properties, (QVariantMap{{"label", "Digital"}, {"toggle-type", "radio"}, {"toggle-state", 0}}));
+    EXPECT_EQ(
+        c[2].properties,
+        (QVariantMap{{"label", "Clocks"}, {"toggle-type", "checkmark"}, {"toggle-state", 1}}));
+    EXPECT_EQ(c[3].properties,
+              (QVariantMap{{"label", "Digital"}, {"toggle-type", "radio"}, {"toggle-state", 0}}));
     const QByteArray png = c[4].properties.value("icon-data").toByteArray();
     QImage icon;
     ASSERT_TRUE(icon.loadFromData(png, "PNG"));
@@ -122,21 +131,24 @@ TEST_F(DBusMenu, LayoutCarriesEveryKindOfItem) {
     EXPECT_EQ(shallow.children[2].properties, (QVariantMap{{"label", "Clocks"}}));
     const int subId = c[5].id;
     EXPECT_EQ(layout(subId).children.size(), 1);
-    const QDBusMessage group2 = call(QStringLiteral("GetGroupProperties"),
-                                     {QVariant::fromValue(QList<int>{c[0].id, c[2].id}), QStringList{"label"}});
+    const QDBusMessage group2 =
+        call(QStringLiteral("GetGroupProperties"),
+             {QVariant::fromValue(QList<int>{c[0].id, c[2].id}), QStringList{"label"}});
     DBusMenuItemList items;
     group2.arguments().at(0).value<QDBusArgument>() >> items;
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[1].properties, (QVariantMap{{"label", "Clocks"}}));
-    const QDBusMessage one = call(QStringLiteral("GetProperty"), {c[2].id, QStringLiteral("toggle-state")});
+    const QDBusMessage one =
+        call(QStringLiteral("GetProperty"), {c[2].id, QStringLiteral("toggle-state")});
     EXPECT_EQ(one.arguments().value(0).value<QDBusVariant>().variant().toInt(), 1);
 
     // The interface's own properties, and errors for ids that do not exist.
-    EXPECT_EQ(test::busProperty(client->connection(), server->connection().baseService(), kPath, kInterface,
-                                QStringLiteral("Version"))
+    EXPECT_EQ(test::busProperty(client->connection(), server->connection().baseService(), kPath,
+                                kInterface, QStringLiteral("Version"))
                   .toUInt(),
               3u);
-    EXPECT_EQ(call(QStringLiteral("GetLayout"), {999, -1, QStringList()}).type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(call(QStringLiteral("GetLayout"), {999, -1, QStringList()}).type(),
+              QDBusMessage::ErrorMessage);
     EXPECT_EQ(event(999, "clicked").type(), QDBusMessage::ErrorMessage);
 }
 
@@ -155,7 +167,8 @@ TEST_F(DBusMenu, ChangesAreSignalledOnlyWhenReal) {
     test::settle(100);
     ASSERT_EQ(signalsSeen.count("ItemsPropertiesUpdated"), 1);
     DBusMenuItemList updated;
-    signalsSeen.named("ItemsPropertiesUpdated")[0].arguments().at(0).value<QDBusArgument>() >> updated;
+    signalsSeen.named("ItemsPropertiesUpdated")[0].arguments().at(0).value<QDBusArgument>() >>
+        updated;
     ASSERT_EQ(updated.size(), 1);
     EXPECT_EQ(updated[0].id, before.children[0].id);
     EXPECT_EQ(updated[0].properties, (QVariantMap{{"label", "10:01"}}));
@@ -167,7 +180,8 @@ TEST_F(DBusMenu, ChangesAreSignalledOnlyWhenReal) {
     title->setEnabled(true);
     ASSERT_TRUE(test::waitUntil([&] { return signalsSeen.count("ItemsPropertiesUpdated") >= 3; }));
     DBusMenuItemKeysList removed;
-    signalsSeen.named("ItemsPropertiesUpdated")[2].arguments().at(1).value<QDBusArgument>() >> removed;
+    signalsSeen.named("ItemsPropertiesUpdated")[2].arguments().at(1).value<QDBusArgument>() >>
+        removed;
     ASSERT_EQ(removed.size(), 1);
     EXPECT_EQ(removed[0].properties, QStringList{"enabled"});
 
@@ -184,7 +198,8 @@ TEST_F(DBusMenu, EventsOpenFillAndTrigger) {
     QAction* line = menu.addAction(QStringLiteral(" "));
     QAction* palette = menu.addAction(QStringLiteral("ClocksPalette"));
     int fills = 0, triggered = 0;
-    QObject::connect(&menu, &QMenu::aboutToShow, [&] { line->setText(QStringLiteral("Fill %1").arg(++fills)); });
+    QObject::connect(&menu, &QMenu::aboutToShow,
+                     [&] { line->setText(QStringLiteral("Fill %1").arg(++fills)); });
     QObject::connect(palette, &QAction::triggered, [&] { ++triggered; });
     exportMenu();
 
@@ -225,15 +240,17 @@ TEST_F(DBusMenu, LibdbusmenuReadsTheMenuAndClicks) {
     QMenu* sub = menu.addMenu(QStringLiteral("DSTTransitions"));
     sub->addAction(QStringLiteral("Berlin"));
     int quits = 0;
-    QObject::connect(menu.addAction(QStringLiteral("QuitHoralith")), &QAction::triggered, [&] { ++quits; });
+    QObject::connect(menu.addAction(QStringLiteral("QuitHoralith")), &QAction::triggered,
+                     [&] { ++quits; });
     exportMenu();
 
     QProcess client;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
     client.setProcessEnvironment(env);
-    client.start(python, {QStringLiteral(HRL_FIXTURES_DIR "/dbusmenu_client.py"), server->connection().baseService(),
-                          kPath, QStringLiteral("--click"), QStringLiteral("QuitHoralith")});
+    client.start(python, {QStringLiteral(HRL_FIXTURES_DIR "/dbusmenu_client.py"),
+                          server->connection().baseService(), kPath, QStringLiteral("--click"),
+                          QStringLiteral("QuitHoralith")});
     ASSERT_TRUE(test::waitUntil([&] { return client.state() == QProcess::NotRunning; }, 20000));
     ASSERT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
     const QJsonObject root = QJsonDocument::fromJson(client.readAllStandardOutput()).object();

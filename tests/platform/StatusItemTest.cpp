@@ -28,8 +28,8 @@ protected:
         registerStatusItemTypes();
     }
     QVariant property(const StatusItem& item, const char* name) {
-        return test::busProperty(host->connection(), item.serviceName(), StatusItem::kItemPath, kItemInterface,
-                                 QString::fromLatin1(name));
+        return test::busProperty(host->connection(), item.serviceName(), StatusItem::kItemPath,
+                                 kItemInterface, QString::fromLatin1(name));
     }
     test::PrivateBus bus;
     std::unique_ptr<BusConnection> app, host;
@@ -50,9 +50,11 @@ TEST_F(StatusNotifier, RegistersOnceAndPublishesItsState) {
     item.setTitle(QStringLiteral("Paris 10:00"));
     item.setToolTip(QStringLiteral("Horalith"), QStringLiteral("Paris 10:00"));
     // A label colour with alpha: the bytes go out as A, R, G, B whatever the host's order.
-    item.setImage(filled(11, 10, QColor(0x11, 0x22, 0x33, 0x80)), filled(22, 20, QColor(0x11, 0x22, 0x33, 0x80)));
+    item.setImage(filled(11, 10, QColor(0x11, 0x22, 0x33, 0x80)),
+                  filled(22, 20, QColor(0x11, 0x22, 0x33, 0x80)));
     item.show();
-    ASSERT_TRUE(test::waitUntil([&] { return item.presentation() == StatusItem::Presentation::StatusNotifier; }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return item.presentation() == StatusItem::Presentation::StatusNotifier; }));
     EXPECT_EQ(watcher->registrations(), QStringList{item.serviceName()});
     EXPECT_TRUE(item.serviceName().startsWith(
         QStringLiteral("org.kde.StatusNotifierItem-%1-").arg(QCoreApplication::applicationPid())));
@@ -76,11 +78,12 @@ TEST_F(StatusNotifier, RegistersOnceAndPublishesItsState) {
     EXPECT_EQ(tip.title, "Horalith");
     EXPECT_EQ(tip.description, "Paris 10:00");
     // The menu is there at the advertised path.
-    const QDBusMessage layout = test::callAndWait(
-        host->connection(), QDBusMessage::createMethodCall(item.serviceName(), StatusItem::kMenuPath,
-                                                           QStringLiteral("com.canonical.dbusmenu"),
-                                                           QStringLiteral("AboutToShow"))
-                                << 0);
+    const QDBusMessage layout =
+        test::callAndWait(host->connection(),
+                          QDBusMessage::createMethodCall(item.serviceName(), StatusItem::kMenuPath,
+                                                         QStringLiteral("com.canonical.dbusmenu"),
+                                                         QStringLiteral("AboutToShow"))
+                              << 0);
     EXPECT_EQ(layout.type(), QDBusMessage::ReplyMessage) << layout.errorMessage().toStdString();
 }
 
@@ -88,7 +91,8 @@ TEST_F(StatusNotifier, SignalsOnlyRealChanges) {
     ASSERT_TRUE(watcher->start());
     StatusItem item(app->connection(), false);
     item.show();
-    ASSERT_TRUE(test::waitUntil([&] { return item.presentation() == StatusItem::Presentation::StatusNotifier; }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return item.presentation() == StatusItem::Presentation::StatusNotifier; }));
     test::BusSignalRecorder seen(host->connection(), StatusItem::kItemPath, kItemInterface);
     test::settle(50);
 
@@ -116,9 +120,11 @@ TEST_F(StatusNotifier, EachNewWatcherGetsTheItemAgain) {
     EXPECT_EQ(item.presentation(), StatusItem::Presentation::None); // no watcher, no tray
     ASSERT_TRUE(watcher->start());
     ASSERT_TRUE(test::waitUntil([&] { return watcher->registrations().size() == 1; }));
-    EXPECT_TRUE(test::waitUntil([&] { return item.presentation() == StatusItem::Presentation::StatusNotifier; }));
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return item.presentation() == StatusItem::Presentation::StatusNotifier; }));
     watcher->stop();
-    EXPECT_TRUE(test::waitUntil([&] { return item.presentation() == StatusItem::Presentation::None; }));
+    EXPECT_TRUE(
+        test::waitUntil([&] { return item.presentation() == StatusItem::Presentation::None; }));
     ASSERT_TRUE(watcher->start());
     ASSERT_TRUE(test::waitUntil([&] { return watcher->registrations().size() == 2; }));
     EXPECT_EQ(watcher->registrations()[1], item.serviceName());
@@ -139,13 +145,15 @@ TEST_F(StatusNotifier, ActivateAndContextMenuPopTheMenu) {
     StatusItem item(app->connection(), false);
     item.setMenu(&menu);
     item.show();
-    ASSERT_TRUE(test::waitUntil([&] { return item.presentation() == StatusItem::Presentation::StatusNotifier; }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return item.presentation() == StatusItem::Presentation::StatusNotifier; }));
     for (const char* method : {"Activate", "ContextMenu"}) {
         menu.hide();
-        QDBusMessage call = QDBusMessage::createMethodCall(item.serviceName(), StatusItem::kItemPath, kItemInterface,
-                                                           QString::fromLatin1(method));
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            item.serviceName(), StatusItem::kItemPath, kItemInterface, QString::fromLatin1(method));
         call << 40 << 5;
-        EXPECT_EQ(test::callAndWait(host->connection(), call).type(), QDBusMessage::ReplyMessage) << method;
+        EXPECT_EQ(test::callAndWait(host->connection(), call).type(), QDBusMessage::ReplyMessage)
+            << method;
         EXPECT_TRUE(test::waitUntil([&] { return menu.isVisible(); })) << method;
     }
     menu.hide();
@@ -155,10 +163,11 @@ TEST_F(StatusNotifier, ActivateAndContextMenuPopTheMenu) {
 TEST(StatusItemWithoutTray, ShowsNothingAndComplainsOfNothing) {
     static int warnings = 0;
     warnings = 0;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            ++warnings;
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+            if (type != QtDebugMsg && type != QtInfoMsg)
+                ++warnings;
+        });
     {
         BusConnection none(QStringLiteral("unix:path=/nonexistent/horalith-bus"));
         QMenu menu;

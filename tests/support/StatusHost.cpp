@@ -7,7 +7,8 @@
 
 namespace hrl::test {
 
-QDBusMessage callAndWait(const QDBusConnection& connection, const QDBusMessage& call, int timeoutMs) {
+QDBusMessage callAndWait(const QDBusConnection& connection, const QDBusMessage& call,
+                         int timeoutMs) {
     QDBusPendingCall pending = connection.asyncCall(call, timeoutMs);
     waitUntil([&] { return pending.isFinished(); }, timeoutMs + 1000);
     return pending.reply();
@@ -15,8 +16,8 @@ QDBusMessage callAndWait(const QDBusConnection& connection, const QDBusMessage& 
 
 QVariant busProperty(const QDBusConnection& connection, const QString& service, const QString& path,
                      const QString& interface, const QString& name) {
-    QDBusMessage get = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get.setArguments({interface, name});
     const QDBusMessage reply = callAndWait(connection, get);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -40,12 +41,18 @@ FakeStatusNotifierWatcher::~FakeStatusNotifierWatcher() {
     QDBusConnection::disconnectFromBus(m_name);
 }
 
-bool FakeStatusNotifierWatcher::start() { return m_connection.registerService(kWatcher); }
+bool FakeStatusNotifierWatcher::start() {
+    return m_connection.registerService(kWatcher);
+}
 
-void FakeStatusNotifierWatcher::stop() { m_connection.unregisterService(kWatcher); }
+void FakeStatusNotifierWatcher::stop() {
+    m_connection.unregisterService(kWatcher);
+}
 
-bool FakeStatusNotifierWatcher::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
-    if (message.interface() == kWatcher && message.member() == QLatin1String("RegisterStatusNotifierItem") &&
+bool FakeStatusNotifierWatcher::handleMessage(const QDBusMessage& message,
+                                              const QDBusConnection& connection) {
+    if (message.interface() == kWatcher &&
+        message.member() == QLatin1String("RegisterStatusNotifierItem") &&
         !message.arguments().isEmpty()) {
         m_registrations.append(message.arguments().first().toString());
         connection.send(message.createReply());
@@ -67,17 +74,21 @@ bool FakeStatusNotifierWatcher::handleMessage(const QDBusMessage& message, const
 }
 
 QString FakeStatusNotifierWatcher::introspect(const QString&) const {
-    return QStringLiteral("<interface name=\"org.kde.StatusNotifierWatcher\">"
-                          "<method name=\"RegisterStatusNotifierItem\"><arg type=\"s\" direction=\"in\"/></method>"
-                          "<property name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/>"
-                          "</interface>");
+    return QStringLiteral(
+        "<interface name=\"org.kde.StatusNotifierWatcher\">"
+        "<method name=\"RegisterStatusNotifierItem\"><arg type=\"s\" direction=\"in\"/></method>"
+        "<property name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/>"
+        "</interface>");
 }
 
-BusSignalRecorder::BusSignalRecorder(QDBusConnection connection, const QString& path, const QString& interface) {
+BusSignalRecorder::BusSignalRecorder(QDBusConnection connection, const QString& path,
+                                     const QString& interface) {
     connection.connect(QString(), path, interface, QString(), this, SLOT(record(QDBusMessage)));
 }
 
-qsizetype BusSignalRecorder::count(const QString& member) const { return named(member).size(); }
+qsizetype BusSignalRecorder::count(const QString& member) const {
+    return named(member).size();
+}
 
 QList<QDBusMessage> BusSignalRecorder::named(const QString& member) const {
     QList<QDBusMessage> out;

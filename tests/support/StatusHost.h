@@ -13,7 +13,8 @@
 namespace hrl::test {
 
 // Sends `call` and runs the event loop until its reply (or an error after `timeoutMs`).
-QDBusMessage callAndWait(const QDBusConnection& connection, const QDBusMessage& call, int timeoutMs = 5000);
+QDBusMessage callAndWait(const QDBusConnection& connection, const QDBusMessage& call,
+                         int timeoutMs = 5000);
 // org.freedesktop.DBus.Properties.Get; an invalid variant on error.
 QVariant busProperty(const QDBusConnection& connection, const QString& service, const QString& path,
                      const QString& interface, const QString& name);
