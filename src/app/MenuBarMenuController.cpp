@@ -122,7 +122,7 @@ const TextMeasurer& MenuBarMenuController::measurer() const {
     if (!m_font) {
         QFont font = QApplication::font();
         font.setPixelSize(int(kFontSize));
-        const_cast<MenuBarMenuController*>(this)->m_font = std::make_unique<FontTextMeasurer>(font);
+        m_font = std::make_unique<FontTextMeasurer>(font);
     }
     return *m_font;
 }

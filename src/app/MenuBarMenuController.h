@@ -130,7 +130,7 @@ private:
     std::unique_ptr<StatusItem> m_statusItem;
     std::unique_ptr<QMenu> m_menu;
     // The item's text measures while rotating (the 12-pixel system font).
-    std::unique_ptr<TextMeasurer> m_font;
+    mutable std::unique_ptr<TextMeasurer> m_font;
     qsizetype m_numberOfItems = 0;
     qint64 m_menuBarStyle = 0;
     qint64 m_format = 0;

@@ -253,11 +253,11 @@ QDBusVariant DBusMenuExporter::getProperty(int id, const QString& name) {
 // ---- Events ----
 
 bool DBusMenuExporter::prepare(QMenu* menu) {
-    const uint before = m_revision;
+    const quint64 before = m_changes;
     if (menu == m_menu)
         m_rootPrepared = now();
     Q_EMIT menu->aboutToShow();
-    return m_revision != before;
+    return m_changes != before;
 }
 
 void DBusMenuExporter::event(int id, const QString& eventId, const QDBusVariant& data,
@@ -349,6 +349,7 @@ void DBusMenuExporter::layoutChanged(const QMenu* menu) {
     if (id < 0)
         return;
     ++m_revision;
+    ++m_changes;
     m_changedLayouts.insert(id);
     scheduleFlush();
 }
@@ -358,6 +359,7 @@ void DBusMenuExporter::propertiesChanged(QAction* action) {
     if (it == m_ids.constEnd())
         return;
     m_changedItems.insert(it.value());
+    ++m_changes;
     scheduleFlush();
 }
 

@@ -68,7 +68,8 @@ private:
     QVariantMap propertiesFor(int id);
     QVariantMap propertiesOf(QAction* action);
     DBusMenuLayoutItem layoutFor(int id, int depth, const QStringList& names);
-    // Emits aboutToShow of the menu; whether its layout changed meanwhile.
+    // Emits aboutToShow of the menu; whether that changed any item or the layout (the host
+    // then reads the menu again).
     bool prepare(QMenu* menu);
     void layoutChanged(const QMenu* menu);
     void propertiesChanged(QAction* action);
@@ -83,6 +84,8 @@ private:
     DBusMenuAdaptor* m_adaptor = nullptr;
     bool m_registered = false;
     uint m_revision = 1;
+    // Counts every change of the tree, so that AboutToShow can tell whether its filling changed anything.
+    quint64 m_changes = 0;
     int m_nextId = 1;
     QHash<QAction*, int> m_ids;
     QHash<int, QPointer<QAction>> m_actions;

@@ -209,8 +209,9 @@ TEST_F(DBusMenu, EventsOpenFillAndTrigger) {
     EXPECT_EQ(layout().children[0].properties.value("label").toString(), "Fill 1");
     time.source.advance(1.0);
     EXPECT_EQ(layout().children[0].properties.value("label").toString(), "Fill 2");
-    // AboutToShow and "opened" always fill.
-    EXPECT_EQ(call(QStringLiteral("AboutToShow"), {0}).type(), QDBusMessage::ReplyMessage);
+    // AboutToShow and "opened" always fill; a fill that changed titles asks for a new read.
+    const QDBusMessage shown = call(QStringLiteral("AboutToShow"), {0});
+    EXPECT_EQ(shown.arguments().value(0), QVariant(true));
     EXPECT_EQ(fills, 3);
     event(0, "opened");
     EXPECT_EQ(fills, 4);
