@@ -10,7 +10,6 @@
 
 #include <QFont>
 #include <QObject>
-#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>

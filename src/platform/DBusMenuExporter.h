@@ -84,7 +84,8 @@ private:
     DBusMenuAdaptor* m_adaptor = nullptr;
     bool m_registered = false;
     uint m_revision = 1;
-    // Counts every change of the tree, so that AboutToShow can tell whether its filling changed anything.
+    // Counts every change of the tree, so that AboutToShow can tell whether its filling changed
+    // anything.
     quint64 m_changes = 0;
     int m_nextId = 1;
     QHash<QAction*, int> m_ids;

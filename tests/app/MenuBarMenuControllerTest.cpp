@@ -648,3 +648,34 @@ TEST_F(MenuBar, InATrayOverTheBus) {
 
 } // namespace
 } // namespace hrl
+
+namespace hrl {
+namespace {
+
+struct RotationRecorder : MenuBarClocks {
+    explicit RotationRecorder(QStringList& calls) : calls(calls) {}
+    void startRotation() override { calls << "start"; }
+    void stopRotation() override { calls << "stop"; }
+    void removeClocksFromMenuBar(bool releasing) override {
+        calls << (releasing ? "remove" : "leave");
+    }
+    QStringList& calls;
+};
+
+TEST(AppControllerMenuBar, RotationReachesTheControllerOnlyWhileThereIsOne) {
+    QStringList calls;
+    Services services;
+    AppCollaborators with;
+    with.makeMenuBarClocks = [&] { return std::make_unique<RotationRecorder>(calls); };
+    AppController app(services, std::move(with));
+    app.startRotationInMenuBar(); // no clocks in the menu bar yet
+    app.showClocksInMenuBar();
+    app.stopRotationInMenuBar();
+    app.startRotationInMenuBar();
+    app.removeClocksFromMenuBar();
+    app.stopRotationInMenuBar();
+    EXPECT_EQ(calls, (QStringList{"stop", "start", "remove"}));
+}
+
+} // namespace
+} // namespace hrl
