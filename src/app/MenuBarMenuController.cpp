@@ -227,16 +227,18 @@ void MenuBarMenuController::_rotateClocks() {
     }
     const Date date = now();
     const double elapsed = date.secondsSince(*m_clockStartDate);
+    // After the list shrank, the turn goes on from its end.
+    const bool inList = m_clockIndex >= 0 && m_clockIndex < list.numClocks();
+    const qsizetype from = inList ? m_clockIndex : list.numClocks() - 1;
     if (elapsed >= prefs().doubleForKey(key::MenuBarDelay) - kDelaySlack) {
-        m_clockIndex =
-            list.nextVisibleClockInMenuBarForIndex(std::min(m_clockIndex, list.numClocks() - 1));
+        m_clockIndex = list.nextVisibleClockInMenuBarForIndex(from);
         m_clockStartDate = date;
-    } else if (elapsed < 0) {
-        m_clockStartDate = date; // the clock was set back: the same clock starts again
+    } else {
+        if (elapsed < 0)
+            m_clockStartDate = date; // the clock was set back: the same clock starts again
+        if (!inList || !list.isVisibleInMenuBarAtIndex(m_clockIndex))
+            m_clockIndex = list.nextVisibleClockInMenuBarForIndex(from); // it left the menu bar
     }
-    if (m_clockIndex < 0 || m_clockIndex >= list.numClocks() ||
-        !list.isVisibleInMenuBarAtIndex(m_clockIndex))
-        m_clockIndex = list.nextVisibleClockInMenuBarForIndex(list.numClocks() - 1);
     if (m_checkSize)
         resize(date);
     _setImageAndTitleForDate(date);

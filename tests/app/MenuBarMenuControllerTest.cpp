@@ -459,6 +459,13 @@ TEST_F(MenuBar, ClockChangesRestartOrLeaveTheRotation) {
     EXPECT_EQ(c.clockIndex(), 1);
     post(msg::ClocksChanged, {{msg::ClocksOrderChangedKey, true}});
     EXPECT_EQ(c.clockIndex(), 0);
+    // The clock shown leaves the menu bar: the next one takes its place at once.
+    list->addClock(clockIn("c2", 2, 0));
+    list->setIsVisible(false, 0, field::VisibleInMenuBar);
+    post(msg::ClocksChanged);
+    EXPECT_EQ(c.clockIndex(), 1);
+    list->removeClockAtIndex(2);
+    list->setIsVisible(true, 0, field::VisibleInMenuBar);
     // The last clock leaves the menu bar: the icon, not a clock that is not there.
     list->setIsVisible(false, 0, field::VisibleInMenuBar);
     list->setIsVisible(false, 1, field::VisibleInMenuBar);
