@@ -81,6 +81,9 @@ public:
 class MenuBarClocks {
 public:
     virtual ~MenuBarClocks() = default;
+    // Shows the clocks in turn / the program's icon instead.
+    virtual void startRotation() = 0;
+    virtual void stopRotation() = 0;
     // `releasing`: the item goes for good (the program ends when false).
     virtual void removeClocksFromMenuBar(bool releasing) = 0;
 };

@@ -51,6 +51,9 @@ public:
     void stopRotationInDock();
     void showClocksInMenuBar();
     void removeClocksFromMenuBar();
+    // Nothing while the clocks are not in the menu bar.
+    void startRotationInMenuBar();
+    void stopRotationInMenuBar();
 
     // Makes the weather window on first use (centred then) and brings it to front.
     void showWeatherReports();

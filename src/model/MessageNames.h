@@ -37,6 +37,16 @@ inline constexpr QLatin1String ShowRecentChanged{"Horalith Message Show Recent C
 inline constexpr QLatin1String DateStyleChanged{"Horalith Message Date Style Changed"};
 inline constexpr QLatin1String UnitsChanged{"Horalith Message Units Changed"};
 
+// Posted by the Clocks pane after it changed the clocks.
+inline constexpr QLatin1String ClocksChangedFromPane{"Horalith Message Clocks Changed From Pane"};
+// Posted after the Dock icon was shown or hidden while running.
+inline constexpr QLatin1String DockIconVisibilityChanged{"Horalith Message Dock Icon Visibility Changed"};
+// Posted by the Menu Bar and Menus preferences after they stored a menu-bar setting.
+inline constexpr QLatin1String MenuBarMenuOptionsChanged{"Horalith Message Menu Bar Menu Options Changed"};
+inline constexpr QLatin1String MenuBarMenuDisplayChanged{"Horalith Message Menu Bar Menu Display Changed"};
+inline constexpr QLatin1String MenuBarMenuDelayChanged{"Horalith Message Menu Bar Menu Delay Changed"};
+inline constexpr QLatin1String MenuBarMenuFixedWidthChanged{"Horalith Message Menu Bar Menu Fixed Width Changed"};
+
 // The date and time service, one second after a system change (no object, no user info):
 // the user's formats changed; the local time, zone or date changed.
 inline constexpr QLatin1String DateTimePreferencesDidChange{"VLDateTimePreferencesDidChangeNotification"};

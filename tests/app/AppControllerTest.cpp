@@ -126,6 +126,8 @@ struct Palette : ClocksPaletteWindow {
 struct MenuBar : MenuBarClocks {
     explicit MenuBar(Calls& c) : calls(c) {}
     void removeClocksFromMenuBar(bool releasing) override { calls(QStringLiteral("menu bar removed %1").arg(releasing)); }
+    void startRotation() override { calls("menu bar rotation start"); }
+    void stopRotation() override { calls("menu bar rotation stop"); }
     Calls& calls;
 };
 
