@@ -11,6 +11,9 @@ inline constexpr QLatin1String Object{"com.vellora.Horalith4"};
 inline constexpr QLatin1String PaletteDisplayChanged{"Horalith Message Palette Display Changed"};
 inline constexpr QLatin1String PaletteFontsChanged{"Horalith Message Palette Fonts Changed"};
 
+// The taskbar icon was shown or hidden while running (no user info).
+inline constexpr QLatin1String DockIconVisibilityChanged{"Horalith Message Dock Icon Visibility Changed"};
+
 // The clock list announces every change of its clocks.
 inline constexpr QLatin1String ClocksChanged{"Horalith Message Clocks Changed"};
 // Posted by the palette after it changed clocks (order, visibility) or one of its settings.
