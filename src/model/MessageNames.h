@@ -14,8 +14,17 @@ inline constexpr QLatin1String PaletteFontsChanged{"Horalith Message Palette Fon
 // The taskbar icon was shown or hidden while running (no user info).
 inline constexpr QLatin1String DockIconVisibilityChanged{"Horalith Message Dock Icon Visibility Changed"};
 
+// Posted by the Dock preferences after they stored a change of the Dock clocks' look.
+inline constexpr QLatin1String DockDelayChanged{"Horalith Message Dock Delay Changed"};
+inline constexpr QLatin1String DockStyleChanged{"Horalith Message Dock Style Changed"};
+inline constexpr QLatin1String DockEffectChanged{"Horalith Message Dock Effect Changed"};
+inline constexpr QLatin1String DockBackgroundChanged{"Horalith Message Dock Background Changed"};
+inline constexpr QLatin1String DockFormatChanged{"Horalith Message Dock Format Changed"};
+
 // The clock list announces every change of its clocks.
 inline constexpr QLatin1String ClocksChanged{"Horalith Message Clocks Changed"};
+// Posted by the Clocks pane after it changed clocks.
+inline constexpr QLatin1String ClocksChangedFromPane{"Horalith Message Clocks Changed From Pane"};
 // Posted by the palette after it changed clocks (order, visibility) or one of its settings.
 inline constexpr QLatin1String ClocksChangedFromPalette{"Horalith Message Clocks Changed From Palette"};
 inline constexpr QLatin1String PalettePreferencesChangedFromPalette{
