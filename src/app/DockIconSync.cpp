@@ -8,7 +8,9 @@
 
 namespace hrl {
 
-bool DockIconSync::applicationIconInDockIsVisible() const { return m_manager.applicationIconInDockIsVisible(); }
+bool DockIconSync::applicationIconInDockIsVisible() const {
+    return m_manager.applicationIconInDockIsVisible();
+}
 
 bool DockIconSync::syncApplicationIconInDockIsVisible(bool* restart) {
     const bool visible = !gPreferences->boolForKey(key::HideDockIcon);

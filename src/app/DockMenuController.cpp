@@ -22,8 +22,12 @@ constexpr double kOneClockInterval = 3600;
 constexpr double kBeat = 86.4;
 constexpr double kDelayTolerance = 0.001;
 
-qint64 dockEffect() { return gPreferences->integerForKey(key::DockEffect); }
-double dockDelay() { return gPreferences->doubleForKey(key::DockDelay); }
+qint64 dockEffect() {
+    return gPreferences->integerForKey(key::DockEffect);
+}
+double dockDelay() {
+    return gPreferences->doubleForKey(key::DockDelay);
+}
 
 } // namespace
 
@@ -32,7 +36,8 @@ void WindowIconSink::setApplicationIconImage(const QImage& image) {
 }
 
 void WindowIconSink::setNormalApplicationIcon() {
-    const QString path = Bundle::mainBundle().pathForResource(QStringLiteral("Horalith"), QStringLiteral("png"));
+    const QString path =
+        Bundle::mainBundle().pathForResource(QStringLiteral("Horalith"), QStringLiteral("png"));
     QGuiApplication::setWindowIcon(path.isEmpty() ? QIcon() : QIcon(path));
 }
 
@@ -52,7 +57,8 @@ DockMenuController::DockMenuController(DrawerFactory makeDrawer, DockIconSink& s
         m_drawer->setTruncateCity(gPreferences->boolForKey(key::ShortenCityInDock));
         _rotateClocks();
     });
-    for (QLatin1String name : {msg::ClocksChanged, msg::ClocksChangedFromPane, msg::ClocksChangedFromPalette})
+    for (QLatin1String name :
+         {msg::ClocksChanged, msg::ClocksChangedFromPane, msg::ClocksChangedFromPalette})
         NotificationCenter::defaultCenter().addObserver(this, QString(name), QString(msg::Object),
                                                         [this](const Notification& n) {
                                                             if (m_rotateClocksTimer)
@@ -60,18 +66,22 @@ DockMenuController::DockMenuController(DrawerFactory makeDrawer, DockIconSink& s
                                                         });
 }
 
-DockMenuController::~DockMenuController() { NotificationCenter::defaultCenter().removeObserver(this); }
+DockMenuController::~DockMenuController() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 void DockMenuController::observe(const QString& name, std::function<void()> handler) {
-    NotificationCenter::defaultCenter().addObserver(this, name, QString(msg::Object),
-                                                    [this, handler = std::move(handler)](const Notification&) {
-                                                        if (m_rotateClocksTimer)
-                                                            handler();
-                                                    });
+    NotificationCenter::defaultCenter().addObserver(
+        this, name, QString(msg::Object),
+        [this, handler = std::move(handler)](const Notification&) {
+            if (m_rotateClocksTimer)
+                handler();
+        });
 }
 
 std::unique_ptr<DockFaceDrawer> DockMenuController::newDrawer() const {
-    return m_makeDrawer(gPreferences->integerForKey(key::DockStyle), gPreferences->integerForKey(key::LabelStyle),
+    return m_makeDrawer(gPreferences->integerForKey(key::DockStyle),
+                        gPreferences->integerForKey(key::LabelStyle),
                         gPreferences->boolForKey(key::DockDarkBackground),
                         gPreferences->boolForKey(key::ShortenCityInDock));
 }
@@ -84,7 +94,8 @@ void DockMenuController::startRotation() {
     const Date date = now();
     m_clockStartDate = date;
     _drawDockIconForIndex(m_clockIndex, date, false);
-    const double rotation = gClocksList->visibleClocksInDock() == 1 ? kOneClockInterval : dockDelay();
+    const double rotation =
+        gClocksList->visibleClocksInDock() == 1 ? kOneClockInterval : dockDelay();
     scheduleRotation(std::min(rotation, nextChangeInterval(m_clockIndex, date)));
 }
 
@@ -100,7 +111,8 @@ void DockMenuController::stopRotation() {
 void DockMenuController::scheduleRotation(double interval) {
     m_interval = interval;
     m_rotateClocksTimer = makeTimer();
-    m_rotateClocksTimer->startRepeating(now().addingSeconds(interval), interval, [this] { _rotateClocks(); });
+    m_rotateClocksTimer->startRepeating(now().addingSeconds(interval), interval,
+                                        [this] { _rotateClocks(); });
 }
 
 double DockMenuController::nextChangeInterval(qsizetype index, Date date) const {
@@ -169,7 +181,8 @@ void DockMenuController::_drawDockIconForIndex(qsizetype index, Date date, bool 
     const qint64 effect = dockEffect();
     const double interval = _intervalForEffect(effect, dockDelay());
     m_effectTimer = makeTimer();
-    m_effectTimer->startRepeating(now().addingSeconds(interval), interval, [this, effect] { _playEffect(effect); });
+    m_effectTimer->startRepeating(now().addingSeconds(interval), interval,
+                                  [this, effect] { _playEffect(effect); });
 }
 
 double DockMenuController::_intervalForEffect(qint64 effect, double delay) {

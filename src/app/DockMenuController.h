@@ -53,8 +53,8 @@ class DockMenuController final : public DockClocks {
 public:
     // A new drawer of the face "DockStyle" selects, with the label style, dark background
     // and city shortening given.
-    using DrawerFactory = std::function<std::unique_ptr<DockFaceDrawer>(qint64 dockStyle, qint64 labelStyle,
-                                                                        bool darkBackground, bool truncateCity)>;
+    using DrawerFactory = std::function<std::unique_ptr<DockFaceDrawer>(
+        qint64 dockStyle, qint64 labelStyle, bool darkBackground, bool truncateCity)>;
     static constexpr int kIconSize = 128;
 
     DockMenuController(DrawerFactory makeDrawer, DockIconSink& sink);

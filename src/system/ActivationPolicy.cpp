@@ -17,7 +17,8 @@ void setActivationPolicy(ActivationPolicy policy) {
 }
 
 ActivationPolicy activationPolicy() {
-    return windowSystem().applicationSkipsTaskbar() ? ActivationPolicy::Accessory : ActivationPolicy::Regular;
+    return windowSystem().applicationSkipsTaskbar() ? ActivationPolicy::Accessory
+                                                    : ActivationPolicy::Regular;
 }
 
 } // namespace hrl

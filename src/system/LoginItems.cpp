@@ -34,13 +34,15 @@ QString resolveProgram(const QString& exec) {
     if (!program.contains(u'/'))
         return QStandardPaths::findExecutable(program);
     const QFileInfo info(program);
-    return info.isAbsolute() && info.isFile() && info.isExecutable() ? canonical(program) : QString();
+    return info.isAbsolute() && info.isFile() && info.isExecutable() ? canonical(program)
+                                                                     : QString();
 }
 
 } // namespace
 
 VLLoginItems::VLLoginItems(QString appPath, QString appCode, QString autostartFolder)
-    : m_appPath(canonical(appPath)), m_appCode(std::move(appCode)), m_folder(std::move(autostartFolder)) {}
+    : m_appPath(canonical(appPath)), m_appCode(std::move(appCode)),
+      m_folder(std::move(autostartFolder)) {}
 
 VLLoginItems::~VLLoginItems() {
     if (m_syncingThread) {
@@ -51,21 +53,24 @@ VLLoginItems::~VLLoginItems() {
 }
 
 QString VLLoginItems::defaultAutostartFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/autostart");
 }
 
 VLLoginItems& VLLoginItems::application() {
     static VLLoginItems* shared = [] {
         const Bundle& bundle = Bundle::mainBundle();
-        return new VLLoginItems(bundle.bundlePath(),
-                                bundle.objectForInfoDictionaryKey(QStringLiteral("CFBundleIdentifier")).string());
+        return new VLLoginItems(
+            bundle.bundlePath(),
+            bundle.objectForInfoDictionaryKey(QStringLiteral("CFBundleIdentifier")).string());
     }();
     return *shared;
 }
 
 QList<VLLoginItems::Entry> VLLoginItems::entries() const {
     QList<Entry> list;
-    const QStringList files = QDir(m_folder).entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name);
+    const QStringList files =
+        QDir(m_folder).entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name);
     for (const QString& name : files) {
         const QString path = m_folder + u'/' + name;
         const std::optional<DesktopEntry> entry = readDesktopEntry(path);
@@ -94,7 +99,8 @@ Array VLLoginItems::loginItems() const {
     return items;
 }
 
-qsizetype VLLoginItems::indexOfLoginItemWithValue(const Value& value, const QString& key, const Array& items) {
+qsizetype VLLoginItems::indexOfLoginItemWithValue(const Value& value, const QString& key,
+                                                  const Array& items) {
     if (value.isNull() || key.isEmpty())
         return -1;
     for (qsizetype i = 0; i < items.size(); ++i) {
@@ -112,7 +118,8 @@ bool VLLoginItems::pathInLoginItems(const QString& path) const {
 QString VLLoginItems::bundleOfProgram(const QString& program) {
     const QFileInfo macOS(QFileInfo(program).absolutePath());
     const QFileInfo contents(macOS.absolutePath());
-    if (macOS.fileName() != QLatin1String("MacOS") || contents.fileName() != QLatin1String("Contents"))
+    if (macOS.fileName() != QLatin1String("MacOS") ||
+        contents.fileName() != QLatin1String("Contents"))
         return {};
     return contents.absolutePath();
 }
@@ -128,7 +135,9 @@ bool VLLoginItems::_synchronize(bool add, bool background) {
                 removeEntry(e);
         } else if (const QString bundle = bundleOfProgram(e.program);
                    !bundle.isEmpty() &&
-                   Bundle(bundle).objectForInfoDictionaryKey(QStringLiteral("CFBundleIdentifier")).string() == m_appCode) {
+                   Bundle(bundle)
+                           .objectForInfoDictionaryKey(QStringLiteral("CFBundleIdentifier"))
+                           .string() == m_appCode) {
             if (canonical(bundle) == m_appPath) {
                 if (add)
                     present = true;
@@ -161,7 +170,8 @@ void VLLoginItems::_addToLoginItems() {
     if (QFileInfo::exists(path)) {
         const std::optional<DesktopEntry> existing = readDesktopEntry(path);
         if (!existing || existing->value(QString(kMarkerKey)) != m_appCode) {
-            qCWarning(lcSystem, "%s is not Horalith's: left as it is, no login item added", qPrintable(path));
+            qCWarning(lcSystem, "%s is not Horalith's: left as it is, no login item added",
+                      qPrintable(path));
             return;
         }
     }
@@ -175,12 +185,14 @@ void VLLoginItems::_addToLoginItems() {
                                            "Terminal=false\n"
                                            "%3=%4\n")
                                 .arg(desktopExecLine(program.isEmpty() ? m_appPath : program),
-                                     escapeDesktopString(m_appCode), QString(kMarkerKey), escapeDesktopString(m_appCode))
+                                     escapeDesktopString(m_appCode), QString(kMarkerKey),
+                                     escapeDesktopString(m_appCode))
                                 .toUtf8();
     QSaveFile file(path);
-    if (!QDir().mkpath(m_folder) || !file.open(QIODevice::WriteOnly) || file.write(text) != text.size() ||
-        !file.commit())
-        qCWarning(lcSystem, "Cannot write the login item %s: %s", qPrintable(path), qPrintable(file.errorString()));
+    if (!QDir().mkpath(m_folder) || !file.open(QIODevice::WriteOnly) ||
+        file.write(text) != text.size() || !file.commit())
+        qCWarning(lcSystem, "Cannot write the login item %s: %s", qPrintable(path),
+                  qPrintable(file.errorString()));
 }
 
 void VLLoginItems::_removeFromLoginItems() {
@@ -191,7 +203,9 @@ void VLLoginItems::_removeFromLoginItems() {
     }
 }
 
-void VLLoginItems::synchronizeLoginItems(bool add) { _synchronize(add, false); }
+void VLLoginItems::synchronizeLoginItems(bool add) {
+    _synchronize(add, false);
+}
 
 void VLLoginItems::setLoginItem(bool add) {
     const QString program = Bundle(m_appPath).executablePath();
@@ -214,7 +228,8 @@ void VLLoginItems::synchronizeLoginItemsInBackground(bool add) {
 }
 
 void VLLoginItems::scheduleCompletion() {
-    QMetaObject::invokeMethod(this, [this] { _syncCompleted(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { _syncCompleted(); }, Qt::QueuedConnection);
 }
 
 void VLLoginItems::stopSyncing() {

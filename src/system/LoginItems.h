@@ -29,7 +29,8 @@ public:
     static constexpr QLatin1String kFileName{"horalith.desktop"};
 
     // `appPath`: the application bundle; `appCode`: its bundle identifier.
-    VLLoginItems(QString appPath, QString appCode, QString autostartFolder = defaultAutostartFolder());
+    VLLoginItems(QString appPath, QString appCode,
+                 QString autostartFolder = defaultAutostartFolder());
     ~VLLoginItems() override;
     static QString defaultAutostartFolder();
     // The synchroniser of the main bundle, made on first use.
@@ -53,11 +54,14 @@ public:
     // deleted ones and left out. Empty when the folder cannot be read.
     Array loginItems() const;
     bool pathInLoginItems(const QString& path) const;
-    static qsizetype indexOfLoginItemWithValue(const Value& value, const QString& key, const Array& items);
+    static qsizetype indexOfLoginItemWithValue(const Value& value, const QString& key,
+                                               const Array& items);
 
     const QString& autostartFolder() const { return m_folder; }
     // Tests: called on the working thread after each entry, before the stop flag is read.
-    void setEntryObserver(std::function<void(qsizetype)> observer) { m_entryObserver = std::move(observer); }
+    void setEntryObserver(std::function<void(qsizetype)> observer) {
+        m_entryObserver = std::move(observer);
+    }
 
 private:
     // One entry file of the folder as the synchronisation sees it.

@@ -34,8 +34,12 @@ struct RecordingIcon : DockIconSink {
         double at;
         QImage image; // null: the normal icon
     };
-    void setApplicationIconImage(const QImage& image) override { shown.append({now().timeIntervalSinceReferenceDate(), image}); }
-    void setNormalApplicationIcon() override { shown.append({now().timeIntervalSinceReferenceDate(), QImage()}); }
+    void setApplicationIconImage(const QImage& image) override {
+        shown.append({now().timeIntervalSinceReferenceDate(), image});
+    }
+    void setNormalApplicationIcon() override {
+        shown.append({now().timeIntervalSinceReferenceDate(), QImage()});
+    }
     QList<Shown> shown;
 };
 
@@ -66,7 +70,9 @@ protected:
     void post(const QString& name, const Dict& userInfo = {}) {
         NotificationCenter::defaultCenter().post(name, QString(msg::Object), userInfo);
     }
-    double elapsed(const RecordingIcon::Shown& s) const { return s.at - startDate.timeIntervalSinceReferenceDate(); }
+    double elapsed(const RecordingIcon::Shown& s) const {
+        return s.at - startDate.timeIntervalSinceReferenceDate();
+    }
 
     Date startDate = now();
     std::unique_ptr<ClocksList> list;
@@ -176,7 +182,9 @@ TEST_F(DockClocksTest, ATickDuringAnEffectShowsTheNewPictureAtOnce) {
 TEST_F(DockClocksTest, AChangedOrderStartsAgainAtTheFirstClockWithoutEffect) {
     prefs.setDouble(key::DockDelay, 3);
     prefs.setInteger(key::DockEffect, 1);
-    QList<Dict> clocks{inDock("a"), test::withField(test::zoneClock("hidden", 1, 0), field::VisibleInDock, false), inDock("b"), inDock("c")};
+    QList<Dict> clocks{
+        inDock("a"), test::withField(test::zoneClock("hidden", 1, 0), field::VisibleInDock, false),
+        inDock("b"), inDock("c")};
     start(clocks);
     time.source.advance(3.5);
     EXPECT_EQ(dock->clockIndex(), 2);
@@ -184,7 +192,8 @@ TEST_F(DockClocksTest, AChangedOrderStartsAgainAtTheFirstClockWithoutEffect) {
     drawn.clear();
     // Not about the Dock: nothing happens.
     post(QString(msg::ClocksChangedFromPalette),
-         {{QString(msg::ChangeAffectsKey), Array{QString(field::Visible)}}, {QString(msg::ClocksOrderChangedKey), true}});
+         {{QString(msg::ChangeAffectsKey), Array{QString(field::Visible)}},
+          {QString(msg::ClocksOrderChangedKey), true}});
     EXPECT_TRUE(drawn.isEmpty());
     post(QString(msg::ClocksChangedFromPane), {{QString(msg::ClocksOrderChangedKey), true}});
     EXPECT_EQ(drawn, QList<qsizetype>{0});

@@ -37,11 +37,13 @@ constexpr const char* kSessionVariable = "HRL_X11_DOCK_SESSION";
 TEST(X11DockSession, TaskbarStatesAndIconUnderXvfbAndOpenbox) {
     if (test::inX11Session(kSessionVariable))
         GTEST_SKIP() << "already inside the session";
-    const test::X11SessionRun run = test::runInX11Session(QStringLiteral("X11Dock.*"), kSessionVariable);
+    const test::X11SessionRun run =
+        test::runInX11Session(QStringLiteral("X11Dock.*"), kSessionVariable);
     if (!run.missing.isEmpty())
         GTEST_SKIP() << qPrintable(run.missing) << " is not installed (scripts/deps)";
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.output);
-    EXPECT_TRUE(run.output.contains(QLatin1String("[  PASSED  ]")) && !run.output.contains(QLatin1String("SKIPPED")))
+    EXPECT_TRUE(run.output.contains(QLatin1String("[  PASSED  ]")) &&
+                !run.output.contains(QLatin1String("SKIPPED")))
         << qPrintable(run.output);
 }
 
@@ -65,16 +67,21 @@ QString output(const QString& program, const QStringList& args) {
     p.waitForFinished(10000);
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
-QString windowId(const QWidget& w) { return QStringLiteral("0x") + QString::number(w.winId(), 16); }
+QString windowId(const QWidget& w) {
+    return QStringLiteral("0x") + QString::number(w.winId(), 16);
+}
 QString state(const QWidget& w) {
-    return output(QStringLiteral("xprop"), {QStringLiteral("-id"), windowId(w), QStringLiteral("_NET_WM_STATE")});
+    return output(QStringLiteral("xprop"),
+                  {QStringLiteral("-id"), windowId(w), QStringLiteral("_NET_WM_STATE")});
 }
 bool skips(const QWidget& w) {
     const QString s = state(w);
-    return s.contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR")) && s.contains(QLatin1String("_NET_WM_STATE_SKIP_PAGER"));
+    return s.contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR")) &&
+           s.contains(QLatin1String("_NET_WM_STATE_SKIP_PAGER"));
 }
 bool viewable(const QWidget& w) {
-    return output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), windowId(w)}).contains(QLatin1String("IsViewable"));
+    return output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), windowId(w)})
+        .contains(QLatin1String("IsViewable"));
 }
 
 struct Services : ApplicationServices {
@@ -113,7 +120,8 @@ TEST_F(X11Dock, HidingTheIconTakesEveryWindowOutOfTheTaskbar) {
     AppController controller(services, {});
     int notices = 0;
     NotificationCenter::defaultCenter().addObserver(this, QString(msg::DockIconVisibilityChanged),
-                                                    QString(msg::Object), [&notices](const Notification&) { ++notices; });
+                                                    QString(msg::Object),
+                                                    [&notices](const Notification&) { ++notices; });
     QMainWindow mapped;
     mapped.menuBar()->addMenu(QStringLiteral("File"));
     QWidget palette; // a window that stays out of the taskbar by its own wish
@@ -156,9 +164,13 @@ QImage netWmIcon(const QWidget& w) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11->connection();
     const char name[] = "_NET_WM_ICON";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, true, sizeof name - 1, name), nullptr);
-    xcb_get_property_reply_t* r = xcb_get_property_reply(
-        c, xcb_get_property(c, false, xcb_window_t(w.winId()), atom->atom, XCB_ATOM_CARDINAL, 0, 1 << 20), nullptr);
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, true, sizeof name - 1, name), nullptr);
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c,
+                               xcb_get_property(c, false, xcb_window_t(w.winId()), atom->atom,
+                                                XCB_ATOM_CARDINAL, 0, 1 << 20),
+                               nullptr);
     std::free(atom);
     QImage image;
     if (r && r->format == 32 && xcb_get_property_value_length(r) >= 8) {

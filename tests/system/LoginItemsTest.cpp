@@ -1,8 +1,8 @@
 // The autostart entry of the program on fixture folders: what a synchronisation adds,
 // keeps and removes, a cancelled background run, and the entry as desktop-file-validate
 // and GIO (the launcher of GNOME and others) read it.
-#include "system/DesktopEntry.h"
 #include "system/LoginItems.h"
+#include "system/DesktopEntry.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
@@ -45,10 +45,12 @@ struct LoginFolder {
         exe.setPermissions(exe.permissions() | QFileDevice::ExeOwner);
         return path;
     }
-    void entry(const QString& file, const QString& name, const QString& exec, bool marked, const char* extra = "") {
+    void entry(const QString& file, const QString& name, const QString& exec, bool marked,
+               const char* extra = "") {
         QFile f(autostart + u'/' + file);
         f.open(QIODevice::WriteOnly);
-        f.write("[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=" + exec.toUtf8() + "\n" +
+        f.write("[Desktop Entry]\nType=Application\nName=" + name.toUtf8() +
+                "\nExec=" + exec.toUtf8() + "\n" +
                 (marked ? "X-Vellora-BundleIdentifier=com.vellora.Horalith4\n" : "") + extra);
     }
     QStringList files() const { return QDir(autostart).entryList(QDir::Files, QDir::Name); }
@@ -57,7 +59,8 @@ struct LoginFolder {
 struct NoticeCounter {
     int count = 0;
     NoticeCounter() {
-        NotificationCenter::defaultCenter().addObserver(this, QString(msg::LoginItemsDidExitThread), std::nullopt,
+        NotificationCenter::defaultCenter().addObserver(this, QString(msg::LoginItemsDidExitThread),
+                                                        std::nullopt,
                                                         [this](const Notification&) { ++count; });
     }
     ~NoticeCounter() { NotificationCenter::defaultCenter().removeObserver(this); }
@@ -113,7 +116,8 @@ TEST(LoginItems, ASynchronisationTidiesOnlyOurMarkedEntries) {
     LoginFolder f;
     const QString app = f.bundle(QStringLiteral("Apps/Horalith.app"));
     const QString old = f.bundle(QStringLiteral("Old/Horalith.app"));
-    const QString other = f.bundle(QStringLiteral("Other/Horalith.app"), QStringLiteral("org.example.Other"));
+    const QString other =
+        f.bundle(QStringLiteral("Other/Horalith.app"), QStringLiteral("org.example.Other"));
     const QString exe = QStringLiteral("/Contents/MacOS/Horalith");
     f.entry("horalith.desktop", "Horalith", desktopExecLine(app + exe), true);
     f.entry("copy.desktop", "Horalith", desktopExecLine(old + exe), true);
@@ -128,17 +132,20 @@ TEST(LoginItems, ASynchronisationTidiesOnlyOurMarkedEntries) {
     VLLoginItems items(app, kId, f.autostart);
     const Array listed = items.loginItems();
     EXPECT_EQ(listed.size(), 8) << "a Hidden entry is a deleted one";
-    EXPECT_EQ(VLLoginItems::indexOfLoginItemWithValue(QStandardPaths::findExecutable("true"), "Path", listed), 1);
+    EXPECT_EQ(VLLoginItems::indexOfLoginItemWithValue(QStandardPaths::findExecutable("true"),
+                                                      "Path", listed),
+              1);
     EXPECT_EQ(VLLoginItems::indexOfLoginItemWithValue(Value(), "Path", listed), -1);
     EXPECT_FALSE(listed[2].dict().contains("Path")) << "horalith-notes does not resolve";
 
     items.synchronizeLoginItems(true);
     EXPECT_EQ(f.files(), (QStringList{"deleted.desktop", "editor.desktop", "horalith-notes.desktop",
-                                      "horalith.desktop", "not-ours.desktop", "stale-other-name.desktop",
-                                      "users-copy.desktop"}));
+                                      "horalith.desktop", "not-ours.desktop",
+                                      "stale-other-name.desktop", "users-copy.desktop"}));
     items.synchronizeLoginItems(false);
-    EXPECT_EQ(f.files(), (QStringList{"deleted.desktop", "editor.desktop", "horalith-notes.desktop",
-                                      "not-ours.desktop", "stale-other-name.desktop", "users-copy.desktop"}));
+    EXPECT_EQ(f.files(),
+              (QStringList{"deleted.desktop", "editor.desktop", "horalith-notes.desktop",
+                           "not-ours.desktop", "stale-other-name.desktop", "users-copy.desktop"}));
 }
 
 TEST(LoginItems, AnUnmarkedFileOfOurNameIsNeverOverwritten) {
@@ -189,7 +196,8 @@ TEST(LoginItems, ABackgroundRunCompletesOnceAndACancelledOneAddsNothing) {
 TEST(LoginItems, ExecQuotingKeepsEveryCharacterOfThePath) {
     const QString path = QStringLiteral("/a b/100% \"x\" $HOME `id` back\\slash/Horalith");
     const QString exec = desktopExecLine(path, {QStringLiteral("--flag")});
-    EXPECT_EQ(exec, QStringLiteral("\"/a b/100%% \\\\\"x\\\\\" \\\\$HOME \\\\`id\\\\` back\\\\\\\\slash/Horalith\" \"--flag\""));
+    EXPECT_EQ(exec, QStringLiteral("\"/a b/100%% \\\\\"x\\\\\" \\\\$HOME \\\\`id\\\\` "
+                                   "back\\\\\\\\slash/Horalith\" \"--flag\""));
     const std::optional<QStringList> back = splitDesktopExec(unescapeDesktopString(exec));
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, (QStringList{path, QStringLiteral("--flag")}));
@@ -198,13 +206,15 @@ TEST(LoginItems, ExecQuotingKeepsEveryCharacterOfThePath) {
 }
 
 TEST(LoginItems, TheEntryValidatesAndGioStartsThisProgramOnly) {
-    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    const QString validator =
+        QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     if (validator.isEmpty())
         GTEST_SKIP() << "desktop-file-validate is not installed (scripts/deps)";
     // GLib's own check that the program exists reads "%%" as two characters, so it refuses
     // any entry whose program path holds a percent sign: that path is checked by the
     // validator and by our own reading of the entry only.
-    for (const char* name : {"Horalith $HOME \"q\" `x` back\\slash.app", "Horalith 100% $HOME.app"}) {
+    for (const char* name :
+         {"Horalith $HOME \"q\" `x` back\\slash.app", "Horalith 100% $HOME.app"}) {
         LoginFolder f;
         const QString app = f.bundle(QString::fromUtf8(name));
         VLLoginItems items(app, kId, f.autostart);
@@ -237,6 +247,7 @@ TEST(LoginItems, TheEntryValidatesAndGioStartsThisProgramOnly) {
         ASSERT_TRUE(waitFor([&] { return QFileInfo(f.record).size() > 0; }));
         QFile record(f.record);
         record.open(QIODevice::ReadOnly);
-        EXPECT_EQ(QString::fromUtf8(record.readAll()), app + QStringLiteral("/Contents/MacOS/Horalith\n0\n"));
+        EXPECT_EQ(QString::fromUtf8(record.readAll()),
+                  app + QStringLiteral("/Contents/MacOS/Horalith\n0\n"));
     }
 }

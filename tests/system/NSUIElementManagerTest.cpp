@@ -8,8 +8,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -58,11 +58,13 @@ struct Fixture {
 
 QString plistlibValue(const QString& path) {
     QProcess p;
-    p.start(QStringLiteral("python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import plistlib, sys\n"
-                            "with open(sys.argv[1], 'rb') as f: print(repr(plistlib.load(f).get('NSUIElement')))"),
-             path});
+    p.start(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import plistlib, sys\n"
+             "with open(sys.argv[1], 'rb') as f: print(repr(plistlib.load(f).get('NSUIElement')))"),
+         path});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
@@ -147,7 +149,8 @@ TEST(NSUIElementManager, AReadOnlyBundleLeavesTheWriteToTheOverlay) {
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), bytes);
     EXPECT_EQ(QFileInfo(f.bundle).lastModified(), modified);
-    EXPECT_EQ(QDir(f.bundle + QStringLiteral("/Contents")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+    EXPECT_EQ(QDir(f.bundle + QStringLiteral("/Contents"))
+                  .entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               QStringList{QStringLiteral("Info.plist")});
     EXPECT_FALSE(m.applicationIconInDockIsVisible());
     EXPECT_TRUE(f.manager().applicationIconInDockIsVisible());
@@ -155,12 +158,15 @@ TEST(NSUIElementManager, AReadOnlyBundleLeavesTheWriteToTheOverlay) {
     EXPECT_EQ(plistlibValue(f.info()), QStringLiteral("'1'"));
 
     // Nowhere to write: neither place takes it.
-    QFile(QFileInfo(f.overlay).absolutePath()).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile(QFileInfo(f.overlay).absolutePath())
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(f.manager().infoPlistWritable());
     EXPECT_FALSE(m.setNSUIElement(QStringLiteral("1")));
     EXPECT_EQ(plistlibValue(f.overlay), QStringLiteral("'0'"));
-    QFile(QFileInfo(f.overlay).absolutePath()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile(f.bundle).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile(QFileInfo(f.overlay).absolutePath())
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile(f.bundle).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                   QFileDevice::ExeOwner);
 }
 
 TEST(NSUIElementManager, AnInfoPlistThatDoesNotParseIsNotWritten) {
