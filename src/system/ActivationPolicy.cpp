@@ -10,7 +10,9 @@ namespace hrl {
 
 void setActivationPolicy(ActivationPolicy policy) {
     const bool agent = policy == ActivationPolicy::Accessory;
-    windowSystem().setApplicationSkipsTaskbar(agent);
+    // Where windows cannot leave the taskbar, the window system says so once, when asked.
+    if (windowSystem().applicationSkipsTaskbar() != agent)
+        windowSystem().setApplicationSkipsTaskbar(agent);
     for (QWidget* window : QApplication::topLevelWidgets())
         for (QMenuBar* bar : window->findChildren<QMenuBar*>(Qt::FindDirectChildrenOnly))
             bar->setVisible(!agent);
