@@ -10,11 +10,13 @@
 #include "model/MessageNames.h"
 #include "model/Preferences.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowSystem.h"
 #include "system/ActivationPolicy.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -157,6 +159,74 @@ TEST_F(X11Dock, HidingTheIconTakesEveryWindowOutOfTheTaskbar) {
     EXPECT_FALSE(skips(regular));
     EXPECT_EQ(notices, 2) << "one notice each way";
     NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// The client windows the window manager lists for process `pid`.
+QStringList clientsOf(qint64 pid) {
+    QStringList ids;
+    const QString list = output(QStringLiteral("xprop"),
+                                {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")});
+    const qsizetype hash = list.indexOf(u'#');
+    if (hash < 0)
+        return ids;
+    for (QString id : list.mid(hash + 1).split(u',', Qt::SkipEmptyParts)) {
+        id = id.trimmed();
+        const QString owner = output(QStringLiteral("xprop"),
+                                     {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_PID")});
+        if (owner.trimmed().endsWith(QStringLiteral("= %1").arg(pid)))
+            ids << id;
+    }
+    return ids;
+}
+
+TEST_F(X11Dock, TheProgramStartsAsTheInfoPlistSays) {
+    for (bool hidden : {true, false}) {
+        QTemporaryDir home;
+        const QString config = home.filePath(QStringLiteral(".config"));
+        QDir().mkpath(home.filePath(QStringLiteral("runtime")));
+        QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        plist::writeFile(config + QStringLiteral("/com.vellora.Horalith4.plist"),
+                         Dict{{"SLAAccepted", true},
+                              {"CheckForUpdatesAlertShown", true},
+                              {"ShowPaneWindow", true},
+                              {"ShowPalette", false},
+                              {"AlwaysShowPaletteAtStartup", false},
+                              {"ShowClocksInMenuBar", false},
+                              {"AllowHideIconAndStatusItem", true},
+                              {"HideDockIcon", hidden}});
+        if (hidden) {
+            QDir().mkpath(config + QStringLiteral("/Vellora/Horalith4"));
+            plist::writeFile(config + QStringLiteral("/Vellora/Horalith4/Info.plist"),
+                             Dict{{"NSUIElement", "1"}});
+        }
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+        env.remove(QString::fromLatin1(kSessionVariable));
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(HRL_EXECUTABLE), {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        QStringList windows;
+        EXPECT_TRUE(
+            waitFor([&] { return !(windows = clientsOf(program.processId())).isEmpty(); }, 15000))
+            << program.readAll().toStdString();
+        // As the window manager first saw it.
+        for (const QString& id : windows) {
+            const QString s = output(QStringLiteral("xprop"),
+                                     {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")});
+            EXPECT_EQ(s.contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR")), hidden)
+                << qPrintable(s);
+        }
+        program.terminate();
+        if (!program.waitForFinished(10000)) {
+            program.kill();
+            program.waitForFinished();
+        }
+    }
 }
 
 // The icon property of a window as the X server holds it: width, height, ARGB pixels.
