@@ -119,6 +119,9 @@ public:
     virtual ~PreferencesWindow() = default;
     virtual void switchToPane(const QString& identifier) = 0;
     virtual void orderFront() = 0;
+    // Its toolbar offers other items with and without a taskbar icon: built again with
+    // "Advanced" selected.
+    virtual void rebuildToolbar() {}
 };
 
 class LoginItems {

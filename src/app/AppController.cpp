@@ -5,6 +5,8 @@
 
 #include "controls/MultiPaneWindow.h"
 #include "model/DefaultsKeys.h"
+#include "model/MessageNames.h"
+#include "model/OperatingSystem.h"
 #include "model/Preferences.h"
 #include "panes/MainPaneWindow.h"
 #include "panes/PaneIdentifiers.h"
@@ -262,6 +264,47 @@ int AppController::visibleViewTag() const {
     return pane::tagForIdentifier(gPreferences->stringForKey(key::Pane));
 }
 
+void AppController::setApplicationIconInDockIsVisible(bool visible) {
+    if (visible == m_applicationIconInDockIsVisible)
+        return;
+    m_applicationIconInDockIsVisible = visible;
+    if (m_paneController)
+        m_paneController->rebuildToolbar();
+    if (m_prefsController)
+        m_prefsController->rebuildToolbar();
+    const bool dockClocks = gPreferences->boolForKey(key::RotateClocksInDock) && m_with.sharedObjects &&
+                            m_with.sharedObjects->visibleClocksInDock() > 0;
+    if (visible) {
+        if (dockClocks)
+            startRotationInDock();
+    } else {
+        if (dockClocks)
+            stopRotationInDock();
+        // The status item is then the way into the program.
+        if (!gPreferences->boolForKey(key::AllowHideIconAndStatusItem) &&
+            !gPreferences->boolForKey(key::ShowClocksInMenuBar)) {
+            gPreferences->setBool(key::ShowClocksInMenuBar, true);
+            showClocksInMenuBar();
+        }
+        if (gPreferences->stringForKey(key::MenuOptions) == key::DockMenuOptions)
+            gPreferences->setString(key::MenuOptions, key::PaletteMenuOptions);
+        // Back to the front once the desktop has taken the program's new form.
+        m_delayedPreferences = makeTimer();
+        m_delayedPreferences->startAt(now().addingSeconds(kOpenDelay), [this] { showPreferences(); });
+    }
+    NotificationCenter::defaultCenter().post(QString(msg::DockIconVisibilityChanged),
+                                             QString(msg::Object));
+}
+
+int AppController::countFullScreenWindows() const {
+    if (!VLOperatingSystem::is10_11orLater())
+        return 0;
+    int count = 0;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        count += isDocumentWindow(w) && w->isVisible() && w->isFullScreen();
+    return count;
+}
+
 bool AppController::ignoreKeyEquivalent(const QAction* sender) const {
     if (!sender || m_applicationIconInDockIsVisible || sender->shortcut().isEmpty())
         return false;
@@ -480,6 +523,8 @@ void AppController::applicationWillTerminate() {
     m_phase = Phase::Terminated;
     if (m_delayedOpen)
         m_delayedOpen->stop();
+    if (m_delayedPreferences)
+        m_delayedPreferences->stop();
     NotificationCenter::defaultCenter().removeObserver(this);
     if (agreementAccepted() && m_sharedObjectsExist) {
         if (m_loginItems) {

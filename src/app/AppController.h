@@ -87,6 +87,13 @@ public:
     void applicationWillTerminate();
     bool hasTerminated() const { return m_terminated; }
 
+    // Follows a switch of the taskbar icon made while running (the Info.plist and the
+    // activation policy are already changed): toolbars, the Dock clocks, the status item as
+    // the way in; posts "Horalith Message Dock Icon Visibility Changed".
+    void setApplicationIconInDockIsVisible(bool visible);
+    // The program's shown windows in full-screen mode (hiding the icon waits for none).
+    int countFullScreenWindows() const;
+
     // A menu command reached by its key equivalent while the Dock icon is hidden (and so the
     // menu bar is not shown) is refused with a beep.
     bool ignoreKeyEquivalent(const QAction* sender) const;
@@ -118,6 +125,7 @@ private:
     bool m_applicationIconInDockIsVisible = true;
     bool m_sharedObjectsExist = false;
     std::unique_ptr<Timer> m_delayedOpen;
+    std::unique_ptr<Timer> m_delayedPreferences;
     std::unique_ptr<MainPaneWindow> m_paneController;
     std::unique_ptr<ClocksPaletteWindow> m_clocksPalette;
     std::unique_ptr<MenuBarClocks> m_menuBarMenuController;

@@ -11,8 +11,20 @@ inline constexpr QLatin1String Object{"com.vellora.Horalith4"};
 inline constexpr QLatin1String PaletteDisplayChanged{"Horalith Message Palette Display Changed"};
 inline constexpr QLatin1String PaletteFontsChanged{"Horalith Message Palette Fonts Changed"};
 
+// The taskbar icon was shown or hidden while running (no user info).
+inline constexpr QLatin1String DockIconVisibilityChanged{"Horalith Message Dock Icon Visibility Changed"};
+
+// Posted by the Dock preferences after they stored a change of the Dock clocks' look.
+inline constexpr QLatin1String DockDelayChanged{"Horalith Message Dock Delay Changed"};
+inline constexpr QLatin1String DockStyleChanged{"Horalith Message Dock Style Changed"};
+inline constexpr QLatin1String DockEffectChanged{"Horalith Message Dock Effect Changed"};
+inline constexpr QLatin1String DockBackgroundChanged{"Horalith Message Dock Background Changed"};
+inline constexpr QLatin1String DockFormatChanged{"Horalith Message Dock Format Changed"};
+
 // The clock list announces every change of its clocks.
 inline constexpr QLatin1String ClocksChanged{"Horalith Message Clocks Changed"};
+// Posted by the Clocks pane after it changed clocks.
+inline constexpr QLatin1String ClocksChangedFromPane{"Horalith Message Clocks Changed From Pane"};
 // Posted by the palette after it changed clocks (order, visibility) or one of its settings.
 inline constexpr QLatin1String ClocksChangedFromPalette{"Horalith Message Clocks Changed From Palette"};
 inline constexpr QLatin1String PalettePreferencesChangedFromPalette{
@@ -37,10 +49,6 @@ inline constexpr QLatin1String ShowRecentChanged{"Horalith Message Show Recent C
 inline constexpr QLatin1String DateStyleChanged{"Horalith Message Date Style Changed"};
 inline constexpr QLatin1String UnitsChanged{"Horalith Message Units Changed"};
 
-// Posted by the Clocks pane after it changed the clocks.
-inline constexpr QLatin1String ClocksChangedFromPane{"Horalith Message Clocks Changed From Pane"};
-// Posted after the Dock icon was shown or hidden while running.
-inline constexpr QLatin1String DockIconVisibilityChanged{"Horalith Message Dock Icon Visibility Changed"};
 // Posted by the Menu Bar and Menus preferences after they stored a menu-bar setting.
 inline constexpr QLatin1String MenuBarMenuOptionsChanged{"Horalith Message Menu Bar Menu Options Changed"};
 inline constexpr QLatin1String MenuBarMenuDisplayChanged{"Horalith Message Menu Bar Menu Display Changed"};

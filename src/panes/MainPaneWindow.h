@@ -16,6 +16,9 @@ public:
     // False while a sheet is shown on the window.
     virtual bool canSwitchView() const = 0;
     virtual bool toolbarIsVisible() const = 0;
+    // The toolbar offers other items with and without a taskbar icon: built again, as shown
+    // or hidden now, with the pane stored under "Pane" selected.
+    virtual void rebuildToolbar() {}
 };
 
 } // namespace hrl

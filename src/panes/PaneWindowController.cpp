@@ -80,6 +80,13 @@ bool PaneWindowController::toolbarIsVisible() const {
     return toolbar && toolbar->isVisibleTo(window());
 }
 
+void PaneWindowController::rebuildToolbar() {
+    setupToolbar(QString(kToolbarIdentifier), VLToolbar::DisplayMode::IconAndLabel, this, toolbarIsVisible(),
+                 false, false);
+    if (VLToolbar* toolbar = window() ? windowToolbar(*window()) : nullptr)
+        toolbar->setSelectedItemIdentifier(gPreferences->stringForKey(key::Pane));
+}
+
 void PaneWindowController::openWindow(bool switched, bool firstDisplay) {
     QMainWindow& w = *window();
     const bool wasOpen = gPreferences->boolForKey(key::ShowPaneWindow);

@@ -14,6 +14,10 @@ public:
     bool canPlaceWindows() const override;
     void setSkipTaskbar(QWindow*, bool) override { reportUnavailable(); }
     void setOnAllDesktops(QWindow*, bool) override { reportUnavailable(); }
+    void setApplicationSkipsTaskbar(bool skip) override {
+        WindowSystem::setApplicationSkipsTaskbar(skip);
+        reportUnavailable();
+    }
     // Wayland compositors always composite; offscreen keeps every pixel as drawn.
     bool compositorActive() const override { return true; }
 

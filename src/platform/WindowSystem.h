@@ -20,12 +20,20 @@ public:
     // Both are to be called again each time the window is shown: a window manager forgets
     // them when the window is withdrawn.
     virtual void setSkipTaskbar(QWindow* window, bool skip) = 0;
+    // The program as a whole leaves the taskbar and pager (it runs without a taskbar icon):
+    // every top-level window, shown now or later, skips them. Ending it gives each window
+    // back what it asked for with setSkipTaskbar.
+    virtual void setApplicationSkipsTaskbar(bool skip) { m_applicationSkipsTaskbar = skip; }
+    bool applicationSkipsTaskbar() const { return m_applicationSkipsTaskbar; }
     virtual void setOnAllDesktops(QWindow* window, bool all) = 0;
     // Translucent pixels show what lies behind the window.
     virtual bool compositorActive() const = 0;
 
 Q_SIGNALS:
     void compositorChanged(bool active);
+
+private:
+    bool m_applicationSkipsTaskbar = false;
 };
 
 // The one for the platform Qt runs on, made on first use.

@@ -20,6 +20,8 @@ template <typename T> Reply<T> reply(T* r) {
 }
 
 constexpr quint32 kAllDesktops = 0xFFFFFFFF;
+// What a window asked for itself with setSkipTaskbar.
+constexpr const char* kOwnSkipTaskbar = "hrlSkipTaskbar";
 constexpr quint32 kSourceApplication = 1;
 
 // The X screen of the display name ("host:display.screen"); 0 without one.
@@ -119,10 +121,11 @@ void X11WindowSystem::sendToRoot(xcb_window_t window, xcb_atom_t type, const qui
                    reinterpret_cast<const char*>(&event));
 }
 
-void X11WindowSystem::changeState(QWindow* window, bool add, xcb_atom_t first, xcb_atom_t second) {
+void X11WindowSystem::changeState(QWindow* window, bool add, xcb_atom_t first, xcb_atom_t second,
+                                  bool unmapped) {
     const xcb_window_t id = xcb_window_t(window->winId());
     const xcb_atom_t state = atom("_NET_WM_STATE");
-    if (window->isVisible()) {
+    if (window->isVisible() && !unmapped) {
         sendToRoot(id, state, {add ? 1u : 0u, first, second, kSourceApplication, 0});
     } else {
         auto r = reply(xcb_get_property_reply(
@@ -145,9 +148,40 @@ void X11WindowSystem::changeState(QWindow* window, bool add, xcb_atom_t first, x
 }
 
 void X11WindowSystem::setSkipTaskbar(QWindow* window, bool skip) {
-    if (window)
-        changeState(window, skip, atom("_NET_WM_STATE_SKIP_TASKBAR"),
-                    atom("_NET_WM_STATE_SKIP_PAGER"));
+    if (!window)
+        return;
+    window->setProperty(kOwnSkipTaskbar, skip);
+    applySkipTaskbar(window, false);
+}
+
+void X11WindowSystem::applySkipTaskbar(QWindow* window, bool unmapped) {
+    const bool skip = applicationSkipsTaskbar() || window->property(kOwnSkipTaskbar).toBool();
+    changeState(window, skip, atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER"),
+                unmapped);
+}
+
+void X11WindowSystem::setApplicationSkipsTaskbar(bool skip) {
+    if (skip == applicationSkipsTaskbar())
+        return;
+    WindowSystem::setApplicationSkipsTaskbar(skip);
+    if (skip)
+        QCoreApplication::instance()->installEventFilter(this);
+    else
+        QCoreApplication::instance()->removeEventFilter(this);
+    // Windows without a native window yet are told when they are shown.
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->handle())
+            applySkipTaskbar(window, false);
+}
+
+bool X11WindowSystem::eventFilter(QObject* watched, QEvent* event) {
+    // A window's show event comes before Qt maps it, and Qt keeps the states it finds.
+    if (event->type() == QEvent::Show && watched->isWindowType()) {
+        auto* window = static_cast<QWindow*>(watched);
+        if (window->isTopLevel() && window->type() != Qt::Popup && window->type() != Qt::ToolTip)
+            applySkipTaskbar(window, true);
+    }
+    return false;
 }
 
 void X11WindowSystem::setOnAllDesktops(QWindow* window, bool all) {

@@ -18,10 +18,13 @@ public:
     bool hasWindowManagement() const override { return true; }
     bool canPlaceWindows() const override { return true; }
     void setSkipTaskbar(QWindow* window, bool skip) override;
+    void setApplicationSkipsTaskbar(bool skip) override;
     void setOnAllDesktops(QWindow* window, bool all) override;
     bool compositorActive() const override { return m_compositor; }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    // Windows about to be mapped while the program skips the taskbar.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     X11WindowSystem(xcb_connection_t* connection, xcb_window_t root, int screen);
@@ -31,7 +34,10 @@ private:
     // Sets a window-manager state or desktop: the property before the window is mapped, a
     // message to the root window afterwards.
     void sendToRoot(xcb_window_t window, xcb_atom_t type, const quint32 (&data)[5]);
-    void changeState(QWindow* window, bool add, xcb_atom_t first, xcb_atom_t second);
+    // `unmapped`: the window is about to be mapped (it already counts as visible).
+    void changeState(QWindow* window, bool add, xcb_atom_t first, xcb_atom_t second,
+                     bool unmapped = false);
+    void applySkipTaskbar(QWindow* window, bool unmapped);
 
     xcb_connection_t* m_connection;
     xcb_window_t m_root;

@@ -6,10 +6,13 @@
 #include "app/AppController.h"
 #include "app/ApplicationServices.h"
 #include "model/DefaultsKeys.h"
+#include "model/MessageNames.h"
+#include "model/OperatingSystem.h"
 #include "model/Preferences.h"
 #include "panes/MainPaneWindow.h"
 #include "platform/Bundle.h"
 #include "platform/ManualTimeSource.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
 #include <QFileInfo>
@@ -160,6 +163,7 @@ struct PrefsWindow : PreferencesWindow {
     explicit PrefsWindow(Calls& c) : calls(c) {}
     void switchToPane(const QString& id) override { calls("preferences pane " + id); }
     void orderFront() override { calls("preferences front"); }
+    void rebuildToolbar() override { calls("preferences toolbar"); }
     Calls& calls;
 };
 
@@ -182,6 +186,7 @@ struct PaneWindow : MainPaneWindow {
     }
     bool canSwitchView() const override { return true; }
     bool toolbarIsVisible() const override { return false; }
+    void rebuildToolbar() override { calls("main window toolbar"); }
     Calls& calls;
     bool& switches;
 };
@@ -432,6 +437,53 @@ TEST_F(AppStart, ADockIconChangeWithoutRestartOpensATenthOfASecondLater) {
     time.source.advance(0.02);
     EXPECT_EQ(calls.list.value(0), "updateAndValidate");
     EXPECT_TRUE(controller->sharedObjectsExist());
+}
+
+TEST_F(AppStart, HidingTheIconWhileRunningMakesTheStatusItemTheWayIn) {
+    ScopedManualTime time(Date(1000));
+    int notices = 0;
+    NotificationCenter::defaultCenter().addObserver(this, QString(msg::DockIconVisibilityChanged),
+                                                    QString(msg::Object), [&notices](const Notification&) { ++notices; });
+    prefs.setBool(key::RotateClocksInDock, true);
+    prefs.setBool(key::AllowHideIconAndStatusItem, false);
+    prefs.setString(key::MenuOptions, "DockMenuOptions");
+    shared.inDock = 1;
+    launch();
+    controller->openPaneWindow("Clocks");
+    controller->showPreferences();
+    calls.list.clear();
+
+    controller->setApplicationIconInDockIsVisible(true); // no change
+    EXPECT_TRUE(calls.list.isEmpty());
+    EXPECT_EQ(notices, 0);
+
+    controller->setApplicationIconInDockIsVisible(false);
+    EXPECT_FALSE(controller->applicationIconInDockIsVisible());
+    EXPECT_EQ(calls.list, (QStringList{"main window toolbar", "preferences toolbar", "dock rotation stop",
+                                       "menu bar shown"}));
+    EXPECT_TRUE(prefs.boolForKey(key::ShowClocksInMenuBar));
+    EXPECT_EQ(prefs.stringForKey(key::MenuOptions), "PaletteMenuOptions");
+    EXPECT_EQ(notices, 1);
+    time.source.advance(0.11);
+    EXPECT_EQ(calls.list.value(4), "preferences front");
+
+    calls.list.clear();
+    controller->setApplicationIconInDockIsVisible(true);
+    EXPECT_EQ(calls.list, (QStringList{"main window toolbar", "preferences toolbar", "dock rotation start"}));
+    EXPECT_TRUE(prefs.boolForKey(key::ShowClocksInMenuBar)) << "the status item stays";
+    EXPECT_EQ(notices, 2);
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(AppStart, FullScreenWindowsAreCountedFromTheReleaseThatHasThem) {
+    launch();
+    QWidget shown, full;
+    shown.show();
+    full.showFullScreen();
+    EXPECT_EQ(controller->countFullScreenWindows(), 1);
+    VLOperatingSystem::setProfile(VLOperatingSystem::forRelease(10, 0));
+    EXPECT_EQ(controller->countFullScreenWindows(), 0);
+    VLOperatingSystem::setProfile(VLOperatingSystem::newest());
 }
 
 TEST_F(AppStart, ARestartForTheDockIconKeepsTheAcceptanceAndQuitsOnlyOnceTheRestarterRuns) {

@@ -1,5 +1,7 @@
 #include "app/AgreementController.h"
 #include "app/AppController.h"
+#include "app/DesktopLoginItems.h"
+#include "app/DockIconSync.h"
 #include "app/HRLApplication.h"
 #include "app/MenuBarMenuController.h"
 #include "app/PaletteHotKeys.h"
@@ -13,6 +15,8 @@
 #include "platform/QuitSignals.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowSystem.h"
+#include "system/ActivationPolicy.h"
+#include "system/NSUIElementManager.h"
 #include "system/RestarterLaunch.h"
 #include "weather/WeatherController.h"
 
@@ -59,6 +63,12 @@ int main(int argc, char** argv) {
         }) == hrl::SingleInstance::Start::HandedOver)
         return 0;
 
+    // With the icon hidden no window may reach the taskbar, not even the first.
+    hrl::NSUIElementManager& elementManager = hrl::NSUIElementManager::sharedElementManager();
+    hrl::setActivationPolicy(elementManager.applicationIconInDockIsVisible() ? hrl::ActivationPolicy::Regular
+                                                                              : hrl::ActivationPolicy::Accessory);
+    hrl::DockIconSync dockIcon(elementManager);
+
     hrl::HRLPreferences preferences(hrl::UserDefaults::standard());
     hrl::gPreferences = &preferences;
 
@@ -71,6 +81,11 @@ int main(int argc, char** argv) {
     with.sharedObjects = &sharedObjects;
     with.hotKey = &paletteHotKeys;
     with.relauncher = &relauncher;
+    with.dockIcon = &dockIcon;
+    with.makeLoginItems = [](const QString& bundlePath, const QString& bundleIdentifier) {
+        return std::make_unique<hrl::DesktopLoginItems>(bundlePath, bundleIdentifier);
+    };
+    with.systemPreferencesIsRunning = &hrl::VLLoginItems::systemPreferencesIsRunning;
     with.makeAgreementWindow = [](bool iconInDockIsVisible) {
         return std::make_unique<hrl::AgreementController>(iconInDockIsVisible);
     };

@@ -1,0 +1,283 @@
+// The taskbar side of the program under a real X server and window manager: agent mode's
+// skip-taskbar states and the icon windows carry. X11DockSession runs this program again
+// inside a private Xvfb with openbox, with the X11Dock probes only.
+#include "X11TestSession.h"
+
+#include "app/AppController.h"
+#include "app/ApplicationServices.h"
+#include "app/DockMenuController.h"
+#include "model/DefaultsKeys.h"
+#include "model/MessageNames.h"
+#include "model/Preferences.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PropertyList.h"
+#include "platform/UserDefaults.h"
+#include "platform/WindowSystem.h"
+#include "system/ActivationPolicy.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWindow>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+namespace hrl {
+namespace {
+
+constexpr const char* kSessionVariable = "HRL_X11_DOCK_SESSION";
+
+TEST(X11DockSession, TaskbarStatesAndIconUnderXvfbAndOpenbox) {
+    if (test::inX11Session(kSessionVariable))
+        GTEST_SKIP() << "already inside the session";
+    const test::X11SessionRun run =
+        test::runInX11Session(QStringLiteral("X11Dock.*"), kSessionVariable);
+    if (!run.missing.isEmpty())
+        GTEST_SKIP() << qPrintable(run.missing) << " is not installed (scripts/deps)";
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.output);
+    EXPECT_TRUE(run.output.contains(QLatin1String("[  PASSED  ]")) &&
+                !run.output.contains(QLatin1String("SKIPPED")))
+        << qPrintable(run.output);
+}
+
+// ---- Inside the session ----
+
+bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+QString output(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(10000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+QString windowId(const QWidget& w) {
+    return QStringLiteral("0x") + QString::number(w.winId(), 16);
+}
+QString state(const QWidget& w) {
+    return output(QStringLiteral("xprop"),
+                  {QStringLiteral("-id"), windowId(w), QStringLiteral("_NET_WM_STATE")});
+}
+bool skips(const QWidget& w) {
+    const QString s = state(w);
+    return s.contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR")) &&
+           s.contains(QLatin1String("_NET_WM_STATE_SKIP_PAGER"));
+}
+bool viewable(const QWidget& w) {
+    return output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), windowId(w)})
+        .contains(QLatin1String("IsViewable"));
+}
+
+struct Services : ApplicationServices {
+    bool isActive() const override { return true; }
+    void activateIgnoringOtherApps() override {}
+    void abortModal() override {}
+    void quitEventLoop() override {}
+    void forceTerminate() override { std::abort(); }
+};
+
+class X11Dock : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!test::inX11Session(kSessionVariable))
+            GTEST_SKIP() << "runs inside X11DockSession";
+        ASSERT_TRUE(windowSystem().hasWindowManagement());
+        gPreferences = &prefs;
+    }
+    void TearDown() override {
+        setActivationPolicy(ActivationPolicy::Regular);
+        gPreferences = nullptr;
+    }
+    void showAndWait(QWidget& w) {
+        w.resize(200, 100);
+        w.show();
+        ASSERT_TRUE(waitFor([&w] { return viewable(w); }, 10000)) << qPrintable(state(w));
+    }
+    QTemporaryDir dir;
+    UserDefaults defaults{QStringLiteral("com.vellora.Horalith4"), dir.path()};
+    HRLPreferences prefs{defaults};
+};
+
+TEST_F(X11Dock, HidingTheIconTakesEveryWindowOutOfTheTaskbar) {
+    prefs.setBool(key::ShowClocksInMenuBar, true);
+    Services services;
+    AppController controller(services, {});
+    int notices = 0;
+    NotificationCenter::defaultCenter().addObserver(this, QString(msg::DockIconVisibilityChanged),
+                                                    QString(msg::Object),
+                                                    [&notices](const Notification&) { ++notices; });
+    QMainWindow mapped;
+    mapped.menuBar()->addMenu(QStringLiteral("File"));
+    QWidget palette; // a window that stays out of the taskbar by its own wish
+    showAndWait(mapped);
+    showAndWait(palette);
+    windowSystem().setSkipTaskbar(palette.windowHandle(), true);
+    ASSERT_TRUE(waitFor([&] { return skips(palette); }));
+    EXPECT_FALSE(skips(mapped)) << qPrintable(state(mapped));
+
+    // As the Preferences switch does it: the policy, then the delegate.
+    setActivationPolicy(ActivationPolicy::Accessory);
+    controller.setApplicationIconInDockIsVisible(false);
+    EXPECT_TRUE(waitFor([&] { return skips(mapped); })) << qPrintable(state(mapped));
+    EXPECT_FALSE(mapped.menuBar()->isVisible());
+    QWidget later;
+    showAndWait(later);
+    // Already when the window manager took it.
+    EXPECT_TRUE(skips(later)) << qPrintable(state(later));
+    // Shown again, with a fresh native window.
+    later.hide();
+    later.setWindowFlags(later.windowFlags() | Qt::FramelessWindowHint);
+    showAndWait(later);
+    EXPECT_TRUE(skips(later)) << qPrintable(state(later));
+
+    setActivationPolicy(ActivationPolicy::Regular);
+    controller.setApplicationIconInDockIsVisible(true);
+    EXPECT_TRUE(waitFor([&] { return !skips(mapped) && !skips(later); }))
+        << qPrintable(state(mapped)) << qPrintable(state(later));
+    EXPECT_TRUE(mapped.menuBar()->isVisible());
+    EXPECT_TRUE(skips(palette)) << "its own wish stays";
+    QWidget regular;
+    showAndWait(regular);
+    EXPECT_FALSE(skips(regular));
+    EXPECT_EQ(notices, 2) << "one notice each way";
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// The client windows the window manager lists for process `pid`.
+QStringList clientsOf(qint64 pid) {
+    QStringList ids;
+    const QString list = output(QStringLiteral("xprop"),
+                                {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")});
+    const qsizetype hash = list.indexOf(u'#');
+    if (hash < 0)
+        return ids;
+    for (QString id : list.mid(hash + 1).split(u',', Qt::SkipEmptyParts)) {
+        id = id.trimmed();
+        const QString owner = output(QStringLiteral("xprop"),
+                                     {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_PID")});
+        if (owner.trimmed().endsWith(QStringLiteral("= %1").arg(pid)))
+            ids << id;
+    }
+    return ids;
+}
+
+TEST_F(X11Dock, TheProgramStartsAsTheInfoPlistSays) {
+    for (bool hidden : {true, false}) {
+        QTemporaryDir home;
+        const QString config = home.filePath(QStringLiteral(".config"));
+        QDir().mkpath(home.filePath(QStringLiteral("runtime")));
+        QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        plist::writeFile(config + QStringLiteral("/com.vellora.Horalith4.plist"),
+                         Dict{{"SLAAccepted", true},
+                              {"CheckForUpdatesAlertShown", true},
+                              {"ShowPaneWindow", true},
+                              {"ShowPalette", false},
+                              {"AlwaysShowPaletteAtStartup", false},
+                              {"ShowClocksInMenuBar", false},
+                              {"AllowHideIconAndStatusItem", true},
+                              {"HideDockIcon", hidden}});
+        if (hidden) {
+            QDir().mkpath(config + QStringLiteral("/Vellora/Horalith4"));
+            plist::writeFile(config + QStringLiteral("/Vellora/Horalith4/Info.plist"),
+                             Dict{{"NSUIElement", "1"}});
+        }
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+        env.remove(QString::fromLatin1(kSessionVariable));
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(HRL_EXECUTABLE), {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        QStringList windows;
+        EXPECT_TRUE(
+            waitFor([&] { return !(windows = clientsOf(program.processId())).isEmpty(); }, 15000))
+            << program.readAll().toStdString();
+        // As the window manager first saw it.
+        for (const QString& id : windows) {
+            const QString s = output(QStringLiteral("xprop"),
+                                     {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")});
+            EXPECT_EQ(s.contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR")), hidden)
+                << qPrintable(s);
+        }
+        program.terminate();
+        if (!program.waitForFinished(10000)) {
+            program.kill();
+            program.waitForFinished();
+        }
+    }
+}
+
+// The icon property of a window as the X server holds it: width, height, ARGB pixels.
+QImage netWmIcon(const QWidget& w) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    const char name[] = "_NET_WM_ICON";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, true, sizeof name - 1, name), nullptr);
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c,
+                               xcb_get_property(c, false, xcb_window_t(w.winId()), atom->atom,
+                                                XCB_ATOM_CARDINAL, 0, 1 << 20),
+                               nullptr);
+    std::free(atom);
+    QImage image;
+    if (r && r->format == 32 && xcb_get_property_value_length(r) >= 8) {
+        const auto* v = static_cast<const quint32*>(xcb_get_property_value(r));
+        const int width = int(v[0]), height = int(v[1]);
+        if (xcb_get_property_value_length(r) >= (2 + width * height) * 4) {
+            image = QImage(width, height, QImage::Format_ARGB32);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    image.setPixel(x, y, v[2 + y * width + x]);
+        }
+    }
+    std::free(r);
+    return image;
+}
+
+TEST_F(X11Dock, TheTaskbarIconIsThePictureSet) {
+    QWidget window;
+    showAndWait(window);
+    QImage face(128, 128, QImage::Format_ARGB32);
+    face.fill(Qt::transparent);
+    {
+        QPainter p(&face);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(20, 120, 200, 217));
+        p.drawEllipse(QRect(8, 8, 112, 112));
+        p.fillRect(QRect(60, 20, 8, 50), Qt::black);
+    }
+    WindowIconSink sink;
+    sink.setApplicationIconImage(face);
+    EXPECT_TRUE(waitFor([&] { return netWmIcon(window) == face; }));
+    sink.setNormalApplicationIcon();
+    EXPECT_TRUE(waitFor([&] {
+        const QImage normal = netWmIcon(window);
+        return !normal.isNull() && normal != face;
+    }));
+}
+
+} // namespace
+} // namespace hrl

@@ -1,0 +1,52 @@
+#include "X11TestSession.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace hrl::test {
+
+X11SessionRun runInX11Session(const QString& gtestFilter, const char* variable,
+                              const QString& screen) {
+    X11SessionRun result;
+    for (const char* tool : {"xvfb-run", "Xvfb", "openbox", "xprop"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            result.missing = QString::fromLatin1(tool);
+            return result;
+        }
+    QProcess session;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(variable), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    session.setProcessEnvironment(env);
+    session.setProcessChannelMode(QProcess::MergedChannels);
+    session.start(
+        QStringLiteral("xvfb-run"),
+        {QStringLiteral("-a"), QStringLiteral("-s"),
+         QStringLiteral("-screen 0 %1 -nolisten tcp").arg(screen), QStringLiteral("sh"),
+         QStringLiteral("-c"),
+         // Openbox announces itself before it manages new windows: give it a moment.
+         QStringLiteral("openbox >/dev/null 2>&1 & n=0; "
+                        "until xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; do "
+                        "n=$((n+1)); [ $n -gt 200 ] && { echo 'openbox did not start'; exit 3; }; "
+                        "sleep 0.1; done; sleep 0.5; \"$0\" --gtest_filter=\"$1\"; s=$?; "
+                        "kill $! 2>/dev/null; exit $s"),
+         QCoreApplication::applicationFilePath(), gtestFilter});
+    if (!session.waitForFinished(120000)) {
+        session.kill();
+        session.waitForFinished();
+    } else {
+        result.exitCode = session.exitCode();
+    }
+    result.output = QString::fromLocal8Bit(session.readAll());
+    return result;
+}
+
+bool inX11Session(const char* variable) {
+    return qEnvironmentVariable(variable) == QLatin1String("1") &&
+           QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+} // namespace hrl::test

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace hrl::test {
+
+// Runs this test program again inside a private X11 session (xvfb-run -a picks a free
+// display; openbox manages the windows, ready before the tests start), on the xcb platform,
+// with only the tests of `gtestFilter` and `variable`=1 in its environment. Answers the
+// exit code (-1 when it did not end in time) and what it printed; *missing names a tool
+// that is not installed, and then nothing runs.
+struct X11SessionRun {
+    int exitCode = -1;
+    QString output;
+    QString missing;
+};
+X11SessionRun runInX11Session(const QString& gtestFilter, const char* variable,
+                              const QString& screen = QStringLiteral("1280x800x24"));
+
+// True inside such a session (the variable is set and Qt runs on xcb).
+bool inX11Session(const char* variable);
+
+} // namespace hrl::test
