@@ -110,6 +110,7 @@ public:
     void setShowResultWhenAppIsActive(bool show) override { calls(QStringLiteral("show result when active %1").arg(show)); }
     TerminateReply applicationShouldTerminate() override { return reply; }
     void cleanupUpdater() override { calls("cleanup updater"); }
+    void checkForUpdates() override { calls("check for updates"); }
     Calls& calls;
     TerminateReply reply = TerminateReply::Now;
 };

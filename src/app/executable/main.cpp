@@ -10,6 +10,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/WindowSystem.h"
 #include "system/RestarterLaunch.h"
+#include "update/VLSoftwareUpdater.h"
 #include "weather/WeatherController.h"
 
 #include <memory>
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
     with.preferences = &lifecycle;
     with.hotKey = &paletteHotKeys;
     with.relauncher = &relauncher;
+    hrl::VLSoftwareUpdater& updater = hrl::VLSoftwareUpdater::sharedUpdater();
+    with.updater = &updater;
     with.makeAgreementWindow = [](bool iconInDockIsVisible) {
         return std::make_unique<hrl::AgreementController>(iconInDockIsVisible);
     };
@@ -75,9 +78,11 @@ int main(int argc, char** argv) {
     {
         hrl::AppController delegate(app, std::move(with));
         running = &delegate;
+        updater.setShell(&delegate);
         paletteHotKeys.setShowHideTarget(&delegate, [&delegate] { delegate.showAndHideClocksPalette(); });
         status = app.run(delegate);
         running = nullptr;
+        updater.setShell(nullptr);
     }
     hrl::gPreferences = nullptr;
     return status;
