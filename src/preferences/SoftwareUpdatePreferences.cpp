@@ -91,6 +91,9 @@ SoftwareUpdatePreferences::SoftwareUpdatePreferences(SoftwareUpdateSettings& upd
     column->addStretch();
     view->setMinimumWidth(480);
     setView(view);
+    awakeFromNib();
+    // The hosting window sizes itself to the pane's view.
+    view->adjustSize();
     setViewInitialFirstResponder(m_automaticallyCheckForUpdates);
 
     connect(m_automaticallyCheckForUpdates, &QCheckBox::clicked, this,
@@ -98,7 +101,6 @@ SoftwareUpdatePreferences::SoftwareUpdatePreferences(SoftwareUpdateSettings& upd
     connect(m_downloadLocationsInBackground, &QCheckBox::clicked, this,
             &SoftwareUpdatePreferences::onDownloadLocationsInBackground);
     connect(m_checkNow, &QPushButton::clicked, this, &SoftwareUpdatePreferences::onCheckNow);
-    awakeFromNib();
 }
 
 SoftwareUpdatePreferences::~SoftwareUpdatePreferences() { NotificationCenter::defaultCenter().removeObserver(this); }

@@ -82,12 +82,17 @@ QString VLSoftwareUpdater::locationsType() {
 }
 
 QIcon VLSoftwareUpdater::icon() {
+    // The bundle's icon file if it names one, else the program's own image.
     const Bundle& bundle = Bundle::mainBundle();
-    QString path = bundle.pathForResource(QStringLiteral("Horalith"), QStringLiteral("svg"));
-    if (path.isEmpty())
-        path = bundle.pathForResource(QStringLiteral("Horalith"), QStringLiteral("png"));
-    QIcon icon(path);
-    return icon.isNull() ? QIcon::fromTheme(QStringLiteral("application-x-executable")) : icon;
+    QString name = info("CFBundleIconFile");
+    if (name.isEmpty())
+        name = QStringLiteral("Horalith");
+    for (const char* type : {"png", ""}) {
+        const QString path = bundle.pathForResource(name, QString::fromLatin1(type));
+        if (QIcon icon(path); !path.isEmpty() && !icon.pixmap(64, 64).isNull())
+            return icon;
+    }
+    return QIcon::fromTheme(QStringLiteral("application-x-executable"));
 }
 
 bool VLSoftwareUpdater::isRunningOnReadOnlyVolume() {
