@@ -11,7 +11,8 @@ QString locationsUpdateDirectory(const QString& locationsType) {
 }
 
 QString stagedLocationsBundlePath(const QString& locationsType) {
-    return locationsUpdateDirectory(locationsType) + QStringLiteral("/ToBeInstalled/Updates.bundle");
+    return locationsUpdateDirectory(locationsType) +
+           QStringLiteral("/ToBeInstalled/Updates.bundle");
 }
 
 QString installedLocationsBundlePath(const QString& locationsType) {

@@ -22,18 +22,22 @@ namespace hrl {
 
 namespace {
 
-QString L(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+QString L(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
 
 // Full date and short time in the user's locale and calendar, in the local zone; the
 // bundle's locale when the user's gives no pattern for either.
 QString lastCheckDateString(VLDateTimePreferences& service, Date date) {
     const auto formatter = [&](const icu::Locale& locale) {
-        return std::unique_ptr<icu::DateFormat>(
-            icu::DateFormat::createDateTimeInstance(icu::DateFormat::kFull, icu::DateFormat::kShort, locale));
+        return std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateTimeInstance(
+            icu::DateFormat::kFull, icu::DateFormat::kShort, locale));
     };
     const auto hasPatterns = [&](const icu::Locale& locale) {
-        const std::unique_ptr<icu::DateFormat> d(icu::DateFormat::createDateInstance(icu::DateFormat::kFull, locale));
-        const std::unique_ptr<icu::DateFormat> t(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
+        const std::unique_ptr<icu::DateFormat> d(
+            icu::DateFormat::createDateInstance(icu::DateFormat::kFull, locale));
+        const std::unique_ptr<icu::DateFormat> t(
+            icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
         const auto pattern = [](const icu::DateFormat* f) {
             icu::UnicodeString p;
             if (const auto* s = dynamic_cast<const icu::SimpleDateFormat*>(f))
@@ -43,8 +47,8 @@ QString lastCheckDateString(VLDateTimePreferences& service, Date date) {
         return !pattern(d.get()).isEmpty() && !pattern(t.get()).isEmpty();
     };
     const icu::Locale& current = service.currentLocale();
-    std::unique_ptr<icu::DateFormat> f =
-        formatter(hasPatterns(current) ? current : icu::Locale(L("LocaleIdentifier").toUtf8().constData()));
+    std::unique_ptr<icu::DateFormat> f = formatter(
+        hasPatterns(current) ? current : icu::Locale(L("LocaleIdentifier").toUtf8().constData()));
     if (!f)
         return date.toIsoString();
     f->adoptCalendar(service.currentCalendar().release());
@@ -56,7 +60,8 @@ QString lastCheckDateString(VLDateTimePreferences& service, Date date) {
 
 } // namespace
 
-SoftwareUpdatePreferences::SoftwareUpdatePreferences(SoftwareUpdateSettings& updater, VLDateTimePreferences* dateTime,
+SoftwareUpdatePreferences::SoftwareUpdatePreferences(SoftwareUpdateSettings& updater,
+                                                     VLDateTimePreferences* dateTime,
                                                      QObject* parent)
     : WindowViewController(parent), m_updater(updater), m_dateTime(dateTime) {
     auto* view = new QWidget;
@@ -103,7 +108,9 @@ SoftwareUpdatePreferences::SoftwareUpdatePreferences(SoftwareUpdateSettings& upd
     connect(m_checkNow, &QPushButton::clicked, this, &SoftwareUpdatePreferences::onCheckNow);
 }
 
-SoftwareUpdatePreferences::~SoftwareUpdatePreferences() { NotificationCenter::defaultCenter().removeObserver(this); }
+SoftwareUpdatePreferences::~SoftwareUpdatePreferences() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 void SoftwareUpdatePreferences::awakeFromNib() {
     m_automaticallyCheckForUpdates->setChecked(m_updater.automaticallyCheckForUpdates());
@@ -111,8 +118,10 @@ void SoftwareUpdatePreferences::awakeFromNib() {
     enableBackgroundDownload(m_updater.automaticallyCheckForUpdates());
     _fillLastCheckAndResult();
     NotificationCenter& center = NotificationCenter::defaultCenter();
-    for (const QLatin1String name : {msg::CheckForUpdatesChanged, msg::DateTimePreferencesDidChange, msg::DateTimeDidChange})
-        center.addObserver(this, name, std::nullopt, [this](const Notification&) { onCheckForUpdatesChanged(); });
+    for (const QLatin1String name :
+         {msg::CheckForUpdatesChanged, msg::DateTimePreferencesDidChange, msg::DateTimeDidChange})
+        center.addObserver(this, name, std::nullopt,
+                           [this](const Notification&) { onCheckForUpdatesChanged(); });
 }
 
 void SoftwareUpdatePreferences::enableBackgroundDownload(bool enabled) {
@@ -120,7 +129,8 @@ void SoftwareUpdatePreferences::enableBackgroundDownload(bool enabled) {
     m_message->setEnabled(enabled);
     QPalette palette = m_message->palette();
     palette.setColor(QPalette::WindowText,
-                     m_message->palette().color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+                     m_message->palette().color(enabled ? QPalette::Active : QPalette::Disabled,
+                                                QPalette::WindowText));
     m_message->setPalette(palette);
 }
 
@@ -133,9 +143,13 @@ void SoftwareUpdatePreferences::onDownloadLocationsInBackground(bool on) {
     m_updater.setDownloadLocationsInBackground(on);
 }
 
-void SoftwareUpdatePreferences::onCheckNow() { m_updater.checkForUpdates(); }
+void SoftwareUpdatePreferences::onCheckNow() {
+    m_updater.checkForUpdates();
+}
 
-void SoftwareUpdatePreferences::onCheckForUpdatesChanged() { _fillLastCheckAndResult(); }
+void SoftwareUpdatePreferences::onCheckForUpdatesChanged() {
+    _fillLastCheckAndResult();
+}
 
 void SoftwareUpdatePreferences::_fillLastCheckAndResult() {
     const qint64 r = m_updater.updateResult();

@@ -18,7 +18,8 @@ class SoftwareUpdatePreferences : public WindowViewController {
     Q_OBJECT
 public:
     // Without a service, the program's date and time service formats the last check.
-    explicit SoftwareUpdatePreferences(SoftwareUpdateSettings& updater, VLDateTimePreferences* dateTime = nullptr,
+    explicit SoftwareUpdatePreferences(SoftwareUpdateSettings& updater,
+                                       VLDateTimePreferences* dateTime = nullptr,
                                        QObject* parent = nullptr);
     ~SoftwareUpdatePreferences() override;
 

@@ -6,9 +6,13 @@ namespace hrl {
 
 namespace {
 
-int cmp(const QString& a, const QString& b) { return VLVersionComparator::defaultComparator().compareVersion(a, b); }
+int cmp(const QString& a, const QString& b) {
+    return VLVersionComparator::defaultComparator().compareVersion(a, b);
+}
 
-QString str(const Dict& d, QLatin1String key) { return d.value(key).string(); }
+QString str(const Dict& d, QLatin1String key) {
+    return d.value(key).string();
+}
 
 } // namespace
 
@@ -21,8 +25,10 @@ bool appUpdateItemContainsNewVersion(const Dict& item, const QString& appVersion
     return cmp(appVersion, str(item, padkey::AppVersion)) == -1;
 }
 
-bool appUpdateItemContainsUpdate(const Dict& item, const QString& appVersion, const QString& systemVersion) {
-    return hostSupportsAppUpdateItem(item, systemVersion) && appUpdateItemContainsNewVersion(item, appVersion);
+bool appUpdateItemContainsUpdate(const Dict& item, const QString& appVersion,
+                                 const QString& systemVersion) {
+    return hostSupportsAppUpdateItem(item, systemVersion) &&
+           appUpdateItemContainsNewVersion(item, appVersion);
 }
 
 bool appSupportsLocDownloadURLItem(const Dict& item, const QString& appVersion) {
@@ -30,11 +36,12 @@ bool appSupportsLocDownloadURLItem(const Dict& item, const QString& appVersion) 
     return min.isEmpty() || cmp(min, appVersion) != 1;
 }
 
-UpdateEvaluation evaluateUpdateList(const UpdateList& list, const QString& appV, const QString& sysV, const QString& T,
-                                    const QString& locV) {
+UpdateEvaluation evaluateUpdateList(const UpdateList& list, const QString& appV,
+                                    const QString& sysV, const QString& T, const QString& locV) {
     using Outcome = UpdateEvaluation::Outcome;
     UpdateEvaluation e;
-    const auto record = [&](int row, int code, const QString& newV, const QString& newLoc, Outcome outcome) {
+    const auto record = [&](int row, int code, const QString& newV, const QString& newLoc,
+                            Outcome outcome) {
         e.row = row;
         e.code = code;
         e.newVersion = newV;
@@ -56,13 +63,16 @@ UpdateEvaluation evaluateUpdateList(const UpdateList& list, const QString& appV,
     const bool hIsA = hIndex == 0;
     const bool hUsable = hIndex >= 0 && appUpdateItemContainsUpdate(H, appV, sysV);
     const QString hType = str(H, padkey::LocationsType);
-    const QString vX = hIndex >= 0 ? str(list.locUpdateItemForType(hType).value_or(Dict()), padkey::LocationsVersion)
+    const QString vX = hIndex >= 0 ? str(list.locUpdateItemForType(hType).value_or(Dict()),
+                                         padkey::LocationsVersion)
                                    : QString();
     const Dict LL = list.latestLocUpdateItem();
     const QString vLL = str(LL, padkey::LocationsVersion);
     const QString vLT = str(*LT, padkey::LocationsVersion);
 
-    const auto offerLocations = [&](const Dict& item) { e.URLs.insert(padkey::DownloadURLs, item.value(padkey::DownloadURLs)); };
+    const auto offerLocations = [&](const Dict& item) {
+        e.URLs.insert(padkey::DownloadURLs, item.value(padkey::DownloadURLs));
+    };
     const auto offerH = [&] {
         e.URLs.insert(padkey::DownloadURL, H.value(padkey::DownloadURL));
         e.URLs.insert(padkey::ReleaseNotesURL, H.value(padkey::ReleaseNotesURL));

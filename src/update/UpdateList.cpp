@@ -17,8 +17,9 @@ bool validAppUpdates(const Value& apps, QSet<QString>& locTypes) {
     if (!apps.isArray() || apps.array().isEmpty())
         return false;
     for (const Value& item : apps.array()) {
-        if (!item.isDict() || !holdsAll(item.dict(), {padkey::AppVersion, padkey::LocationsType,
-                                                      padkey::DownloadURL, padkey::ReleaseNotesURL}))
+        if (!item.isDict() ||
+            !holdsAll(item.dict(), {padkey::AppVersion, padkey::LocationsType, padkey::DownloadURL,
+                                    padkey::ReleaseNotesURL}))
             return false;
         locTypes.insert(item.dict().value(padkey::LocationsType).string());
     }
@@ -41,10 +42,12 @@ bool validLocUpdates(const Value& locations, const QSet<QString>& locTypes) {
         if (!urls.isArray() || urls.array().isEmpty())
             return false;
         for (const Value& url : urls.array())
-            if (!url.isDict() || !holdsAll(url.dict(), {padkey::DownloadURL, padkey::DownloadURLSL}))
+            if (!url.isDict() ||
+                !holdsAll(url.dict(), {padkey::DownloadURL, padkey::DownloadURLSL}))
                 return false;
     }
-    const QString latestType = all.value(padkey::TypeLatest).dict().value(padkey::LocationsType).string();
+    const QString latestType =
+        all.value(padkey::TypeLatest).dict().value(padkey::LocationsType).string();
     for (const QString& type : locTypes)
         if (!all.contains(type) && type != latestType)
             return false;

@@ -34,7 +34,9 @@ public:
     Dict locUpdateItems() const { return m_root.value(padkey::Locations).dict(); }
     Dict latestAppUpdateItem() const { return appUpdateItems().value(0).dict(); }
     Dict latestLocUpdateItem() const { return locUpdateItems().value(padkey::TypeLatest).dict(); }
-    QString latestLocUpdateItemType() const { return latestLocUpdateItem().value(padkey::LocationsType).string(); }
+    QString latestLocUpdateItemType() const {
+        return latestLocUpdateItem().value(padkey::LocationsType).string();
+    }
     // The type's own item; for the type of "type_latest" without one, that item; else none.
     std::optional<Dict> locUpdateItemForType(const QString& type) const;
 

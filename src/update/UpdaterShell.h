@@ -18,7 +18,8 @@ public:
 
 namespace msg {
 // Posted by the shell, no object, when the program becomes the active one.
-inline constexpr QLatin1String ApplicationDidBecomeActive{"NSApplicationDidBecomeActiveNotification"};
+inline constexpr QLatin1String ApplicationDidBecomeActive{
+    "NSApplicationDidBecomeActiveNotification"};
 } // namespace msg
 
 } // namespace hrl

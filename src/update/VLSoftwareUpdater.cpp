@@ -49,12 +49,17 @@ VLSoftwareUpdater& VLSoftwareUpdater::sharedUpdater() {
 }
 
 VLSoftwareUpdater::VLSoftwareUpdater(UserDefaults& defaults, DriverFactory factory)
-    : m_defaults(defaults), m_factory(std::move(factory)),
-      m_facts{name(), version(), systemVersionString(), locationsType()} {}
+    : m_defaults(defaults),
+      m_factory(std::move(factory)), m_facts{name(), version(), systemVersionString(),
+                                             locationsType()} {}
 
-VLSoftwareUpdater::~VLSoftwareUpdater() { cleanupUpdater(); }
+VLSoftwareUpdater::~VLSoftwareUpdater() {
+    cleanupUpdater();
+}
 
-QString VLSoftwareUpdater::systemVersionString() { return HRLSystemVersionString(); }
+QString VLSoftwareUpdater::systemVersionString() {
+    return HRLSystemVersionString();
+}
 
 QString VLSoftwareUpdater::name() {
     static const QString value = [] {
@@ -66,7 +71,9 @@ QString VLSoftwareUpdater::name() {
     return value;
 }
 
-QString VLSoftwareUpdater::version() { return HRLApplicationVersion(); }
+QString VLSoftwareUpdater::version() {
+    return HRLApplicationVersion();
+}
 
 QString VLSoftwareUpdater::marketingVersion() {
     static const QString value = [] {
@@ -100,7 +107,9 @@ bool VLSoftwareUpdater::isRunningOnReadOnlyVolume() {
 }
 
 bool VLSoftwareUpdater::isBackgroundApplication() {
-    return Bundle::mainBundle().objectForInfoDictionaryKey(QStringLiteral("NSUIElement")).boolValue();
+    return Bundle::mainBundle()
+        .objectForInfoDictionaryKey(QStringLiteral("NSUIElement"))
+        .boolValue();
 }
 
 QString VLSoftwareUpdater::userAgentString(const QString& name, const QString& version) {
@@ -117,7 +126,9 @@ QUrl VLSoftwareUpdater::updatePadURL() {
 
 // Settings
 
-bool VLSoftwareUpdater::automaticallyCheckForUpdates() const { return m_defaults.boolForKey(key::CheckForUpdates); }
+bool VLSoftwareUpdater::automaticallyCheckForUpdates() const {
+    return m_defaults.boolForKey(key::CheckForUpdates);
+}
 
 void VLSoftwareUpdater::setAutomaticallyCheckForUpdates(bool check) {
     m_defaults.setObject(key::CheckForUpdates, check);
@@ -176,8 +187,12 @@ void VLSoftwareUpdater::setUpdateDate(std::optional<Date> date) {
         m_defaults.removeObject(key::CheckForUpdates_v2_Last);
 }
 
-qint64 VLSoftwareUpdater::updateResult() const { return m_defaults.integerForKey(key::CheckForUpdates_v2_Result); }
-void VLSoftwareUpdater::setUpdateResult(qint64 result) { m_defaults.setObject(key::CheckForUpdates_v2_Result, result); }
+qint64 VLSoftwareUpdater::updateResult() const {
+    return m_defaults.integerForKey(key::CheckForUpdates_v2_Result);
+}
+void VLSoftwareUpdater::setUpdateResult(qint64 result) {
+    m_defaults.setObject(key::CheckForUpdates_v2_Result, result);
+}
 
 void VLSoftwareUpdater::setString(QLatin1String key, const QString& v) {
     if (v.isEmpty())
@@ -186,18 +201,30 @@ void VLSoftwareUpdater::setString(QLatin1String key, const QString& v) {
         m_defaults.setObject(key, v);
 }
 
-QString VLSoftwareUpdater::newVersion() const { return m_defaults.objectForKey(key::CheckForUpdates_v2_NewVersion).string(); }
-void VLSoftwareUpdater::setNewVersion(const QString& v) { setString(key::CheckForUpdates_v2_NewVersion, v); }
+QString VLSoftwareUpdater::newVersion() const {
+    return m_defaults.objectForKey(key::CheckForUpdates_v2_NewVersion).string();
+}
+void VLSoftwareUpdater::setNewVersion(const QString& v) {
+    setString(key::CheckForUpdates_v2_NewVersion, v);
+}
 QString VLSoftwareUpdater::newLocationsVersion() const {
     return m_defaults.objectForKey(key::CheckForUpdates_v2_NewLocationsVersion).string();
 }
-void VLSoftwareUpdater::setNewLocationsVersion(const QString& v) { setString(key::CheckForUpdates_v2_NewLocationsVersion, v); }
+void VLSoftwareUpdater::setNewLocationsVersion(const QString& v) {
+    setString(key::CheckForUpdates_v2_NewLocationsVersion, v);
+}
 QString VLSoftwareUpdater::minSystemVersion() const {
     return m_defaults.objectForKey(key::CheckForUpdates_v2_MinSystemVersion).string();
 }
-void VLSoftwareUpdater::setMinSystemVersion(const QString& v) { setString(key::CheckForUpdates_v2_MinSystemVersion, v); }
-QString VLSoftwareUpdater::skippedVersion() const { return m_defaults.objectForKey(key::CheckForUpdates_v2_SkipVersion).string(); }
-void VLSoftwareUpdater::setSkipVersion(const QString& v) { setString(key::CheckForUpdates_v2_SkipVersion, v); }
+void VLSoftwareUpdater::setMinSystemVersion(const QString& v) {
+    setString(key::CheckForUpdates_v2_MinSystemVersion, v);
+}
+QString VLSoftwareUpdater::skippedVersion() const {
+    return m_defaults.objectForKey(key::CheckForUpdates_v2_SkipVersion).string();
+}
+void VLSoftwareUpdater::setSkipVersion(const QString& v) {
+    setString(key::CheckForUpdates_v2_SkipVersion, v);
+}
 
 // Operations
 
@@ -206,9 +233,11 @@ void VLSoftwareUpdater::setupUpdater() {
     m_checkTimer.reset();
     m_updateDriver.reset();
     NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, msg::UpdateDriverFinished, std::nullopt,
-                       [this](const Notification& n) { _updateDriverDidFinish(n.object.value_or(QString())); });
-    center.addObserver(this, msg::DateTimeDidChange, std::nullopt, [this](const Notification&) { resetUpdateCycle(); });
+    center.addObserver(
+        this, msg::UpdateDriverFinished, std::nullopt,
+        [this](const Notification& n) { _updateDriverDidFinish(n.object.value_or(QString())); });
+    center.addObserver(this, msg::DateTimeDidChange, std::nullopt,
+                       [this](const Notification&) { resetUpdateCycle(); });
     VLPowerManager::registerForWake(this, [this](const Notification&) { resetUpdateCycle(); });
     m_removeObservers = true;
     _scheduleNextUpdateCheck();
@@ -225,7 +254,9 @@ void VLSoftwareUpdater::cleanupUpdater() {
     m_userCheckTimer.reset();
 }
 
-bool VLSoftwareUpdater::updateInProgress() const { return m_updateDriver && !m_updateDriver->finished(); }
+bool VLSoftwareUpdater::updateInProgress() const {
+    return m_updateDriver && !m_updateDriver->finished();
+}
 
 SoftwareUpdater::TerminateReply VLSoftwareUpdater::applicationShouldTerminate() {
     if (!updateInProgress() || m_updateDriver->applicationShouldTerminate())
@@ -257,12 +288,15 @@ void VLSoftwareUpdater::checkForUpdates() {
         m_updateDriver->cancelUpdate();
         if (!m_userCheckTimer)
             m_userCheckTimer = makeTimer();
-        m_userCheckTimer->startAt(now().addingSeconds(kReplaceScheduledDelay),
-                                  [this] { _checkForUpdatesWithDriver(makeDriver(DriverKind::UserInitiated)); });
+        m_userCheckTimer->startAt(now().addingSeconds(kReplaceScheduledDelay), [this] {
+            _checkForUpdatesWithDriver(makeDriver(DriverKind::UserInitiated));
+        });
     }
 }
 
-void VLSoftwareUpdater::checkForUpdatesInBackground() { _checkForUpdatesWithDriver(makeDriver(DriverKind::Scheduled)); }
+void VLSoftwareUpdater::checkForUpdatesInBackground() {
+    _checkForUpdatesWithDriver(makeDriver(DriverKind::Scheduled));
+}
 
 void VLSoftwareUpdater::resetUpdateCycle() {
     if (m_resetTimer)
@@ -302,7 +336,8 @@ std::optional<Date> VLSoftwareUpdater::nextCheckDate() const {
 }
 
 void VLSoftwareUpdater::_updateDriverDidFinish(const QString& driverIdentifier) {
-    if (!m_updateDriver || m_updateDriver->identifier() != driverIdentifier || !m_updateDriver->finished())
+    if (!m_updateDriver || m_updateDriver->identifier() != driverIdentifier ||
+        !m_updateDriver->finished())
         return;
     // The driver is still inside its own notice: it goes once that has returned.
     m_updateDriver.release()->deleteLater();
@@ -312,8 +347,8 @@ void VLSoftwareUpdater::_updateDriverDidFinish(const QString& driverIdentifier) 
 bool VLSoftwareUpdater::locationsReadyToBeInstalled() const {
     if (m_facts.locationsType.isEmpty())
         return false;
-    const std::optional<Value> plist =
-        plist::readFile(stagedLocationsBundlePath(m_facts.locationsType) + QStringLiteral("/Contents/Info.plist"));
+    const std::optional<Value> plist = plist::readFile(
+        stagedLocationsBundlePath(m_facts.locationsType) + QStringLiteral("/Contents/Info.plist"));
     if (!plist || !plist->isDict())
         return false;
     const Value staged = plist->value(bundlekey::LocationsVersion);

@@ -33,7 +33,8 @@ struct ApplicationFacts {
 class VLSoftwareUpdater final : public SoftwareUpdater, public SoftwareUpdateSettings {
 public:
     enum class DriverKind { Scheduled, UserInitiated };
-    using DriverFactory = std::function<std::unique_ptr<UpdateDriver>(VLSoftwareUpdater&, DriverKind)>;
+    using DriverFactory =
+        std::function<std::unique_ptr<UpdateDriver>(VLSoftwareUpdater&, DriverKind)>;
 
     // The program's updater over the standard user defaults, made on first use.
     static VLSoftwareUpdater& sharedUpdater();

@@ -20,10 +20,11 @@ namespace hrl {
 
 namespace {
 
-QString L(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+QString L(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
 
-template <typename T>
-void releaseLater(std::unique_ptr<T>& controller) {
+template <typename T> void releaseLater(std::unique_ptr<T>& controller) {
     if (controller)
         controller.release()->deleteLater();
 }
@@ -32,7 +33,9 @@ void releaseLater(std::unique_ptr<T>& controller) {
 
 VLUpdateDriver::VLUpdateDriver(VLSoftwareUpdater& updater) : m_updater(updater) {}
 
-VLUpdateDriver::~VLUpdateDriver() { NotificationCenter::defaultCenter().removeObserver(this); }
+VLUpdateDriver::~VLUpdateDriver() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 void VLUpdateDriver::activateIfInactive() {
     if (UpdaterShell* shell = m_updater.shell(); shell && !shell->isActive())
@@ -95,7 +98,8 @@ void VLUpdateDriver::updatePadFailedToLoad(VLUpdatePad&, const UpdateError& erro
 void VLUpdateDriver::didLoadUpdateList(const UpdateList& list) {
     const ApplicationFacts& facts = m_updater.facts();
     const QString locV = gPreferences ? gPreferences->locationsVersion() : QString();
-    const UpdateEvaluation e = evaluateUpdateList(list, facts.version, facts.systemVersion, facts.locationsType, locV);
+    const UpdateEvaluation e =
+        evaluateUpdateList(list, facts.version, facts.systemVersion, facts.locationsType, locV);
     qCDebug(lcUpdate) << "Update list evaluated: case" << e.row << "result" << e.code;
     m_updater.setUpdateResult(e.code);
     m_updater.setNewVersion(e.newVersion);
@@ -126,11 +130,14 @@ void VLUpdateDriver::didLoadUpdateList(const UpdateList& list) {
     }
 }
 
-void VLUpdateDriver::didFindValidUpdate() { presentResult(true); }
+void VLUpdateDriver::didFindValidUpdate() {
+    presentResult(true);
+}
 
 void VLUpdateDriver::presentResult(bool activate) {
     const qint64 code = m_updater.updateResult();
-    const bool plainAlert = code == 1 || ((code == 2 || code == 3) && isSkippedVersion(m_updater.newVersion()));
+    const bool plainAlert =
+        code == 1 || ((code == 2 || code == 3) && isSkippedVersion(m_updater.newVersion()));
     if (plainAlert) {
         const bool ready = m_updater.locationsReadyToBeInstalled();
         const Alert alert{L("CheckSucceeded1"),
@@ -145,7 +152,8 @@ void VLUpdateDriver::presentResult(bool activate) {
         return;
     }
     m_updateResultController = std::make_unique<VLUpdateResultController>(m_updater, m_URLs);
-    m_updateResultController->setDelegate([this](int choice) { checkForUpdatesFinishedWithChoice(choice); });
+    m_updateResultController->setDelegate(
+        [this](int choice) { checkForUpdatesFinishedWithChoice(choice); });
     if (activate)
         activateIfInactive();
     m_updateResultController->checkForUpdatesWindow()->centerAndShow();
@@ -153,8 +161,9 @@ void VLUpdateDriver::presentResult(bool activate) {
 
 void VLUpdateDriver::didNotFindUpdate() {
     activateIfInactive();
-    alertPresenter().runModal(
-        {L("CheckSucceeded3"), formatText(L("CheckSucceededMessage7"), {m_updater.facts().version}), {L("OK")}});
+    alertPresenter().runModal({L("CheckSucceeded3"),
+                               formatText(L("CheckSucceededMessage7"), {m_updater.facts().version}),
+                               {L("OK")}});
     terminateChecking();
 }
 
@@ -192,7 +201,9 @@ void VLUpdateDriver::saveError(const UpdateError& error) {
     postCheckForUpdatesChanged();
 }
 
-void VLUpdateDriver::terminateCheckingWithError(const UpdateError& error) { baseTerminateCheckingWithError(error); }
+void VLUpdateDriver::terminateCheckingWithError(const UpdateError& error) {
+    baseTerminateCheckingWithError(error);
+}
 
 void VLUpdateDriver::baseTerminateCheckingWithError(const UpdateError& error) {
     closeDownloadWindow();
@@ -203,17 +214,28 @@ void VLUpdateDriver::baseTerminateCheckingWithError(const UpdateError& error) {
         switch (error.code) {
         case -1002:
         case -1003:
-        case -1004: key = "UpdateFailedMessage1"; break;
-        case -1005: key = "UpdateFailedMessage2"; break;
-        case -1006: key = "UpdateFailedMessage3"; break;
-        case -1007: key = "UpdateFailedMessage4"; break;
-        default: break;
+        case -1004:
+            key = "UpdateFailedMessage1";
+            break;
+        case -1005:
+            key = "UpdateFailedMessage2";
+            break;
+        case -1006:
+            key = "UpdateFailedMessage3";
+            break;
+        case -1007:
+            key = "UpdateFailedMessage4";
+            break;
+        default:
+            break;
         }
         message = L(key);
-        qCWarning(lcUpdate).noquote() << QStringLiteral("Update Failed: %1 = %2").arg(error.domain).arg(error.code);
+        qCWarning(lcUpdate).noquote()
+            << QStringLiteral("Update Failed: %1 = %2").arg(error.domain).arg(error.code);
     } else {
         title = L("CheckFailed");
-        message = L(errorIsNotConnectedToInternet(error) ? "CheckFailedMessage1" : "CheckFailedMessage2");
+        message =
+            L(errorIsNotConnectedToInternet(error) ? "CheckFailedMessage1" : "CheckFailedMessage2");
         qCInfo(lcUpdate).noquote() << QStringLiteral("Check failed: %1 = %2 (%3)")
                                           .arg(error.domain)
                                           .arg(error.code)
@@ -245,18 +267,20 @@ void VLUpdateDriver::terminateChecking() {
 void VLScheduledUpdateDriver::didFindValidUpdate() {
     UpdaterShell* shell = m_updater.shell();
     if (m_updater.showResultWhenAppIsActive() && shell && !shell->isActive()) {
-        NotificationCenter::defaultCenter().addObserver(this, msg::ApplicationDidBecomeActive, std::nullopt,
-                                                        [this](const Notification&) {
-                                                            NotificationCenter::defaultCenter().removeObserver(
-                                                                this, msg::ApplicationDidBecomeActive);
-                                                            presentResult(false);
-                                                        });
+        NotificationCenter::defaultCenter().addObserver(
+            this, msg::ApplicationDidBecomeActive, std::nullopt, [this](const Notification&) {
+                NotificationCenter::defaultCenter().removeObserver(this,
+                                                                   msg::ApplicationDidBecomeActive);
+                presentResult(false);
+            });
         return;
     }
     presentResult(true);
 }
 
-void VLScheduledUpdateDriver::didNotFindUpdate() { terminateChecking(); }
+void VLScheduledUpdateDriver::didNotFindUpdate() {
+    terminateChecking();
+}
 
 bool VLScheduledUpdateDriver::isSkippedVersion(const QString& version) const {
     const QString skipped = m_updater.skippedVersion();
@@ -264,7 +288,9 @@ bool VLScheduledUpdateDriver::isSkippedVersion(const QString& version) const {
            VLVersionComparator::defaultComparator().compareVersion(version, skipped) != 1;
 }
 
-bool VLScheduledUpdateDriver::downloadLocationsInBackground() const { return m_updater.downloadLocationsInBackground(); }
+bool VLScheduledUpdateDriver::downloadLocationsInBackground() const {
+    return m_updater.downloadLocationsInBackground();
+}
 
 void VLScheduledUpdateDriver::terminateCheckingWithError(const UpdateError& error) {
     if (error.domain != updateerror::InstallationDomain) {
@@ -281,7 +307,9 @@ void VLScheduledUpdateDriver::terminateCheckingWithError(const UpdateError& erro
 
 // Checks the user asked for
 
-VLUserInitiatedUpdateDriver::~VLUserInitiatedUpdateDriver() { closeCheckingWindow(); }
+VLUserInitiatedUpdateDriver::~VLUserInitiatedUpdateDriver() {
+    closeCheckingWindow();
+}
 
 void VLUserInitiatedUpdateDriver::checkForUpdatesAtURL(const QUrl& url) {
     m_checkingController = std::make_unique<VLUpdateProgressController>();
@@ -314,7 +342,8 @@ void VLUserInitiatedUpdateDriver::cancelCheckForUpdates() {
         return;
     if (m_updatePad)
         m_updatePad->cancelUpdate();
-    saveError({QString(updateerror::CheckDomain), updateerror::Cancelled, QStringLiteral("Cancelled")});
+    saveError(
+        {QString(updateerror::CheckDomain), updateerror::Cancelled, QStringLiteral("Cancelled")});
     terminateChecking();
 }
 

@@ -21,15 +21,28 @@ UpdateError connectionError(const QNetworkReply& reply) {
         code = NotConnectedToInternet;
     } else {
         switch (reply.error()) {
-        case QNetworkReply::RemoteHostClosedError: code = NetworkConnectionLost; break;
+        case QNetworkReply::RemoteHostClosedError:
+            code = NetworkConnectionLost;
+            break;
         case QNetworkReply::TimeoutError:
-        case QNetworkReply::OperationCanceledError: code = TimedOut; break;
-        case QNetworkReply::HostNotFoundError: code = CannotFindHost; break;
-        case QNetworkReply::ConnectionRefusedError: code = CannotConnectToHost; break;
-        case QNetworkReply::SslHandshakeFailedError: code = SecureConnectionFailed; break;
+        case QNetworkReply::OperationCanceledError:
+            code = TimedOut;
+            break;
+        case QNetworkReply::HostNotFoundError:
+            code = CannotFindHost;
+            break;
+        case QNetworkReply::ConnectionRefusedError:
+            code = CannotConnectToHost;
+            break;
+        case QNetworkReply::SslHandshakeFailedError:
+            code = SecureConnectionFailed;
+            break;
         case QNetworkReply::NetworkSessionFailedError:
-        case QNetworkReply::TemporaryNetworkFailureError: code = NotConnectedToInternet; break;
-        default: break;
+        case QNetworkReply::TemporaryNetworkFailureError:
+            code = NotConnectedToInternet;
+            break;
+        default:
+            break;
         }
     }
     return {URLDomain, code, reply.errorString()};
@@ -37,12 +50,15 @@ UpdateError connectionError(const QNetworkReply& reply) {
 
 } // namespace
 
-VLUpdatePad::~VLUpdatePad() { cancelUpdate(); }
+VLUpdatePad::~VLUpdatePad() {
+    cancelUpdate();
+}
 
 void VLUpdatePad::fetchUpdatePadFromURL(const QUrl& url) {
     cancelUpdate();
     QNetworkRequest request = Network::request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setTransferTimeout(kTimeoutMs);
     if (!m_userAgentString.isNull())
@@ -59,7 +75,8 @@ void VLUpdatePad::fetchUpdatePadFromURL(const QUrl& url) {
     });
     connect(reply, &QNetworkReply::redirected, this, [this](const QUrl& target) {
         qCInfo(lcUpdate) << "Update list redirected to" << target << "- not followed";
-        fail({QString(updateerror::URLDomain), updateerror::RedirectRefused, QStringLiteral("Redirect refused")});
+        fail({QString(updateerror::URLDomain), updateerror::RedirectRefused,
+              QStringLiteral("Redirect refused")});
     });
     connect(reply, &QNetworkReply::finished, this, &VLUpdatePad::connectionDidFinish);
 }
@@ -112,7 +129,8 @@ void VLUpdatePad::connectionDidFinish() {
 
 bool errorIsNotConnectedToInternet(const UpdateError& error) {
     return error.domain == updateerror::URLDomain &&
-           (error.code == updateerror::NotConnectedToInternet || error.code == updateerror::NetworkConnectionLost);
+           (error.code == updateerror::NotConnectedToInternet ||
+            error.code == updateerror::NetworkConnectionLost);
 }
 
 } // namespace hrl

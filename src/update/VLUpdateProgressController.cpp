@@ -16,7 +16,9 @@ namespace hrl {
 
 namespace {
 
-QString L(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+QString L(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
 
 constexpr int kIconSize = 64;
 // The bar's scale while its maximum is known.
@@ -72,7 +74,8 @@ VLUpdateProgressController::VLUpdateProgressController() {
 
 VLUpdateProgressController::~VLUpdateProgressController() = default;
 
-void VLUpdateProgressController::startWithTarget(UpdaterShell* shell, std::function<void()> cancel) {
+void VLUpdateProgressController::startWithTarget(UpdaterShell* shell,
+                                                 std::function<void()> cancel) {
     m_action = std::move(cancel);
     bringForward(shell);
     m_progressIndicator->setRange(0, 0);
@@ -176,7 +179,8 @@ double VLUpdateDownloadController::progressValue() const {
 
 void VLUpdateDownloadController::setProgressValue(double value) {
     if (m_maxProgressValue > 0)
-        m_progressIndicator->setValue(int(std::clamp(value / m_maxProgressValue, 0.0, 1.0) * kSteps));
+        m_progressIndicator->setValue(
+            int(std::clamp(value / m_maxProgressValue, 0.0, 1.0) * kSteps));
 }
 
 void VLUpdateDownloadController::setMaxProgressValue(double value) {

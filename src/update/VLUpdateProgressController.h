@@ -42,7 +42,8 @@ public:
     VLUpdateDownloadController();
     ~VLUpdateDownloadController() override;
 
-    void startWithTarget(UpdaterShell* shell, std::function<void()> cancel, std::function<void()> restart);
+    void startWithTarget(UpdaterShell* shell, std::function<void()> cancel,
+                         std::function<void()> restart);
     void showPreparingUpdate();
     void showRestartView(UpdaterShell* shell);
     double progressValue() const;

@@ -24,7 +24,9 @@ namespace hrl {
 
 namespace {
 
-QString L(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+QString L(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
 
 constexpr int kWindowWidth = 580;
 constexpr int kIconSize = 64;
@@ -70,7 +72,8 @@ VLUpdateResultController::VLUpdateResultController(VLSoftwareUpdater& updater, c
     m_informativeText = new QLabel;
     m_informativeText->setWordWrap(true);
     m_informativeText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_informativeText->setFixedSize(kTextWidth, m_informativeText->fontMetrics().lineSpacing() * kLayoutMessageLines);
+    m_informativeText->setFixedSize(kTextWidth, m_informativeText->fontMetrics().lineSpacing() *
+                                                    kLayoutMessageLines);
     column->addWidget(m_informativeText);
     m_releaseNotesTitle = new QLabel(L("ReleaseNotes"));
     m_releaseNotesTitle->setFont(bold);
@@ -78,7 +81,8 @@ VLUpdateResultController::VLUpdateResultController(VLSoftwareUpdater& updater, c
     m_releaseNotes = new ReleaseNotesView;
     m_releaseNotes->setOpenLinks(false);
     m_releaseNotes->setMinimumHeight(120);
-    connect(m_releaseNotes, &QTextBrowser::anchorClicked, this, &VLUpdateResultController::releaseNotesLinkClicked);
+    connect(m_releaseNotes, &QTextBrowser::anchorClicked, this,
+            &VLUpdateResultController::releaseNotesLinkClicked);
     column->addWidget(m_releaseNotes, 1);
     m_skipVersion = new QCheckBox(L("SkipVersionBox"));
     connect(m_skipVersion, &QCheckBox::clicked, this, &VLUpdateResultController::onSkipVersion);
@@ -98,7 +102,8 @@ VLUpdateResultController::VLUpdateResultController(VLSoftwareUpdater& updater, c
     m_updateButton = new QPushButton(L("ChooseAction"));
     m_updateMenu = new QMenu(m_updateButton);
     m_updateButton->setMenu(m_updateMenu);
-    connect(m_updateMenu, &QMenu::triggered, this, [this](QAction* a) { onButton(a->property(kTag).toInt()); });
+    connect(m_updateMenu, &QMenu::triggered, this,
+            [this](QAction* a) { onButton(a->property(kTag).toInt()); });
     p0->addWidget(m_updateButton);
     QHBoxLayout* p1 = page();
     addButton(p1, "SkipThisVersion", 7);
@@ -114,11 +119,13 @@ VLUpdateResultController::VLUpdateResultController(VLSoftwareUpdater& updater, c
     addButton(p3, "OK", 1)->setDefault(true);
     for (QPushButton* b : m_buttonsView->findChildren<QPushButton*>())
         if (b != m_updateButton)
-            connect(b, &QPushButton::clicked, this, [this, b] { onButton(b->property(kTag).toInt()); });
+            connect(b, &QPushButton::clicked, this,
+                    [this, b] { onButton(b->property(kTag).toInt()); });
     column->addWidget(m_buttonsView);
 
     m_window->resize(kWindowWidth, m_window->sizeHint().height());
-    connect(m_window.get(), &UpdateWindow::windowWillClose, this, &VLUpdateResultController::windowWillClose);
+    connect(m_window.get(), &UpdateWindow::windowWillClose, this,
+            &VLUpdateResultController::windowWillClose);
     awakeFromNib();
     windowDidLoad();
 }
@@ -129,7 +136,9 @@ VLUpdateResultController::~VLUpdateResultController() {
     m_window->disconnect(this);
 }
 
-UpdateWindow* VLUpdateResultController::checkForUpdatesWindow() const { return m_window.get(); }
+UpdateWindow* VLUpdateResultController::checkForUpdatesWindow() const {
+    return m_window.get();
+}
 
 QPushButton* VLUpdateResultController::buttonWithTag(int tag) const {
     for (QPushButton* b : m_buttonsView->currentWidget()->findChildren<QPushButton*>())
@@ -151,17 +160,22 @@ void VLUpdateResultController::awakeFromNib() {
     switch (m_updater.updateResult()) {
     case 2:
         title = L("CheckSucceeded2");
-        message = formatText(L(ready ? "CheckSucceededMessage3" : "CheckSucceededMessage4"), {newV, newLoc, newV});
+        message = formatText(L(ready ? "CheckSucceededMessage3" : "CheckSucceededMessage4"),
+                             {newV, newLoc, newV});
         page = 0;
         if (ready) {
-            items = {{"DownloadHoralith", 3}, {nullptr, 0}, {"InstallLocationsNow", 4}, {"InstallLocationsOnRelaunch", 5}};
+            items = {{"DownloadHoralith", 3},
+                     {nullptr, 0},
+                     {"InstallLocationsNow", 4},
+                     {"InstallLocationsOnRelaunch", 5}};
         } else {
             items = {{"DownloadHoralith", 3}, {nullptr, 0}, {"UpdateLocations", 6}};
         }
         break;
     case 3:
         title = L("CheckSucceeded1");
-        message = formatText(L(ready ? "CheckSucceededMessage5" : "CheckSucceededMessage6"), {newV, newLoc, minSys});
+        message = formatText(L(ready ? "CheckSucceededMessage5" : "CheckSucceededMessage6"),
+                             {newV, newLoc, minSys});
         page = ready ? 0 : 2;
         if (ready)
             items = {{"InstallLocationsNow", 4}, {"InstallLocationsOnRelaunch", 5}};
@@ -279,8 +293,8 @@ void VLUpdateResultController::_hideButtonWithTag(int tag) {
 
 int VLUpdateResultController::_setInformativeText(const QString& text) {
     const int oldHeight = m_informativeText->height();
-    const QRect used = m_informativeText->fontMetrics().boundingRect(QRect(0, 0, m_informativeText->width(), INT_MAX),
-                                                                     Qt::TextWordWrap, text);
+    const QRect used = m_informativeText->fontMetrics().boundingRect(
+        QRect(0, 0, m_informativeText->width(), INT_MAX), Qt::TextWordWrap, text);
     m_informativeText->setFixedHeight(used.height());
     m_informativeText->setText(text);
     return oldHeight - used.height();

@@ -8,8 +8,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/SystemClockWatcher.h"
 #include "platform/SystemLocale.h"
-#include "platform/TimeZoneWatcher.h"
 #include "platform/TextFormat.h"
+#include "platform/TimeZoneWatcher.h"
 #include "platform/UserDefaults.h"
 #include "preferences/SoftwareUpdatePreferences.h"
 #include "preferences/SoftwareUpdateSettings.h"
@@ -23,7 +23,9 @@
 namespace hrl {
 namespace {
 
-QString L(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+QString L(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
 
 struct FakeUpdater final : SoftwareUpdateSettings {
     bool automaticallyCheckForUpdates() const override { return automatic; }
@@ -60,11 +62,12 @@ TEST_F(SoftwareUpdatePane, TheLineButtonAndResultFollowTheStoredResult) {
         const char* format;
         bool actionable;
     };
-    const Row rows[] = {{-4, "LastAttempt", false}, {-3, "LastAttempt", false}, {-2, "LastAttempt", false},
-                        {-1, "LastAttempt", false}, {0, "LastCheck", false},    {1, "LastCheck", true},
-                        {2, "LastCheck", true},     {3, "LastCheck", true},     {4, "LastCheck", true},
-                        {5, "LastCheck", false},    {6, "LastCheck", true},     {7, "LastCheck", false},
-                        {8, "LastAttempt", false}};
+    const Row rows[] = {
+        {-4, "LastAttempt", false}, {-3, "LastAttempt", false}, {-2, "LastAttempt", false},
+        {-1, "LastAttempt", false}, {0, "LastCheck", false},    {1, "LastCheck", true},
+        {2, "LastCheck", true},     {3, "LastCheck", true},     {4, "LastCheck", true},
+        {5, "LastCheck", false},    {6, "LastCheck", true},     {7, "LastCheck", false},
+        {8, "LastAttempt", false}};
     const QString never = formatText(L("LastCheck"), {L("NeverChecked")});
     for (const Row& r : rows) {
         updater.result = r.result;
@@ -74,10 +77,12 @@ TEST_F(SoftwareUpdatePane, TheLineButtonAndResultFollowTheStoredResult) {
         EXPECT_GT(pane.lastCheck()->text().size(), prefix.size() + 8) << r.result;
         EXPECT_NE(pane.lastCheck()->text(), never) << r.result;
         EXPECT_EQ(!pane.checkResult()->isHidden(), r.actionable) << r.result;
-        EXPECT_EQ(pane.checkNow()->text(), L(r.actionable ? "ShowUpdates" : "CheckNow")) << r.result;
+        EXPECT_EQ(pane.checkNow()->text(), L(r.actionable ? "ShowUpdates" : "CheckNow"))
+            << r.result;
     }
     // The date's year is in the full date style.
-    EXPECT_TRUE(pane.lastCheck()->text().contains("2026")) << pane.lastCheck()->text().toStdString();
+    EXPECT_TRUE(pane.lastCheck()->text().contains("2026"))
+        << pane.lastCheck()->text().toStdString();
     // A change of the date formats fills the line again.
     updater.result = -5;
     NotificationCenter::defaultCenter().post(msg::DateTimePreferencesDidChange);

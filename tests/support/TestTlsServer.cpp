@@ -18,15 +18,17 @@ bool run(const QStringList& args, const QString& dir) {
 
 } // namespace
 
-TestTlsServer::~TestTlsServer() { stop(); }
+TestTlsServer::~TestTlsServer() {
+    stop();
+}
 
 bool TestTlsServer::start(const QString& documentRoot) {
     const QString d = m_dir.path();
-    if (!run({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
-              "-subj", "/CN=Horalith Test Authority"},
+    if (!run({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out",
+              "ca.pem", "-days", "2", "-subj", "/CN=Horalith Test Authority"},
              d) ||
-        !run({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj",
-              "/CN=127.0.0.1"},
+        !run({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr",
+              "-subj", "/CN=127.0.0.1"},
              d))
         return false;
     QFile ext(m_dir.filePath("san.ext"));
@@ -34,11 +36,12 @@ bool TestTlsServer::start(const QString& documentRoot) {
         return false;
     ext.write("subjectAltName=IP:127.0.0.1\n");
     ext.close();
-    if (!run({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
-              "server.pem", "-days", "2", "-extfile", "san.ext"},
+    if (!run({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+              "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "san.ext"},
              d))
         return false;
-    QStringList args{fixturePath("tls_server.py"), m_dir.filePath("server.pem"), m_dir.filePath("server.key")};
+    QStringList args{fixturePath("tls_server.py"), m_dir.filePath("server.pem"),
+                     m_dir.filePath("server.key")};
     if (!documentRoot.isEmpty())
         args << documentRoot;
     m_server.start(QStringLiteral("python3"), args);
@@ -57,7 +60,9 @@ void TestTlsServer::stop() {
     m_server.waitForFinished(3000);
 }
 
-QUrl TestTlsServer::baseUrl() const { return QUrl(QStringLiteral("https://127.0.0.1:%1").arg(m_port)); }
+QUrl TestTlsServer::baseUrl() const {
+    return QUrl(QStringLiteral("https://127.0.0.1:%1").arg(m_port));
+}
 
 QList<QSslCertificate> TestTlsServer::authority() const {
     return QSslCertificate::fromPath(m_dir.filePath("ca.pem"));

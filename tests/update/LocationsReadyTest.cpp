@@ -13,7 +13,8 @@ protected:
     LocationsReady() { updater.setFacts(facts()); }
 
     QString infoPath() const {
-        return stagedLocationsBundlePath(QStringLiteral("Horalith4")) + QStringLiteral("/Contents/Info.plist");
+        return stagedLocationsBundlePath(QStringLiteral("Horalith4")) +
+               QStringLiteral("/Contents/Info.plist");
     }
     void stageWithPython(const QString& format, const QString& json) {
         QDir().mkpath(QFileInfo(infoPath()).path());
@@ -25,7 +26,8 @@ protected:
 };
 
 TEST_F(LocationsReady, OnlyAMatchingStagedBundleThisVersionMayUse) {
-    const QString full = R"({"com.vellora.Horalith.LocationsVersion": "4.1", "com.vellora.Horalith.MinAppVersion": "4.0"})";
+    const QString full =
+        R"({"com.vellora.Horalith.LocationsVersion": "4.1", "com.vellora.Horalith.MinAppVersion": "4.0"})";
     struct Case {
         const char* what;
         const char* json; // nullptr: nothing staged
@@ -40,9 +42,11 @@ TEST_F(LocationsReady, OnlyAMatchingStagedBundleThisVersionMayUse) {
         {"not a dictionary", R"(["4.1", "4.0"])", "4.1", false},
         {"no minimum", R"({"com.vellora.Horalith.LocationsVersion": "4.1"})", "4.1", false},
         {"no version", R"({"com.vellora.Horalith.MinAppVersion": "4.0"})", "4.1", false},
-        {"minimum newer", R"({"com.vellora.Horalith.LocationsVersion": "4.1", "com.vellora.Horalith.MinAppVersion": "4.0.1"})",
+        {"minimum newer",
+         R"({"com.vellora.Horalith.LocationsVersion": "4.1", "com.vellora.Horalith.MinAppVersion": "4.0.1"})",
          "4.1", false},
-        {"minimum equal", R"({"com.vellora.Horalith.LocationsVersion": "4.1", "com.vellora.Horalith.MinAppVersion": "4.0.0"})",
+        {"minimum equal",
+         R"({"com.vellora.Horalith.LocationsVersion": "4.1", "com.vellora.Horalith.MinAppVersion": "4.0.0"})",
          "4.1", true},
     };
     for (const QString format : {"xml", "binary"}) {
@@ -51,13 +55,16 @@ TEST_F(LocationsReady, OnlyAMatchingStagedBundleThisVersionMayUse) {
             if (c.json)
                 stageWithPython(format, *c.json ? QString::fromUtf8(c.json) : full);
             updater.setNewLocationsVersion(QString::fromLatin1(c.recorded));
-            EXPECT_EQ(updater.locationsReadyToBeInstalled(), c.ready) << format.toStdString() << ": " << c.what;
+            EXPECT_EQ(updater.locationsReadyToBeInstalled(), c.ready)
+                << format.toStdString() << ": " << c.what;
         }
     }
 }
 
 TEST_F(LocationsReady, NoLocationsTypeOrAnUnreadableFileIsNotReady) {
-    stageWithPython("xml", R"({"com.vellora.Horalith.LocationsVersion": "4.1", "com.vellora.Horalith.MinAppVersion": "4.0"})");
+    stageWithPython(
+        "xml",
+        R"({"com.vellora.Horalith.LocationsVersion": "4.1", "com.vellora.Horalith.MinAppVersion": "4.0"})");
     updater.setNewLocationsVersion("4.1");
     ASSERT_TRUE(updater.locationsReadyToBeInstalled());
     ApplicationFacts none = facts();
@@ -71,9 +78,11 @@ TEST_F(LocationsReady, NoLocationsTypeOrAnUnreadableFileIsNotReady) {
     f.close();
     EXPECT_FALSE(updater.locationsReadyToBeInstalled());
     // The staged path lies in the user's data folder.
-    EXPECT_TRUE(infoPath().startsWith(qEnvironmentVariable("XDG_DATA_HOME") + "/Vellora/Horalith4/Horalith4/ToBeInstalled/"));
+    EXPECT_TRUE(infoPath().startsWith(qEnvironmentVariable("XDG_DATA_HOME") +
+                                      "/Vellora/Horalith4/Horalith4/ToBeInstalled/"));
     EXPECT_EQ(installedLocationsBundlePath("Horalith4"),
-              qEnvironmentVariable("XDG_DATA_HOME") + "/Vellora/Horalith4/Horalith4/Updates.bundle");
+              qEnvironmentVariable("XDG_DATA_HOME") +
+                  "/Vellora/Horalith4/Horalith4/Updates.bundle");
 }
 
 } // namespace

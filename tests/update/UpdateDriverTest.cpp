@@ -5,17 +5,19 @@
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TextFormat.h"
+#include "update/UpdateWindow.h"
 #include "update/VLUpdateDriver.h"
 #include "update/VLUpdateProgressController.h"
 #include "update/VLUpdateResultController.h"
-#include "update/UpdateWindow.h"
 
 #include <QPushButton>
 
 namespace hrl {
 namespace {
 
-QString L(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+QString L(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
 
 Dict app(const char* version, const char* minSystem = "") {
     return {{"AppVersion", version},
@@ -28,8 +30,10 @@ Dict app(const char* version, const char* minSystem = "") {
 UpdateList list(const Dict& appItem, const char* locVersion) {
     const Dict loc{{"LocationsVersion", locVersion},
                    {"LocationsType", "Horalith4"},
-                   {"DownloadURLs", Array{Dict{{"DownloadURL", "https://example.org/a.zip"}, {"DownloadURL_sl", "https://example.org/b.zip"}}}}};
-    return *UpdateList::fromValue(Dict{{"Application", Array{appItem}}, {"Locations", Dict{{"type_latest", loc}}}});
+                   {"DownloadURLs", Array{Dict{{"DownloadURL", "https://example.org/a.zip"},
+                                               {"DownloadURL_sl", "https://example.org/b.zip"}}}}};
+    return *UpdateList::fromValue(
+        Dict{{"Application", Array{appItem}}, {"Locations", Dict{{"type_latest", loc}}}});
 }
 
 class UpdateDrivers : public test::UpdateFixture {
@@ -41,7 +45,8 @@ protected:
     UpdateDrivers() {
         updater.setFacts(facts());
         updater.setShell(&shell);
-        NotificationCenter::defaultCenter().addObserver(this, msg::CheckForUpdatesChanged, std::nullopt,
+        NotificationCenter::defaultCenter().addObserver(this, msg::CheckForUpdatesChanged,
+                                                        std::nullopt,
                                                         [this](const Notification&) { ++changes; });
         NotificationCenter::defaultCenter().addObserver(
             this, msg::UpdateDriverFinished, std::nullopt,
@@ -75,9 +80,12 @@ TEST_F(UpdateDrivers, FailedChecksStoreTheirResultAndOnlyUserChecksSaySo) {
         const char* message; // nullptr: no alert
     };
     const Case cases[] = {
-        {true, offline, -3, nullptr},           {true, closed, -3, nullptr},
-        {true, invalid, -2, nullptr},           {false, offline, -4, "CheckFailedMessage1"},
-        {false, closed, -4, "CheckFailedMessage1"}, {false, invalid, -2, "CheckFailedMessage2"},
+        {true, offline, -3, nullptr},
+        {true, closed, -3, nullptr},
+        {true, invalid, -2, nullptr},
+        {false, offline, -4, "CheckFailedMessage1"},
+        {false, closed, -4, "CheckFailedMessage1"},
+        {false, invalid, -2, "CheckFailedMessage2"},
         {false, timeout, -2, "CheckFailedMessage2"},
     };
     for (const Case& c : cases) {
@@ -90,7 +98,8 @@ TEST_F(UpdateDrivers, FailedChecksStoreTheirResultAndOnlyUserChecksSaySo) {
         else
             d = std::make_unique<VLUserInitiatedUpdateDriver>(updater);
         d->terminateCheckingWithError(c.error);
-        const QString what = QStringLiteral("%1 %2").arg(c.scheduled ? "scheduled" : "user").arg(c.error.code);
+        const QString what =
+            QStringLiteral("%1 %2").arg(c.scheduled ? "scheduled" : "user").arg(c.error.code);
         EXPECT_EQ(updater.updateResult(), c.result) << what.toStdString();
         expectNothingOffered(what.toUtf8().constData());
         EXPECT_TRUE(d->finished());
@@ -143,7 +152,8 @@ TEST_F(UpdateDrivers, NewLocationsDataAloneIsAlwaysThePlainAlert) {
         EXPECT_TRUE(d->finished());
     }
     // With the data staged, the alert offers to install it.
-    stage(Dict{{"com.vellora.Horalith.LocationsVersion", "4.1"}, {"com.vellora.Horalith.MinAppVersion", "4.0"}});
+    stage(Dict{{"com.vellora.Horalith.LocationsVersion", "4.1"},
+               {"com.vellora.Horalith.MinAppVersion", "4.0"}});
     alerts.alerts.clear();
     VLUserInitiatedUpdateDriver d(updater);
     d.didLoadUpdateList(list(app("4.0.0"), "4.1"));

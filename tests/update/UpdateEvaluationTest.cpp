@@ -23,25 +23,29 @@ Dict app(const QString& version, const QString& type, const char* minSystem) {
 
 Dict loc(const QString& version, const QString& type = {}) {
     Dict d{{"LocationsVersion", version},
-           {"DownloadURLs", Array{Dict{{"DownloadURL", "https://example.org/loc/" + version + ".zip"},
-                                       {"DownloadURL_sl", "https://example.org/loc/" + version + "_sl.zip"}}}}};
+           {"DownloadURLs",
+            Array{Dict{{"DownloadURL", "https://example.org/loc/" + version + ".zip"},
+                       {"DownloadURL_sl", "https://example.org/loc/" + version + "_sl.zip"}}}}};
     if (!type.isEmpty())
         d.insert("LocationsType", type);
     return d;
 }
 
 // `latest`: the "type_latest" item (its type given), `ours`: our own entry, if any.
-UpdateList list(const QList<Dict>& apps, const Dict& latest, const std::optional<Dict>& ours = std::nullopt) {
+UpdateList list(const QList<Dict>& apps, const Dict& latest,
+                const std::optional<Dict>& ours = std::nullopt) {
     Array a;
     for (const Dict& d : apps)
         a << d;
     Dict locations{{"type_latest", latest}};
     if (ours)
         locations.insert(kOurs, *ours);
-    const std::optional<UpdateList> l = UpdateList::fromValue(Dict{{"Application", a}, {"Locations", locations}});
+    const std::optional<UpdateList> l =
+        UpdateList::fromValue(Dict{{"Application", a}, {"Locations", locations}});
     EXPECT_TRUE(l);
-    return l.value_or(*UpdateList::fromValue(Dict{{"Application", Array{app("1", kOther, "")}},
-                                                  {"Locations", Dict{{"type_latest", loc("1", kOther)}}}}));
+    return l.value_or(
+        *UpdateList::fromValue(Dict{{"Application", Array{app("1", kOther, "")}},
+                                    {"Locations", Dict{{"type_latest", loc("1", kOther)}}}}));
 }
 
 class UpdateEvaluationRows : public test::UpdateFixture {};
@@ -68,33 +72,96 @@ TEST_F(UpdateEvaluationRows, EachCaseOfTheDecisionAndWhatStartUpValidationKeeps)
     const QStringList locsAndH{"DownloadURL", "DownloadURLs", "ReleaseNotesURL"};
     const QStringList locsAndNotes{"DownloadURLs", "ReleaseNotesURL"};
     const Case cases[] = {
-        {"no entry for our type", list({app("5.0", kOther, kRuns)}, loc("5.0", kOther)), 1, 0, appV, locV, "", {}, O::UpToDate, 0},
-        {"latest type, newer data, no newer app", list({app("4.0.0", kOurs, kRuns)}, loc("4.1", kOurs)), 2, 1, appV, "4.1", "", locs, O::Locations, 1},
-        {"latest type, newer data and app", list({app("4.2", kOurs, kRuns)}, loc("4.1", kOurs)), 3, 2, "4.2", "4.1", "", locsAndH, O::Locations, 2},
-        {"latest type, newer data, app needs newer system", list({app("4.2", kOurs, kNeedsNewer)}, loc("4.1", kOurs)), 4, 3, "4.2", "4.1", kNeedsNewer, locsAndNotes, O::Locations, 3},
-        {"latest type, same data, no newer app", list({app("4.0.0", kOurs, kRuns)}, loc("4.0", kOurs)), 5, 0, appV, locV, "", {}, O::UpToDate, 0},
-        {"latest type, same data, newer app", list({app("4.2", kOurs, kRuns)}, loc("4.0", kOurs)), 6, 4, "4.2", locV, "", H, O::Application, 4},
-        {"latest type, same data, app needs newer system", list({app("4.2", kOurs, kNeedsNewer)}, loc("4.0", kOurs)), 7, 5, "4.2", locV, kNeedsNewer, notes, O::Application, 5},
-        {"older type, our data newer, app of our type", list({app("4.2", kOurs, kRuns)}, loc("5.0", kOther), loc("3.9")), 8, 4, "4.2", locV, "", H, O::Application, 4},
-        {"older type, our data newer, app brings newer data", list({app("5.0", kOther, kRuns)}, loc("5.0", kOther), loc("3.9")), 9, 6, "5.0", "5.0", "", H, O::Application, 6},
-        {"older type, our data newer, app of older data", list({app("5.0", kOther, kRuns)}, loc("3.0", kOther), loc("3.9")), 10, 4, "5.0", locV, "", H, O::Application, 4},
-        {"older type, our data newer, no app here, newer latest", list({app("5.0", kOther, kNeedsNewer)}, loc("5.0", kOther), loc("3.9")), 11, 7, "5.0", "5.0", kNeedsNewer, notes, O::Application, 7},
-        {"older type, our data newer, no app here, older latest", list({app("5.0", kOther, kNeedsNewer)}, loc("3.0", kOther), loc("3.9")), 12, 5, "5.0", locV, kNeedsNewer, notes, O::Application, 5},
-        {"older type, no app here", list({app("5.0", kOther, kNeedsNewer)}, loc("5.0", kOther), loc("4.1")), 13, 7, "5.0", "5.0", kNeedsNewer, notes, O::Application, 7},
-        {"older type, newer data, app of our type", list({app("4.2", kOurs, kRuns)}, loc("5.0", kOther), loc("4.1")), 14, 2, "4.2", "4.1", "", locsAndH, O::Locations, 2},
-        {"older type, same data, app of our type", list({app("4.2", kOurs, kRuns)}, loc("5.0", kOther), loc("4.0")), 15, 4, "4.2", locV, "", H, O::Application, 4},
-        {"older type, app of the new type", list({app("5.0", kOther, kRuns)}, loc("5.0", kOther), loc("4.1")), 16, 6, "5.0", "5.0", "", H, O::Application, 6},
-        {"older type, newer data, no newer app", list({app("4.0.0", kOurs, kRuns)}, loc("5.0", kOther), loc("4.1")), 17, 1, appV, "4.1", "", locs, O::Locations, 1},
-        {"older type, same data, latest needs newer system", list({app("5.0", kOther, kNeedsNewer), app("3.9", kOurs, kRuns)}, loc("5.0", kOther), loc("4.0")), 18, 7, "5.0", "5.0", kNeedsNewer, notes, O::Application, 7},
+        {"no entry for our type",
+         list({app("5.0", kOther, kRuns)}, loc("5.0", kOther)),
+         1,
+         0,
+         appV,
+         locV,
+         "",
+         {},
+         O::UpToDate,
+         0},
+        {"latest type, newer data, no newer app",
+         list({app("4.0.0", kOurs, kRuns)}, loc("4.1", kOurs)), 2, 1, appV, "4.1", "", locs,
+         O::Locations, 1},
+        {"latest type, newer data and app", list({app("4.2", kOurs, kRuns)}, loc("4.1", kOurs)), 3,
+         2, "4.2", "4.1", "", locsAndH, O::Locations, 2},
+        {"latest type, newer data, app needs newer system",
+         list({app("4.2", kOurs, kNeedsNewer)}, loc("4.1", kOurs)), 4, 3, "4.2", "4.1", kNeedsNewer,
+         locsAndNotes, O::Locations, 3},
+        {"latest type, same data, no newer app",
+         list({app("4.0.0", kOurs, kRuns)}, loc("4.0", kOurs)),
+         5,
+         0,
+         appV,
+         locV,
+         "",
+         {},
+         O::UpToDate,
+         0},
+        {"latest type, same data, newer app", list({app("4.2", kOurs, kRuns)}, loc("4.0", kOurs)),
+         6, 4, "4.2", locV, "", H, O::Application, 4},
+        {"latest type, same data, app needs newer system",
+         list({app("4.2", kOurs, kNeedsNewer)}, loc("4.0", kOurs)), 7, 5, "4.2", locV, kNeedsNewer,
+         notes, O::Application, 5},
+        {"older type, our data newer, app of our type",
+         list({app("4.2", kOurs, kRuns)}, loc("5.0", kOther), loc("3.9")), 8, 4, "4.2", locV, "", H,
+         O::Application, 4},
+        {"older type, our data newer, app brings newer data",
+         list({app("5.0", kOther, kRuns)}, loc("5.0", kOther), loc("3.9")), 9, 6, "5.0", "5.0", "",
+         H, O::Application, 6},
+        {"older type, our data newer, app of older data",
+         list({app("5.0", kOther, kRuns)}, loc("3.0", kOther), loc("3.9")), 10, 4, "5.0", locV, "",
+         H, O::Application, 4},
+        {"older type, our data newer, no app here, newer latest",
+         list({app("5.0", kOther, kNeedsNewer)}, loc("5.0", kOther), loc("3.9")), 11, 7, "5.0",
+         "5.0", kNeedsNewer, notes, O::Application, 7},
+        {"older type, our data newer, no app here, older latest",
+         list({app("5.0", kOther, kNeedsNewer)}, loc("3.0", kOther), loc("3.9")), 12, 5, "5.0",
+         locV, kNeedsNewer, notes, O::Application, 5},
+        {"older type, no app here",
+         list({app("5.0", kOther, kNeedsNewer)}, loc("5.0", kOther), loc("4.1")), 13, 7, "5.0",
+         "5.0", kNeedsNewer, notes, O::Application, 7},
+        {"older type, newer data, app of our type",
+         list({app("4.2", kOurs, kRuns)}, loc("5.0", kOther), loc("4.1")), 14, 2, "4.2", "4.1", "",
+         locsAndH, O::Locations, 2},
+        {"older type, same data, app of our type",
+         list({app("4.2", kOurs, kRuns)}, loc("5.0", kOther), loc("4.0")), 15, 4, "4.2", locV, "",
+         H, O::Application, 4},
+        {"older type, app of the new type",
+         list({app("5.0", kOther, kRuns)}, loc("5.0", kOther), loc("4.1")), 16, 6, "5.0", "5.0", "",
+         H, O::Application, 6},
+        {"older type, newer data, no newer app",
+         list({app("4.0.0", kOurs, kRuns)}, loc("5.0", kOther), loc("4.1")), 17, 1, appV, "4.1", "",
+         locs, O::Locations, 1},
+        {"older type, same data, latest needs newer system",
+         list({app("5.0", kOther, kNeedsNewer), app("3.9", kOurs, kRuns)}, loc("5.0", kOther),
+              loc("4.0")),
+         18, 7, "5.0", "5.0", kNeedsNewer, notes, O::Application, 7},
         // The newest release needs a newer system; an older one that runs here is offered.
-        {"older usable version, same data", list({app("5.0", kOurs, kNeedsNewer), app("4.5", kOurs, kRuns)}, loc("4.0", kOurs)), 6, 4, "4.5", locV, "", H, O::Application, 4},
-        {"older usable version, newer data", list({app("5.0", kOurs, kNeedsNewer), app("4.5", kOurs, kRuns)}, loc("4.1", kOurs)), 3, 2, "4.5", "4.1", "", locsAndH, O::Locations, 2},
+        {"older usable version, same data",
+         list({app("5.0", kOurs, kNeedsNewer), app("4.5", kOurs, kRuns)}, loc("4.0", kOurs)), 6, 4,
+         "4.5", locV, "", H, O::Application, 4},
+        {"older usable version, newer data",
+         list({app("5.0", kOurs, kNeedsNewer), app("4.5", kOurs, kRuns)}, loc("4.1", kOurs)), 3, 2,
+         "4.5", "4.1", "", locsAndH, O::Locations, 2},
         // Cases whose record contradicts itself: start-up validation drops them.
-        {"this version listed, our data newer, older latest", list({app("4.0.0", kOurs, kRuns)}, loc("3.0", kOther), loc("3.9")), 12, 5, appV, locV, kRuns, notes, O::Application, -5},
-        {"this version listed, our data newer, newer latest", list({app("4.0.0", kOurs, kRuns)}, loc("5.0", kOther), loc("3.9")), 11, 7, appV, "5.0", kRuns, notes, O::Application, -5},
-        {"this version listed, same data", list({app("4.0.0", kOurs, kRuns)}, loc("5.0", kOther), loc("4.0")), 18, 7, appV, "5.0", kRuns, notes, O::Application, -5},
-        {"app of the new type with older data", list({app("5.0", kOther, kRuns)}, loc("3.0", kOther), loc("4.1")), 16, 6, "5.0", "3.0", "", H, O::Application, -5},
-        {"no app here, latest data older", list({app("5.0", kOther, kNeedsNewer)}, loc("3.0", kOther), loc("4.1")), 13, 7, "5.0", "3.0", kNeedsNewer, notes, O::Application, -5},
+        {"this version listed, our data newer, older latest",
+         list({app("4.0.0", kOurs, kRuns)}, loc("3.0", kOther), loc("3.9")), 12, 5, appV, locV,
+         kRuns, notes, O::Application, -5},
+        {"this version listed, our data newer, newer latest",
+         list({app("4.0.0", kOurs, kRuns)}, loc("5.0", kOther), loc("3.9")), 11, 7, appV, "5.0",
+         kRuns, notes, O::Application, -5},
+        {"this version listed, same data",
+         list({app("4.0.0", kOurs, kRuns)}, loc("5.0", kOther), loc("4.0")), 18, 7, appV, "5.0",
+         kRuns, notes, O::Application, -5},
+        {"app of the new type with older data",
+         list({app("5.0", kOther, kRuns)}, loc("3.0", kOther), loc("4.1")), 16, 6, "5.0", "3.0", "",
+         H, O::Application, -5},
+        {"no app here, latest data older",
+         list({app("5.0", kOther, kNeedsNewer)}, loc("3.0", kOther), loc("4.1")), 13, 7, "5.0",
+         "3.0", kNeedsNewer, notes, O::Application, -5},
     };
     for (const Case& c : cases) {
         const UpdateEvaluation e = evaluateUpdateList(c.list, appV, sysV, kOurs, locV);
@@ -110,23 +177,26 @@ TEST_F(UpdateEvaluationRows, EachCaseOfTheDecisionAndWhatStartUpValidationKeeps)
         prefs.setInteger(key::CheckForUpdates_v2_Result, e.code);
         prefs.setString(key::CheckForUpdates_v2_NewVersion, e.newVersion);
         prefs.setString(key::CheckForUpdates_v2_NewLocationsVersion, e.newLocationsVersion);
-        prefs.setObject(key::CheckForUpdates_v2_MinSystemVersion, e.minSystemVersion.isEmpty() ? Value() : Value(e.minSystemVersion));
+        prefs.setObject(key::CheckForUpdates_v2_MinSystemVersion,
+                        e.minSystemVersion.isEmpty() ? Value() : Value(e.minSystemVersion));
         prefs._validateSoftwareUpdatePreferences();
         EXPECT_EQ(prefs.integerForKey(key::CheckForUpdates_v2_Result), c.validated) << c.what;
     }
 }
 
 TEST_F(UpdateEvaluationRows, TheOfferedAddressesComeFromTheChosenItems) {
-    const UpdateEvaluation e =
-        evaluateUpdateList(list({app("5.0", kOurs, kNeedsNewer), app("4.5", kOurs, kRuns)}, loc("4.1", kOurs)), "4.0.0",
-                           "6.1.0", kOurs, "4.0.0");
+    const UpdateEvaluation e = evaluateUpdateList(
+        list({app("5.0", kOurs, kNeedsNewer), app("4.5", kOurs, kRuns)}, loc("4.1", kOurs)),
+        "4.0.0", "6.1.0", kOurs, "4.0.0");
     EXPECT_EQ(e.URLs.value("DownloadURL").string(), "https://example.org/download/4.5");
     EXPECT_EQ(e.URLs.value("ReleaseNotesURL").string(), "https://example.org/notes/4.5");
-    EXPECT_EQ(e.URLs.value("DownloadURLs").at(0).value("DownloadURL").string(), "https://example.org/loc/4.1.zip");
+    EXPECT_EQ(e.URLs.value("DownloadURLs").at(0).value("DownloadURL").string(),
+              "https://example.org/loc/4.1.zip");
 }
 
 TEST(UpdateListShape, InvalidListsAreRejected) {
-    const Dict good{{"Application", Array{app("4.2", kOurs, kRuns)}}, {"Locations", Dict{{"type_latest", loc("4.1", kOurs)}}}};
+    const Dict good{{"Application", Array{app("4.2", kOurs, kRuns)}},
+                    {"Locations", Dict{{"type_latest", loc("4.1", kOurs)}}}};
     ASSERT_TRUE(UpdateList::fromValue(good));
     const auto without = [&](const std::function<void(Dict&)>& change) {
         Dict d = good;
@@ -143,8 +213,11 @@ TEST(UpdateListShape, InvalidListsAreRejected) {
             d.insert("Application", Array{a});
         })) << k;
     EXPECT_FALSE(without([](Dict& d) { d.insert("Locations", Dict{{kOurs, loc("4.1", kOurs)}}); }));
-    EXPECT_FALSE(without([](Dict& d) { d.insert("Locations", Dict{{"type_latest", loc("4.1")}}); }));
-    EXPECT_FALSE(without([](Dict& d) { d.insert("Application", Array{app("4.2", kOther, kRuns)}); }));
+    EXPECT_FALSE(without([](Dict& d) {
+        d.insert("Locations", Dict{{"type_latest", loc("4.1")}});
+    }));
+    EXPECT_FALSE(
+        without([](Dict& d) { d.insert("Application", Array{app("4.2", kOther, kRuns)}); }));
     EXPECT_FALSE(without([](Dict& d) {
         Dict l = loc("4.1", kOurs);
         l.insert("DownloadURLs", Array{Dict{{"DownloadURL", "https://example.org/x.zip"}}});

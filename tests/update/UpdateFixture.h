@@ -75,7 +75,8 @@ protected:
 
     // Stages an update bundle whose Info.plist is `info` (written by our codec).
     static void stage(const Value& info) {
-        const QString path = stagedLocationsBundlePath(QStringLiteral("Horalith4")) + QStringLiteral("/Contents");
+        const QString path =
+            stagedLocationsBundlePath(QStringLiteral("Horalith4")) + QStringLiteral("/Contents");
         QDir().mkpath(path);
         ASSERT_TRUE(plist::writeFile(path + QStringLiteral("/Info.plist"), info));
     }

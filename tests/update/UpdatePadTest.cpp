@@ -38,13 +38,16 @@ Dict item(const char* version) {
 
 Dict locItem(bool latest = true) {
     Dict d{{"LocationsVersion", "4.1"},
-           {"DownloadURLs", Array{Dict{{"DownloadURL", "https://example.org/a.zip"}, {"DownloadURL_sl", "https://example.org/b.zip"}}}}};
+           {"DownloadURLs", Array{Dict{{"DownloadURL", "https://example.org/a.zip"},
+                                       {"DownloadURL_sl", "https://example.org/b.zip"}}}}};
     if (latest)
         d.insert("LocationsType", "Horalith4");
     return d;
 }
 
-Dict minimalList() { return {{"Application", Array{item("4.2")}}, {"Locations", Dict{{"type_latest", locItem()}}}}; }
+Dict minimalList() {
+    return {{"Application", Array{item("4.2")}}, {"Locations", Dict{{"type_latest", locItem()}}}};
+}
 
 class UpdatePadOverHttps : public ::testing::Test {
 protected:
@@ -103,17 +106,32 @@ TEST_F(UpdatePadOverHttps, AValidListLoadsAndEveryFaultyOneIsMinus1000) {
     noSl.insert("DownloadURLs", Array{Dict{{"DownloadURL", "https://example.org/a.zip"}}});
     const Bad bad[] = {
         {"empty-apps", changed([](Dict& d) { d.insert("Application", Array{}); }), {}},
-        {"no-type-latest", changed([](Dict& d) { d.insert("Locations", Dict{{"Horalith4", locItem()}}); }), {}},
-        {"latest-without-type", changed([](Dict& d) { d.insert("Locations", Dict{{"type_latest", locItem(false)}}); }), {}},
-        {"unknown-type", changed([](Dict& d) {
+        {"no-type-latest",
+         changed([](Dict& d) {
+             d.insert("Locations", Dict{{"Horalith4", locItem()}});
+         }),
+         {}},
+        {"latest-without-type",
+         changed([](Dict& d) {
+             d.insert("Locations", Dict{{"type_latest", locItem(false)}});
+         }),
+         {}},
+        {"unknown-type",
+         changed([](Dict& d) {
              Dict a = item("4.2");
              a.insert("LocationsType", "Other");
              d.insert("Application", Array{a});
-         }), {}},
-        {"no-sl", changed([&](Dict& d) { d.insert("Locations", Dict{{"type_latest", noSl}}); }), {}},
+         }),
+         {}},
+        {"no-sl",
+         changed([&](Dict& d) {
+             d.insert("Locations", Dict{{"type_latest", noSl}});
+         }),
+         {}},
         {"not-a-plist", "hello", {}},
         {"error-page.html", "<html><body><h1>500 Internal Server Error</h1></body></html>", "500"},
-        {"valid-but-500", plist::writeXml(minimalList()).replace("Application", "Applications"), "500"},
+        {"valid-but-500", plist::writeXml(minimalList()).replace("Application", "Applications"),
+         "500"},
     };
     for (const Bad& b : bad) {
         put(b.name, b.body, b.status);
@@ -142,12 +160,16 @@ TEST_F(UpdatePadOverHttps, ARedirectIsRefusedAndNotFollowed) {
 
 TEST_F(UpdatePadOverHttps, TheUserAgentNamesTheProgramInAsciiAndEveryCheckAsksTheServer) {
     put("good.plist", plist::writeXml(minimalList()));
-    EXPECT_EQ(VLSoftwareUpdater::userAgentString(VLSoftwareUpdater::name(), VLSoftwareUpdater::version()),
-              "Horalith 4.0.0");
+    EXPECT_EQ(
+        VLSoftwareUpdater::userAgentString(VLSoftwareUpdater::name(), VLSoftwareUpdater::version()),
+        "Horalith 4.0.0");
     ASSERT_TRUE(fetch("good.plist").loaded);
-    ASSERT_TRUE(fetch("good.plist", VLSoftwareUpdater::userAgentString("Horalith Caf\u00e9", "4.0.0")).loaded);
+    ASSERT_TRUE(
+        fetch("good.plist", VLSoftwareUpdater::userAgentString("Horalith Caf\u00e9", "4.0.0"))
+            .loaded);
     const QStringList requests = server.requests();
-    EXPECT_EQ(requests, QStringList({"/good.plist Horalith 4.0.0", "/good.plist Horalith Caf? 4.0.0"}));
+    EXPECT_EQ(requests,
+              QStringList({"/good.plist Horalith 4.0.0", "/good.plist Horalith Caf? 4.0.0"}));
 }
 
 TEST_F(UpdatePadOverHttps, AServerOfAnUnknownAuthorityIsRefused) {

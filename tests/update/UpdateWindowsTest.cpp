@@ -20,7 +20,9 @@
 namespace hrl {
 namespace {
 
-QString L(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+QString L(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
 
 class UpdateWindows : public test::UpdateFixture {
 protected:
@@ -57,27 +59,78 @@ TEST_F(UpdateWindows, EachResultHasItsTitleMessagePageButtonsAndSkipBox) {
         Skip skip;
     };
     const Row rows[] = {
-        {2, true, "CheckSucceeded2", "CheckSucceededMessage3", {"4.2", "4.1", "4.2"}, 0, {3, 0, 4, 5}, true, Off},
-        {2, false, "CheckSucceeded2", "CheckSucceededMessage4", {"4.2", "4.1", "4.2"}, 0, {3, 0, 6}, false, Off},
-        {3, true, "CheckSucceeded1", "CheckSucceededMessage5", {"4.2", "4.1", "9.0"}, 0, {4, 5}, true, On},
-        {3, false, "CheckSucceeded1", "CheckSucceededMessage6", {"4.2", "4.1", "9.0"}, 2, {}, false, On},
+        {2,
+         true,
+         "CheckSucceeded2",
+         "CheckSucceededMessage3",
+         {"4.2", "4.1", "4.2"},
+         0,
+         {3, 0, 4, 5},
+         true,
+         Off},
+        {2,
+         false,
+         "CheckSucceeded2",
+         "CheckSucceededMessage4",
+         {"4.2", "4.1", "4.2"},
+         0,
+         {3, 0, 6},
+         false,
+         Off},
+        {3,
+         true,
+         "CheckSucceeded1",
+         "CheckSucceededMessage5",
+         {"4.2", "4.1", "9.0"},
+         0,
+         {4, 5},
+         true,
+         On},
+        {3,
+         false,
+         "CheckSucceeded1",
+         "CheckSucceededMessage6",
+         {"4.2", "4.1", "9.0"},
+         2,
+         {},
+         false,
+         On},
         {4, false, "CheckSucceeded1", "CheckSucceededMessage8", {"4.2"}, 1, {}, false, Hidden},
         {5, false, "CheckSucceeded4", "CheckSucceededMessage9", {"4.2", "9.0"}, 3, {}, false, On},
-        {6, false, "CheckSucceeded2", "CheckSucceededMessage10", {"4.2", "4.1", "4.2"}, 1, {}, false, Hidden},
-        {7, false, "CheckSucceeded4", "CheckSucceededMessage11", {"4.2", "4.1", "9.0"}, 3, {}, false, On},
+        {6,
+         false,
+         "CheckSucceeded2",
+         "CheckSucceededMessage10",
+         {"4.2", "4.1", "4.2"},
+         1,
+         {},
+         false,
+         Hidden},
+        {7,
+         false,
+         "CheckSucceeded4",
+         "CheckSucceededMessage11",
+         {"4.2", "4.1", "9.0"},
+         3,
+         {},
+         false,
+         On},
         {0, false, nullptr, nullptr, {}, 0, {}, false, Off},
     };
     for (const Row& r : rows) {
         QDir(locationsUpdateDirectory("Horalith4")).removeRecursively();
         if (r.ready)
-            stage(Dict{{"com.vellora.Horalith.LocationsVersion", "4.1"}, {"com.vellora.Horalith.MinAppVersion", "4.0"}});
+            stage(Dict{{"com.vellora.Horalith.LocationsVersion", "4.1"},
+                       {"com.vellora.Horalith.MinAppVersion", "4.0"}});
         const auto c = open(r.code);
         const std::string what = std::to_string(r.code) + (r.ready ? " ready" : "");
         EXPECT_EQ(c->messageText()->text(), r.title ? L(r.title) : QString()) << what;
         QList<FormatArg> args;
         for (const QString& a : r.args)
             args << a;
-        EXPECT_EQ(c->informativeText()->text(), r.message ? formatText(L(r.message), args) : QString()) << what;
+        EXPECT_EQ(c->informativeText()->text(),
+                  r.message ? formatText(L(r.message), args) : QString())
+            << what;
         EXPECT_EQ(c->buttonsView()->currentIndex(), r.page) << what;
         EXPECT_EQ(menuTags(*c), r.menu) << what;
         if (r.page == 0) {
@@ -109,12 +162,16 @@ TEST_F(UpdateWindows, OurButtonPagesCarryTheirChoices) {
 TEST_F(UpdateWindows, TheWindowFitsItsMessageAndLosesTheHiddenBox) {
     const auto shortOne = open(5);
     const auto longOne = open(5, QString(400, u'9'));
-    EXPECT_LT(shortOne->checkForUpdatesWindow()->height(), longOne->checkForUpdatesWindow()->height());
-    EXPECT_EQ(shortOne->informativeText()->height(), shortOne->informativeText()->fontMetrics().lineSpacing());
+    EXPECT_LT(shortOne->checkForUpdatesWindow()->height(),
+              longOne->checkForUpdatesWindow()->height());
+    EXPECT_EQ(shortOne->informativeText()->height(),
+              shortOne->informativeText()->fontMetrics().lineSpacing());
     const auto withBox = open(7);
     const auto withoutBox = open(6);
-    EXPECT_LT(withoutBox->checkForUpdatesWindow()->height(), withBox->checkForUpdatesWindow()->height());
-    EXPECT_EQ(withoutBox->checkForUpdatesWindow()->minimumHeight(), withoutBox->checkForUpdatesWindow()->height());
+    EXPECT_LT(withoutBox->checkForUpdatesWindow()->height(),
+              withBox->checkForUpdatesWindow()->height());
+    EXPECT_EQ(withoutBox->checkForUpdatesWindow()->minimumHeight(),
+              withoutBox->checkForUpdatesWindow()->height());
 }
 
 TEST_F(UpdateWindows, AMissingMinimumSystemFillsItsPlaceWithNothing) {
@@ -162,7 +219,8 @@ TEST_F(UpdateWindows, AReleaseNotesLinkGoesToTheBrowserAndTheNotesStay) {
 TEST_F(UpdateWindows, TheDownloadWindowShowsProgressPreparingAndRestart) {
     VLUpdateDownloadController d;
     int cancels = 0, restarts = 0;
-    d.startWithTarget(&shell, [&] { ++cancels; }, [&] { ++restarts; });
+    d.startWithTarget(
+        &shell, [&] { ++cancels; }, [&] { ++restarts; });
     EXPECT_EQ(d.progressIndicator()->maximum(), 0); // no length yet
     d.setMaxProgressValue(2000);
     d.setProgressValue(500);

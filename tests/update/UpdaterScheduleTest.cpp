@@ -74,7 +74,8 @@ TEST_F(UpdaterSchedule, TheNextCheckFollowsTheLastOneByTheInterval) {
         {"three days, 1 day ago", 86400.0, 4, 3, 2 * 86400.0},
     };
     for (const Case& c : cases) {
-        updater.setUpdateDate(c.lastAgo ? std::optional<Date>(now().addingSeconds(-*c.lastAgo)) : std::nullopt);
+        updater.setUpdateDate(c.lastAgo ? std::optional<Date>(now().addingSeconds(-*c.lastAgo))
+                                        : std::nullopt);
         updater.setUpdateResult(c.result);
         defaults.setObject(key::CheckForUpdates_v2_Frequency, *c.frequency);
         updater._scheduleNextUpdateCheck();
@@ -87,7 +88,8 @@ TEST_F(UpdaterSchedule, TheNextCheckFollowsTheLastOneByTheInterval) {
 
 TEST_F(UpdaterSchedule, WithoutAFrequencyValueAtAllTheIntervalIsOneDay) {
     UserDefaults bare(QStringLiteral("com.vellora.Horalith4"), dir.filePath("bare"));
-    VLSoftwareUpdater plain(bare, [](VLSoftwareUpdater&, Kind kind) { return std::make_unique<FakeDriver>(kind); });
+    VLSoftwareUpdater plain(
+        bare, [](VLSoftwareUpdater&, Kind kind) { return std::make_unique<FakeDriver>(kind); });
     EXPECT_EQ(plain.checkForUpdatesInterval(), 86400);
     plain.setCheckForUpdatesInterval(3 * 86400 + 86399);
     EXPECT_EQ(plain.checkForUpdatesFrequency(), 3);
@@ -191,7 +193,8 @@ TEST_F(UpdaterSchedule, TheUsersRequest) {
 TEST_F(UpdaterSchedule, AnotherDriversNoticeIsIgnoredAndTheDriverGoesLater) {
     updater.setupUpdater();
     updater.checkForUpdates();
-    NotificationCenter::defaultCenter().post(msg::UpdateDriverFinished, QStringLiteral("VLUpdateDriver-elsewhere"));
+    NotificationCenter::defaultCenter().post(msg::UpdateDriverFinished,
+                                             QStringLiteral("VLUpdateDriver-elsewhere"));
     EXPECT_EQ(updater.updateDriver(), made[0]);
     EXPECT_TRUE(updater.updateInProgress());
     EXPECT_EQ(updater.applicationShouldTerminate(), SoftwareUpdater::TerminateReply::Now);
