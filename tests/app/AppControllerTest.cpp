@@ -484,6 +484,18 @@ TEST_F(AppStart, QuitIsRefusedWhileThePaletteIsDraggedOrWeatherDownloads) {
     EXPECT_EQ(calls.list.last(), "quit event loop");
 }
 
+TEST_F(AppStart, TheUpdaterReachesTheShellAndTheCommandReachesTheUpdater) {
+    launch();
+    UpdaterShell& shell = *controller;
+    EXPECT_TRUE(shell.isActive());
+    calls.list.clear();
+    shell.activateIgnoringOtherApps();
+    controller->checkForUpdates();
+    shell.forceTerminate();
+    EXPECT_EQ(calls.list, (QStringList{"activate", "check for updates", "force terminate"}));
+    EXPECT_TRUE(controller->hasTerminated());
+}
+
 TEST_F(AppStart, ShutDownRunsInOrderAndSavesOnce) {
     for (auto k : {key::OpenAutomatically, key::ShowClocksInMenuBar, key::ShowPalette, key::ShowPaneWindow,
                    key::RotateClocksInDock})
