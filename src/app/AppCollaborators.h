@@ -3,6 +3,7 @@
 #include "locations/CitiesImporter.h"
 #include "platform/Color.h"
 #include "platform/Value.h"
+#include "update/SoftwareUpdater.h"
 #include "weather/WeatherWindow.h"
 
 #include <QList>
@@ -101,17 +102,6 @@ public:
     virtual ~PaletteHotKey() = default;
     virtual void registerShowHidePaletteHotKey() = 0;
     virtual void unregisterShowHidePaletteHotKey() = 0;
-};
-
-class SoftwareUpdater {
-public:
-    virtual ~SoftwareUpdater() = default;
-    enum class TerminateReply { Now, Cancel, Later };
-    virtual void setupUpdater() = 0;
-    virtual void setShowResultWhenAppIsActive(bool show) = 0;
-    // Later: the updater answers through the delegate's replyToApplicationShouldTerminate.
-    virtual TerminateReply applicationShouldTerminate() = 0;
-    virtual void cleanupUpdater() = 0;
 };
 
 class PreferencesWindow {

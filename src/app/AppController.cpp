@@ -42,7 +42,27 @@ bool isDocumentWindow(const QWidget* w) {
 } // namespace
 
 AppController::AppController(ApplicationServices& application, AppCollaborators collaborators)
-    : m_app(application), m_with(std::move(collaborators)) {}
+    : m_app(application), m_with(std::move(collaborators)) {
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            NotificationCenter::defaultCenter().post(msg::ApplicationDidBecomeActive);
+    });
+}
+
+bool AppController::isActive() const { return m_app.isActive(); }
+
+void AppController::activateIgnoringOtherApps() { m_app.activateIgnoringOtherApps(); }
+
+void AppController::forceTerminate() {
+    m_terminated = true;
+    m_phase = Phase::Terminated;
+    m_app.forceTerminate();
+}
+
+void AppController::checkForUpdates() {
+    if (m_with.updater)
+        m_with.updater->checkForUpdates();
+}
 
 AppController::~AppController() {
     NotificationCenter::defaultCenter().removeObserver(this);

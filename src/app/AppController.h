@@ -3,6 +3,7 @@
 #include "AppCollaborators.h"
 
 #include "panes/PaneWindowShell.h"
+#include "update/UpdaterShell.h"
 
 #include <QAction>
 #include <QObject>
@@ -20,7 +21,7 @@ class Timer;
 // in a fixed order, decides at launch which clock displays come up, owns every window
 // controller, answers reopen and termination requests, and saves and releases everything
 // at the end.
-class AppController : public QObject, public PaneWindowShell {
+class AppController : public QObject, public PaneWindowShell, public UpdaterShell {
     Q_OBJECT
 public:
     AppController(ApplicationServices& application, AppCollaborators collaborators);
@@ -64,7 +65,14 @@ public:
     void importCities();
 
     void bringAllWindowsToFront();
-    void prepareToSaveToDefaults();
+    void prepareToSaveToDefaults() override;
+    // The Check for Updates command.
+    void checkForUpdates();
+
+    // UpdaterShell
+    bool isActive() const override;
+    void activateIgnoringOtherApps() override;
+    void forceTerminate() override;
 
     // Makes the About window on first use and brings it to front.
     void showAbout();

@@ -60,6 +60,9 @@ inline constexpr QLatin1String MenuBarMenuFixedWidthChanged{"Horalith Message Me
 inline constexpr QLatin1String DateTimePreferencesDidChange{"VLDateTimePreferencesDidChangeNotification"};
 inline constexpr QLatin1String DateTimeDidChange{"VLDateTimeDidChangeNotification"};
 
+// Posted by the updater, without an object, whenever the stored outcome of a check changed.
+inline constexpr QLatin1String CheckForUpdatesChanged{"Horalith Message Check for Updates Changed"};
+
 // User-info keys
 inline constexpr QLatin1String PaletteFontChangedKey{"Palette Font Changed"};
 inline constexpr QLatin1String PaletteDialScaleChangedKey{"Palette Dial Scale Changed"};

@@ -113,6 +113,7 @@ public:
     void setShowResultWhenAppIsActive(bool show) override { calls(QStringLiteral("show result when active %1").arg(show)); }
     TerminateReply applicationShouldTerminate() override { return reply; }
     void cleanupUpdater() override { calls("cleanup updater"); }
+    void checkForUpdates() override { calls("check for updates"); }
     Calls& calls;
     TerminateReply reply = TerminateReply::Now;
 };
@@ -553,6 +554,18 @@ TEST_F(AppStart, QuitIsRefusedWhileThePaletteIsDraggedOrWeatherDownloads) {
     controller->replyToApplicationShouldTerminate(true);
     EXPECT_TRUE(controller->hasTerminated());
     EXPECT_EQ(calls.list.last(), "quit event loop");
+}
+
+TEST_F(AppStart, TheUpdaterReachesTheShellAndTheCommandReachesTheUpdater) {
+    launch();
+    UpdaterShell& shell = *controller;
+    EXPECT_TRUE(shell.isActive());
+    calls.list.clear();
+    shell.activateIgnoringOtherApps();
+    controller->checkForUpdates();
+    shell.forceTerminate();
+    EXPECT_EQ(calls.list, (QStringList{"activate", "check for updates", "force terminate"}));
+    EXPECT_TRUE(controller->hasTerminated());
 }
 
 TEST_F(AppStart, ShutDownRunsInOrderAndSavesOnce) {

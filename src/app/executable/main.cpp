@@ -18,6 +18,7 @@
 #include "system/ActivationPolicy.h"
 #include "system/NSUIElementManager.h"
 #include "system/RestarterLaunch.h"
+#include "update/VLSoftwareUpdater.h"
 #include "weather/WeatherController.h"
 
 #include <memory>
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
         return std::make_unique<hrl::DesktopLoginItems>(bundlePath, bundleIdentifier);
     };
     with.systemPreferencesIsRunning = &hrl::VLLoginItems::systemPreferencesIsRunning;
+    hrl::VLSoftwareUpdater& updater = hrl::VLSoftwareUpdater::sharedUpdater();
+    with.updater = &updater;
     with.makeAgreementWindow = [](bool iconInDockIsVisible) {
         return std::make_unique<hrl::AgreementController>(iconInDockIsVisible);
     };
@@ -114,9 +117,11 @@ int main(int argc, char** argv) {
     {
         hrl::AppController delegate(app, std::move(with));
         running = &delegate;
+        updater.setShell(&delegate);
         paletteHotKeys.setShowHideTarget(&delegate, [&delegate] { delegate.showAndHideClocksPalette(); });
         status = app.run(delegate);
         running = nullptr;
+        updater.setShell(nullptr);
     }
     hrl::gPreferences = nullptr;
     return status;

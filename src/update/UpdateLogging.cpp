@@ -1,0 +1,5 @@
+#include "UpdateLogging.h"
+
+namespace hrl {
+Q_LOGGING_CATEGORY(lcUpdate, "hrl.update")
+}

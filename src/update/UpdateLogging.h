@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+namespace hrl {
+Q_DECLARE_LOGGING_CATEGORY(lcUpdate)
+}

@@ -1,0 +1,33 @@
+#include "UpdateWindow.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace hrl {
+
+UpdateWindow::UpdateWindow(const QString& title) : QWidget(nullptr, Qt::Dialog) {
+    setWindowTitle(title);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void UpdateWindow::center() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void UpdateWindow::centerAndShow() {
+    center();
+    show();
+    raise();
+    activateWindow();
+}
+
+void UpdateWindow::closeEvent(QCloseEvent* event) {
+    Q_EMIT windowWillClose();
+    event->accept();
+}
+
+} // namespace hrl
