@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Color.h"
+#include "preferences/PreferencesWindow.h"
 #include "platform/Value.h"
 
 #include <QList>
@@ -13,6 +14,7 @@ namespace hrl {
 
 class MainPaneWindow;
 class PaneWindowShell;
+class PreferencesShell;
 
 // The collaborators that the application delegate starts, asks and stops. Each is made by
 // its own part of the program; the delegate knows them only through these interfaces, and
@@ -58,6 +60,10 @@ public:
     // Brings the icon in line with "HideDockIcon"; true when it changed anything, with
     // *restart set when the change needs a relaunch.
     virtual bool syncApplicationIconInDockIsVisible(bool* restart) = 0;
+    // Whether the Info.plist can take a new "NSUIElement", and writing it; a manager that
+    // cannot write answers false.
+    virtual bool infoPlistWritable() const { return false; }
+    virtual bool setNSUIElement(bool /*hidden*/) { return false; }
 };
 
 // Starts the restarter, which opens the program again once this process has ended.
@@ -81,6 +87,9 @@ public:
     virtual ~MenuBarClocks() = default;
     // `releasing`: the item goes for good (the program ends when false).
     virtual void removeClocksFromMenuBar(bool releasing) = 0;
+    // The menu-bar-visible clocks in turn in the item, or the first one only.
+    virtual void startRotation() {}
+    virtual void stopRotation() {}
 };
 
 class DockClocks {
@@ -117,17 +126,12 @@ public:
     virtual void saveWeatherReportsPrefs() = 0;
 };
 
-class PreferencesWindow {
-public:
-    virtual ~PreferencesWindow() = default;
-    virtual void switchToPane(const QString& identifier) = 0;
-    virtual void orderFront() = 0;
-};
-
 class LoginItems {
 public:
     virtual ~LoginItems() = default;
     virtual void synchronizeLoginItemsInBackground(bool add) = 0;
+    // Adds or removes the program's login item now.
+    virtual void synchronizeLoginItems(bool /*add*/) {}
     virtual bool isSyncing() const = 0;
     virtual void stopSyncing() = 0;
 };
@@ -146,7 +150,7 @@ struct AppCollaborators {
     std::function<std::unique_ptr<MenuBarClocks>()> makeMenuBarClocks; // shows the status item
     std::function<std::unique_ptr<DockClocks>()> makeDockClocks;
     std::function<std::unique_ptr<WeatherWindow>()> makeWeatherWindow;
-    std::function<std::unique_ptr<PreferencesWindow>()> makePreferencesWindow;
+    std::function<std::unique_ptr<PreferencesWindow>(PreferencesShell& shell)> makePreferencesWindow;
     std::function<std::unique_ptr<LoginItems>(const QString& bundlePath, const QString& bundleIdentifier)>
         makeLoginItems;
     // Whether the system's settings application runs (which blocks the login items on

@@ -5,6 +5,7 @@
 
 #include "controls/MultiPaneWindow.h"
 #include "model/DefaultsKeys.h"
+#include "model/MessageNames.h"
 #include "model/Preferences.h"
 #include "panes/MainPaneWindow.h"
 #include "panes/PaneIdentifiers.h"
@@ -14,6 +15,7 @@
 #include "platform/Opener.h"
 #include "platform/TextFormat.h"
 #include "platform/TimeSource.h"
+#include "system/RestarterLaunch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -211,7 +213,7 @@ bool AppController::_showCheckForUpdatesAlert() {
 
 void AppController::_showPreferencePane(const QString& identifier) {
     if (!m_prefsController && m_with.makePreferencesWindow)
-        m_prefsController = m_with.makePreferencesWindow();
+        m_prefsController = m_with.makePreferencesWindow(*this);
     if (!m_prefsController)
         return;
     m_prefsController->switchToPane(identifier);
@@ -220,7 +222,7 @@ void AppController::_showPreferencePane(const QString& identifier) {
 
 void AppController::showPreferences() {
     if (!m_prefsController && m_with.makePreferencesWindow)
-        m_prefsController = m_with.makePreferencesWindow();
+        m_prefsController = m_with.makePreferencesWindow(*this);
     if (m_prefsController)
         m_prefsController->orderFront();
 }
@@ -316,6 +318,79 @@ void AppController::removeClocksFromMenuBar() {
         return;
     m_menuBarMenuController->removeClocksFromMenuBar(true);
     m_menuBarMenuController.reset();
+}
+
+void AppController::startRotationInMenuBar() {
+    if (m_menuBarMenuController)
+        m_menuBarMenuController->startRotation();
+}
+
+void AppController::stopRotationInMenuBar() {
+    if (m_menuBarMenuController)
+        m_menuBarMenuController->stopRotation();
+}
+
+void AppController::setApplicationIconInDockIsVisible(bool visible) {
+    if (visible == m_applicationIconInDockIsVisible)
+        return;
+    m_applicationIconInDockIsVisible = visible;
+    if (m_paneController)
+        m_paneController->resetToolbar();
+    if (m_prefsController)
+        m_prefsController->resetToolbar();
+    if (gPreferences->boolForKey(key::RotateClocksInDock) && m_with.sharedObjects &&
+        m_with.sharedObjects->visibleClocksInDock() > 0) {
+        if (visible)
+            startRotationInDock();
+        else
+            stopRotationInDock();
+    }
+    if (!visible) {
+        // The menu-bar item is then the only way into the program.
+        if (!gPreferences->boolForKey(key::AllowHideIconAndStatusItem) &&
+            !gPreferences->boolForKey(key::ShowClocksInMenuBar)) {
+            gPreferences->setBool(key::ShowClocksInMenuBar, true);
+            showClocksInMenuBar();
+        }
+        if (gPreferences->stringForKey(key::MenuOptions) == key::DockMenuOptions)
+            gPreferences->setString(key::MenuOptions, key::PaletteMenuOptions);
+        // The window manager may have let the window go with the taskbar entry.
+        m_delayedPreferences = makeTimer();
+        m_delayedPreferences->startAt(now().addingSeconds(kOpenDelay), [this] { showPreferences(); });
+    }
+    NotificationCenter::defaultCenter().post(QString(msg::DockIconVisibilityChanged), QString(msg::Object));
+}
+
+int AppController::countFullScreenWindows() const {
+    int count = 0;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        count += isDocumentWindow(w) && w->isVisible() && w->isFullScreen();
+    return count;
+}
+
+void AppController::registerShowHidePaletteHotKey() {
+    if (m_with.hotKey)
+        m_with.hotKey->registerShowHidePaletteHotKey();
+}
+
+void AppController::unregisterShowHidePaletteHotKey() {
+    if (m_with.hotKey)
+        m_with.hotKey->unregisterShowHidePaletteHotKey();
+}
+
+void AppController::synchronizeLoginItems(bool add) {
+    if (LoginItems* items = loginItems())
+        items->synchronizeLoginItems(add);
+}
+
+bool AppController::startRestarter(const QStringList& arguments, QString* error) {
+    return hrl::startRestarter(Bundle::mainBundle(), arguments, error);
+}
+
+void AppController::forceTerminate() {
+    m_terminated = true;
+    m_phase = Phase::Terminated;
+    m_app.forceTerminate();
 }
 
 void AppController::showWeatherReports() {
@@ -457,6 +532,8 @@ void AppController::applicationWillTerminate() {
     m_phase = Phase::Terminated;
     if (m_delayedOpen)
         m_delayedOpen->stop();
+    if (m_delayedPreferences)
+        m_delayedPreferences->stop();
     NotificationCenter::defaultCenter().removeObserver(this);
     if (agreementAccepted() && m_sharedObjectsExist) {
         if (m_loginItems) {

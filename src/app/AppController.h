@@ -3,6 +3,7 @@
 #include "AppCollaborators.h"
 
 #include "panes/PaneWindowShell.h"
+#include "preferences/PreferencesShell.h"
 
 #include <QAction>
 #include <QObject>
@@ -20,7 +21,7 @@ class Timer;
 // in a fixed order, decides at launch which clock displays come up, owns every window
 // controller, answers reopen and termination requests, and saves and releases everything
 // at the end.
-class AppController : public QObject, public PaneWindowShell {
+class AppController : public QObject, public PaneWindowShell, public PreferencesShell {
     Q_OBJECT
 public:
     AppController(ApplicationServices& application, AppCollaborators collaborators);
@@ -47,16 +48,18 @@ public:
     void closeClocksPalette();
     void showAndHideClocksPalette();
     bool clocksPaletteIsOpen() const { return bool(m_clocksPalette); }
-    void startRotationInDock();
-    void stopRotationInDock();
-    void showClocksInMenuBar();
-    void removeClocksFromMenuBar();
+    void startRotationInDock() override;
+    void stopRotationInDock() override;
+    void showClocksInMenuBar() override;
+    void removeClocksFromMenuBar() override;
+    void startRotationInMenuBar() override;
+    void stopRotationInMenuBar() override;
 
     // Makes the weather window on first use (centred then) and brings it to front.
     void showWeatherReports();
 
     void bringAllWindowsToFront();
-    void prepareToSaveToDefaults();
+    void prepareToSaveToDefaults() override;
 
     // Makes the About window on first use and brings it to front.
     void showAbout();
@@ -83,8 +86,22 @@ public:
     // menu bar is not shown) is refused with a beep.
     bool ignoreKeyEquivalent(const QAction* sender) const;
 
-    // PaneWindowShell
+    // PaneWindowShell, PreferencesShell
     bool applicationIconInDockIsVisible() const override { return m_applicationIconInDockIsVisible; }
+    // PreferencesShell
+    void setApplicationIconInDockIsVisible(bool visible) override;
+    bool infoPlistWritable() const override { return m_with.dockIcon && m_with.dockIcon->infoPlistWritable(); }
+    bool setNSUIElement(bool hidden) override { return m_with.dockIcon && m_with.dockIcon->setNSUIElement(hidden); }
+    int countFullScreenWindows() const override;
+    void registerShowHidePaletteHotKey() override;
+    void unregisterShowHidePaletteHotKey() override;
+    void synchronizeLoginItems(bool add) override;
+    bool loginItemsAreSyncing() const override { return m_loginItems && m_loginItems->isSyncing(); }
+    bool systemPreferencesIsRunning() const override {
+        return m_with.systemPreferencesIsRunning && m_with.systemPreferencesIsRunning();
+    }
+    bool startRestarter(const QStringList& arguments, QString* error) override;
+    void forceTerminate() override;
     void showPreferences() override;
     void revertCopyMenuItem() override;
     void setCopyMenuItem(QAction* item) { m_copyMenuItem = item; }
@@ -110,6 +127,7 @@ private:
     bool m_applicationIconInDockIsVisible = true;
     bool m_sharedObjectsExist = false;
     std::unique_ptr<Timer> m_delayedOpen;
+    std::unique_ptr<Timer> m_delayedPreferences;
     std::unique_ptr<MainPaneWindow> m_paneController;
     std::unique_ptr<ClocksPaletteWindow> m_clocksPalette;
     std::unique_ptr<MenuBarClocks> m_menuBarMenuController;

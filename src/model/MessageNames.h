@@ -32,6 +32,37 @@ inline constexpr QLatin1String TimeFormatsDeleted{"Horalith Message Time Formats
 inline constexpr QLatin1String LabelColorChanged{"Horalith Message Label Color Changed"};
 inline constexpr QLatin1String LabelStyleChanged{"Horalith Message Label Style Changed"};
 
+// Posted by the Preferences panes after they stored a setting of the palette, the Dock icon,
+// the menu-bar item or the menus (no user info, but "Palette Display Changed").
+inline constexpr QLatin1String PaletteControlsChanged{"Horalith Message Palette Controls Changed"};
+inline constexpr QLatin1String PaletteLevelChanged{"Horalith Message Palette Level Changed"};
+inline constexpr QLatin1String PaletteBackgroundChanged{"Horalith Message Palette Background Changed"};
+inline constexpr QLatin1String PaletteOpacityChanged{"Horalith Message Palette Opacity Changed"};
+inline constexpr QLatin1String PaletteTextOpacityChanged{"Horalith Message Palette Text Opacity Changed"};
+inline constexpr QLatin1String PaletteStyleChanged{"Horalith Message Palette Style Changed"};
+inline constexpr QLatin1String PaletteOrientationChanged{"Horalith Message Palette Orientation Changed"};
+inline constexpr QLatin1String PaletteRotationStartedOrStopped{"Horalith Message Palette Rotation Started Or Stopped"};
+inline constexpr QLatin1String PaletteDelayChanged{"Horalith Message Palette Delay Changed"};
+inline constexpr QLatin1String PaletteEffectChanged{"Horalith Message Palette Effect Changed"};
+inline constexpr QLatin1String ShowPaletteOnPrimaryScreenChanged{"Horalith Message Show Palette On Primary Screen Changed"};
+inline constexpr QLatin1String ShowPaletteInAllSpacesChanged{"Horalith Message Show Palette In All Spaces Changed"};
+inline constexpr QLatin1String DockDelayChanged{"Horalith Message Dock Delay Changed"};
+inline constexpr QLatin1String DockEffectChanged{"Horalith Message Dock Effect Changed"};
+inline constexpr QLatin1String DockStyleChanged{"Horalith Message Dock Style Changed"};
+inline constexpr QLatin1String DockBackgroundChanged{"Horalith Message Dock Background Changed"};
+inline constexpr QLatin1String DockFormatChanged{"Horalith Message Dock Format Changed"};
+inline constexpr QLatin1String MenuBarMenuPositionChanged{"Horalith Message Menu Bar Menu Position Changed"};
+inline constexpr QLatin1String MenuBarMenuDisplayChanged{"Horalith Message Menu Bar Menu Display Changed"};
+inline constexpr QLatin1String MenuBarMenuDelayChanged{"Horalith Message Menu Bar Menu Delay Changed"};
+inline constexpr QLatin1String MenuBarMenuFixedWidthChanged{"Horalith Message Menu Bar Menu Fixed Width Changed"};
+inline constexpr QLatin1String MenuBarMenuOptionsChanged{"Horalith Message Menu Bar Menu Options Changed"};
+// The application shell: the Dock icon was shown or hidden without a restart; the user took
+// the status item out of the menu bar.
+inline constexpr QLatin1String DockIconVisibilityChanged{"Horalith Message Dock Icon Visibility Changed"};
+inline constexpr QLatin1String MenuBarMenuRemoved{"Horalith Message Menu Bar Menu Removed"};
+// The login items' start-up synchronisation has ended (no object).
+inline constexpr QLatin1String LoginItemsDidExitThread{"VLLoginItemsDidExitThreadNotification"};
+
 // The date and time service, one second after a system change (no object, no user info):
 // the user's formats changed; the local time, zone or date changed.
 inline constexpr QLatin1String DateTimePreferencesDidChange{"VLDateTimePreferencesDidChangeNotification"};

@@ -16,6 +16,8 @@ public:
     // False while a sheet is shown on the window.
     virtual bool canSwitchView() const = 0;
     virtual bool toolbarIsVisible() const = 0;
+    // The Dock icon was shown or hidden: the toolbar is built again for it.
+    virtual void resetToolbar() = 0;
 };
 
 } // namespace hrl

@@ -80,6 +80,11 @@ bool PaneWindowController::toolbarIsVisible() const {
     return toolbar && toolbar->isVisibleTo(window());
 }
 
+void PaneWindowController::resetToolbar() {
+    setupToolbar(QString(kToolbarIdentifier), VLToolbar::DisplayMode::IconAndLabel, this, toolbarIsVisible(), false,
+                 false);
+}
+
 void PaneWindowController::openWindow(bool switched, bool firstDisplay) {
     QMainWindow& w = *window();
     const bool wasOpen = gPreferences->boolForKey(key::ShowPaneWindow);

@@ -149,6 +149,7 @@ struct PrefsWindow : PreferencesWindow {
     explicit PrefsWindow(Calls& c) : calls(c) {}
     void switchToPane(const QString& id) override { calls("preferences pane " + id); }
     void orderFront() override { calls("preferences front"); }
+    void resetToolbar() override { calls("preferences toolbar"); }
     Calls& calls;
 };
 
@@ -171,6 +172,7 @@ struct PaneWindow : MainPaneWindow {
     }
     bool canSwitchView() const override { return true; }
     bool toolbarIsVisible() const override { return false; }
+    void resetToolbar() override { calls("main window toolbar"); }
     Calls& calls;
     bool& switches;
 };
@@ -215,7 +217,7 @@ protected:
         };
         with.makeDockClocks = [this] { return std::make_unique<Dock>(calls); };
         with.makeWeatherWindow = [this] { return std::make_unique<Weather>(calls, weatherDownloading); };
-        with.makePreferencesWindow = [this] { return std::make_unique<PrefsWindow>(calls); };
+        with.makePreferencesWindow = [this](PreferencesShell&) { return std::make_unique<PrefsWindow>(calls); };
         with.makeLoginItems = [this](const QString&, const QString& id) {
             calls("login items made " + id);
             return std::make_unique<Login>(calls);

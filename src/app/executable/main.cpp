@@ -5,6 +5,7 @@
 #include "app/SingleInstance.h"
 #include "model/Preferences.h"
 #include "panes/PaneWindowController.h"
+#include "preferences/PreferencesController.h"
 #include "platform/Bundle.h"
 #include "platform/QuitSignals.h"
 #include "platform/UserDefaults.h"
@@ -68,6 +69,9 @@ int main(int argc, char** argv) {
         return std::make_unique<hrl::AgreementController>(iconInDockIsVisible);
     };
     with.makePaneWindow = [](hrl::PaneWindowShell& shell) { return std::make_unique<hrl::PaneWindowController>(shell); };
+    with.makePreferencesWindow = [](hrl::PreferencesShell& shell) {
+        return std::make_unique<hrl::PreferencesController>(shell);
+    };
 
     int status = 0;
     {
