@@ -1,6 +1,7 @@
 // The Palette pane: what each control stores and announces, the font menu and size field,
 // the rotation and shortcut, and following the changes made from the palette's own menu.
 #include "PreferencesFixture.h"
+#include "QtPrinters.h"
 
 #include "model/DefaultsKeys.h"
 #include "model/MessageNames.h"

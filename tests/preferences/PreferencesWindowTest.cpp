@@ -1,6 +1,7 @@
 // The Preferences window: its ten panes, the toolbar with and without the Dock icon, how it
 // opens, switches and closes.
 #include "PreferencesFixture.h"
+#include "QtPrinters.h"
 
 #include "controls/MultiPaneWindow.h"
 #include "controls/VLToolbar.h"
