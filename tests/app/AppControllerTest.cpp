@@ -10,6 +10,8 @@
 #include "panes/MainPaneWindow.h"
 #include "platform/Bundle.h"
 #include "platform/ManualTimeSource.h"
+#include "platform/NotificationCenter.h"
+#include "model/MessageNames.h"
 #include "platform/UserDefaults.h"
 
 #include <QFileInfo>
@@ -126,6 +128,8 @@ struct Palette : ClocksPaletteWindow {
 struct MenuBar : MenuBarClocks {
     explicit MenuBar(Calls& c) : calls(c) {}
     void removeClocksFromMenuBar(bool releasing) override { calls(QStringLiteral("menu bar removed %1").arg(releasing)); }
+    void startRotation() override { calls("menu bar rotation start"); }
+    void stopRotation() override { calls("menu bar rotation stop"); }
     Calls& calls;
 };
 
@@ -602,6 +606,51 @@ TEST_F(AppStart, BringingWindowsToFrontRestoresTheOnlyMinimisedWindow) {
     controller->bringAllWindowsToFront();
     EXPECT_FALSE(window.isMinimized());
     EXPECT_TRUE(window.isVisible());
+}
+
+} // namespace
+} // namespace hrl
+
+namespace hrl {
+namespace {
+
+TEST_F(AppStart, TheDockIconChangedFromThePreferencesWindow) {
+    ScopedManualTime time(Date(1000));
+    prefs.setBool(key::RotateClocksInDock, true);
+    prefs.setBool(key::ShowPaneWindow, true);
+    prefs.setString(key::MenuOptions, key::DockMenuOptions);
+    shared.inDock = 1;
+    launch();
+    controller->showPreferences();
+    int announced = 0;
+    NotificationCenter::defaultCenter().addObserver(this, QString(msg::DockIconVisibilityChanged), QString(msg::Object),
+                                                    [&](const Notification&) { ++announced; });
+    calls.list.clear();
+    controller->setApplicationIconInDockIsVisible(false);
+    EXPECT_FALSE(controller->applicationIconInDockIsVisible());
+    EXPECT_EQ(calls.list, (QStringList{"main window toolbar", "preferences toolbar", "dock rotation stop", "menu bar shown"}));
+    EXPECT_TRUE(prefs.boolForKey(key::ShowClocksInMenuBar));
+    EXPECT_EQ(prefs.stringForKey(key::MenuOptions), key::PaletteMenuOptions);
+    EXPECT_EQ(announced, 1);
+    // The window comes back a moment later.
+    calls.list.clear();
+    time.source.advance(0.11);
+    EXPECT_EQ(calls.list, QStringList{"preferences front"});
+
+    // The same state again changes nothing; shown again the rotation restarts.
+    controller->setApplicationIconInDockIsVisible(false);
+    EXPECT_EQ(announced, 1);
+    calls.list.clear();
+    controller->setApplicationIconInDockIsVisible(true);
+    EXPECT_EQ(calls.list, (QStringList{"main window toolbar", "preferences toolbar", "dock rotation start"}));
+    EXPECT_EQ(announced, 2);
+    NotificationCenter::defaultCenter().removeObserver(this);
+
+    // Rotation in the menu bar goes to its item.
+    calls.list.clear();
+    controller->startRotationInMenuBar();
+    controller->stopRotationInMenuBar();
+    EXPECT_EQ(calls.list, (QStringList{"menu bar rotation start", "menu bar rotation stop"}));
 }
 
 } // namespace
