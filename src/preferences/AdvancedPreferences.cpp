@@ -28,7 +28,9 @@ AdvancedPreferences::AdvancedPreferences(PreferencesShell& shell) : m_shell(shel
     awakeFromNib();
 }
 
-AdvancedPreferences::~AdvancedPreferences() { NotificationCenter::defaultCenter().removeObserver(this); }
+AdvancedPreferences::~AdvancedPreferences() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 void AdvancedPreferences::buildView() {
     auto* view = new QWidget;
@@ -52,9 +54,11 @@ void AdvancedPreferences::buildView() {
     form.finish();
     setView(view);
 
-    connect(openAutomatically, &QCheckBox::clicked, this, &AdvancedPreferences::onOpenAutomatically);
+    connect(openAutomatically, &QCheckBox::clicked, this,
+            &AdvancedPreferences::onOpenAutomatically);
     connect(hideDockIcon, &QCheckBox::clicked, this, &AdvancedPreferences::onHideDockIcon);
-    connect(useRTLDateAndTimeFormats, &QCheckBox::clicked, this, &AdvancedPreferences::onUseRTLDateAndTimeFormats);
+    connect(useRTLDateAndTimeFormats, &QCheckBox::clicked, this,
+            &AdvancedPreferences::onUseRTLDateAndTimeFormats);
 }
 
 void AdvancedPreferences::awakeFromNib() {
@@ -63,15 +67,19 @@ void AdvancedPreferences::awakeFromNib() {
     setChecked(*hideDockIcon, !m_shell.applicationIconInDockIsVisible());
     setChecked(*useRTLDateAndTimeFormats, gPreferences->boolForKey(key::UseRTLDateAndTimeFormats));
     if (VLOperatingSystem::is10_8orLater())
-        NotificationCenter::defaultCenter().addObserver(this, QString(msg::LoginItemsDidExitThread), std::nullopt,
-                                                        [this](const Notification&) { onSyncCompleted(); });
+        NotificationCenter::defaultCenter().addObserver(
+            this, QString(msg::LoginItemsDidExitThread), std::nullopt,
+            [this](const Notification&) { onSyncCompleted(); });
 }
 
-QWidget* AdvancedPreferences::sheetWindow() const { return view() ? view()->window() : nullptr; }
+QWidget* AdvancedPreferences::sheetWindow() const {
+    return view() ? view()->window() : nullptr;
+}
 
 void AdvancedPreferences::setLocked(bool locked) {
-    for (QWidget* w : std::initializer_list<QWidget*>{openAutomatically, hideDockIcon, useRTLDateAndTimeFormats,
-                                                      useRTLDateAndTimeFormatsMessage})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{openAutomatically, hideDockIcon, useRTLDateAndTimeFormats,
+                                         useRTLDateAndTimeFormatsMessage})
         w->setEnabled(!locked);
 }
 
@@ -90,23 +98,27 @@ void AdvancedPreferences::onOpenAutomatically() {
     const bool on = openAutomatically->isChecked();
     if (m_shell.systemPreferencesIsRunning()) {
         setChecked(*openAutomatically, !on);
-        const QString message =
-            localized("CantEditLoginItems") + localized(on ? "QuitSystemPreferences1" : "QuitSystemPreferences2");
-        alertPresenter().beginSheet(sheetWindow(),
-                                    {localized(on ? "CouldntTurnOnAutoOpen" : "CouldntTurnOffAutoOpen"), message,
-                                     {localized("OK")}},
-                                    nullptr);
+        const QString message = localized("CantEditLoginItems") +
+                                localized(on ? "QuitSystemPreferences1" : "QuitSystemPreferences2");
+        alertPresenter().beginSheet(
+            sheetWindow(),
+            {localized(on ? "CouldntTurnOnAutoOpen" : "CouldntTurnOffAutoOpen"),
+             message,
+             {localized("OK")}},
+            nullptr);
         return;
     }
     gPreferences->setBool(key::OpenAutomatically, on);
     m_shell.synchronizeLoginItems(on);
 }
 
-void AdvancedPreferences::showFailure(const char* titleWhenVisible, const char* titleWhenHidden, const char* message) {
+void AdvancedPreferences::showFailure(const char* titleWhenVisible, const char* titleWhenHidden,
+                                      const char* message) {
     const bool visible = m_shell.applicationIconInDockIsVisible();
     setChecked(*hideDockIcon, !visible);
     alertPresenter().beginSheet(sheetWindow(),
-                                {localized(visible ? titleWhenVisible : titleWhenHidden), localized(message),
+                                {localized(visible ? titleWhenVisible : titleWhenHidden),
+                                 localized(message),
                                  {localized("OK")}},
                                 nullptr);
 }
@@ -119,9 +131,10 @@ void AdvancedPreferences::onHideDockIcon() {
     }
     if (VLOperatingSystem::isLower10_9()) {
         const bool visible = m_shell.applicationIconInDockIsVisible();
-        const Alert question{localized(visible ? "WantToHideDockIcon" : "WantToShowDockIcon"),
-                             localized(visible ? "HidingDockIcon" : "ShowingDockIcon"),
-                             {localized(visible ? "HideDockIcon" : "ShowDockIcon"), localized("Cancel")}};
+        const Alert question{
+            localized(visible ? "WantToHideDockIcon" : "WantToShowDockIcon"),
+            localized(visible ? "HidingDockIcon" : "ShowingDockIcon"),
+            {localized(visible ? "HideDockIcon" : "ShowDockIcon"), localized("Cancel")}};
         alertPresenter().beginSheet(sheetWindow(), question,
                                     [this](int answer) { _hideDockIconAlertDidDismiss(answer); });
         return;
@@ -129,7 +142,8 @@ void AdvancedPreferences::onHideDockIcon() {
     if (hide && m_shell.countFullScreenWindows() > 0) {
         setChecked(*hideDockIcon, false);
         alertPresenter().beginSheet(sheetWindow(),
-                                    {localized("ExitFullScreenMode"), localized("ExitFullScreenModeMessage"),
+                                    {localized("ExitFullScreenMode"),
+                                     localized("ExitFullScreenModeMessage"),
                                      {localized("OK")}},
                                     nullptr);
         return;
@@ -156,7 +170,8 @@ void AdvancedPreferences::_hideDockIconAlertDidDismiss(int answer) {
     m_shell.prepareToSaveToDefaults();
     gPreferences->saveToDefaults();
     QString error;
-    const QStringList arguments{Bundle::mainBundle().bundlePath(), QString::number(QCoreApplication::applicationPid())};
+    const QStringList arguments{Bundle::mainBundle().bundlePath(),
+                                QString::number(QCoreApplication::applicationPid())};
     if (m_shell.startRestarter(arguments, &error)) {
         m_shell.forceTerminate();
         return;
@@ -167,7 +182,11 @@ void AdvancedPreferences::_hideDockIconAlertDidDismiss(int answer) {
     m_shell.setNSUIElement(!visible);
     gPreferences->setBool(key::HideDockIcon, !visible);
     setChecked(*hideDockIcon, !visible);
-    alertPresenter().beginSheet(sheetWindow(), {localized("RestartFailed"), formatText(localized("RestartFailedMessage"), {error}), {localized("OK")}}, nullptr);
+    alertPresenter().beginSheet(sheetWindow(),
+                                {localized("RestartFailed"),
+                                 formatText(localized("RestartFailedMessage"), {error}),
+                                 {localized("OK")}},
+                                nullptr);
 }
 
 void AdvancedPreferences::onUseRTLDateAndTimeFormats() {

@@ -34,7 +34,8 @@ private:
     void awakeFromNib();
     QWidget* sheetWindow() const;
     void _hideDockIconAlertDidDismiss(int answer);
-    void showFailure(const char* titleWhenVisible, const char* titleWhenHidden, const char* message);
+    void showFailure(const char* titleWhenVisible, const char* titleWhenHidden,
+                     const char* message);
     void setLocked(bool locked);
 
     PreferencesShell& m_shell;

@@ -36,7 +36,8 @@ void DockPreferences::buildView() {
     form.addRow(nullptr, {enableDockIconAction, dockIconAction});
     form.addSpacing();
     form.addRow(nullptr, {rotateClocksInDock});
-    form.addRow(makeLabel("Delay"), {dockDelay});
+    m_delayCaption = makeLabel("Delay");
+    form.addRow(m_delayCaption, {dockDelay});
     form.addRow(nullptr, {makeTickLabels(*dockDelay, {sec1, sec5, sec10, sec15}, {1, 5, 10, 15})});
     form.addRow(effect, {dockEffect});
     form.addRow(style, {dockStyle});
@@ -45,7 +46,8 @@ void DockPreferences::buildView() {
     form.finish();
     setView(view);
 
-    connect(enableDockIconAction, &QCheckBox::clicked, this, &DockPreferences::onEnableDockIconAction);
+    connect(enableDockIconAction, &QCheckBox::clicked, this,
+            &DockPreferences::onEnableDockIconAction);
     connect(dockIconAction, &QComboBox::activated, this, &DockPreferences::onDockIconAction);
     connect(rotateClocksInDock, &QCheckBox::clicked, this, &DockPreferences::onRotateClocksInDock);
     connect(dockDelay, &ScaledSlider::action, this, &DockPreferences::onDockDelay);
@@ -71,9 +73,10 @@ void DockPreferences::awakeFromNib() {
 
 void DockPreferences::updateRotationControls() {
     const bool on = rotateClocksInDock->isChecked();
-    for (QWidget* control : std::initializer_list<QWidget*>{dockDelay, dockStyle, dockEffect, dockDarkBackground, truncateCity})
+    for (QWidget* control : std::initializer_list<QWidget*>{dockDelay, dockStyle, dockEffect,
+                                                            dockDarkBackground, truncateCity})
         control->setEnabled(on);
-    setCaptionsEnabled({sec1, sec5, sec10, sec15, style, effect}, on);
+    setCaptionsEnabled({m_delayCaption, sec1, sec5, sec10, sec15, style, effect}, on);
 }
 
 void DockPreferences::onEnableDockIconAction() {
@@ -81,7 +84,9 @@ void DockPreferences::onEnableDockIconAction() {
     gPreferences->setBool(key::EnableDockIconAction, enableDockIconAction->isChecked());
 }
 
-void DockPreferences::onDockIconAction() { gPreferences->setInteger(key::DockIconAction, dockIconAction->currentIndex()); }
+void DockPreferences::onDockIconAction() {
+    gPreferences->setInteger(key::DockIconAction, dockIconAction->currentIndex());
+}
 
 void DockPreferences::onRotateClocksInDock() {
     updateRotationControls();

@@ -42,6 +42,7 @@ private:
     void updateRotationControls();
 
     PreferencesShell& m_shell;
+    QLabel* m_delayCaption = nullptr;
 };
 
 } // namespace hrl

@@ -23,14 +23,17 @@ MenuBarClockPreferences::MenuBarClockPreferences(PreferencesShell& shell) : m_sh
     awakeFromNib();
 }
 
-MenuBarClockPreferences::~MenuBarClockPreferences() { NotificationCenter::defaultCenter().removeObserver(this); }
+MenuBarClockPreferences::~MenuBarClockPreferences() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 void MenuBarClockPreferences::buildView() {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("MenuBarPane"));
     showClocksInMenuBar = makeCheckBox("ShowClocksInMenuBarBox");
     position = makeLabel("MenuBarPositionLabel");
-    menuBarPosition = makePopUp({"MenuBarPosition0", "MenuBarPosition1", "MenuBarPosition2", "MenuBarPosition3"});
+    menuBarPosition =
+        makePopUp({"MenuBarPosition0", "MenuBarPosition1", "MenuBarPosition2", "MenuBarPosition3"});
     rotateClocksInMenuBar = makeCheckBox("RotateClocksInMenuBarBox");
     style = makeLabel("Style");
     menuBarStyle = makePopUp({"DigitalClock", "AnalogClock"});
@@ -70,13 +73,17 @@ void MenuBarClockPreferences::buildView() {
     form.finish();
     setView(view);
 
-    connect(showClocksInMenuBar, &QCheckBox::clicked, this, &MenuBarClockPreferences::onShowClocksInMenuBar);
-    connect(menuBarPosition, &QComboBox::activated, this, &MenuBarClockPreferences::onMenuBarPosition);
-    connect(rotateClocksInMenuBar, &QCheckBox::clicked, this, &MenuBarClockPreferences::onRotateClocksInMenuBar);
+    connect(showClocksInMenuBar, &QCheckBox::clicked, this,
+            &MenuBarClockPreferences::onShowClocksInMenuBar);
+    connect(menuBarPosition, &QComboBox::activated, this,
+            &MenuBarClockPreferences::onMenuBarPosition);
+    connect(rotateClocksInMenuBar, &QCheckBox::clicked, this,
+            &MenuBarClockPreferences::onRotateClocksInMenuBar);
     connect(menuBarStyle, &QComboBox::activated, this, &MenuBarClockPreferences::onMenuBarStyle);
     connect(menuBarDelay, &ScaledSlider::action, this, &MenuBarClockPreferences::onMenuBarDelay);
     connect(menuBarFormat, &QComboBox::activated, this, &MenuBarClockPreferences::onMenuBarFormat);
-    connect(fixedWidthClocks, &QCheckBox::clicked, this, &MenuBarClockPreferences::onFixedWidthClocks);
+    connect(fixedWidthClocks, &QCheckBox::clicked, this,
+            &MenuBarClockPreferences::onFixedWidthClocks);
     connect(abbreviateTo, &QCheckBox::clicked, this, &MenuBarClockPreferences::onAbbreviateTo);
     connect(charNumber, &QComboBox::activated, this, &MenuBarClockPreferences::onCharNumber);
     connect(showLabel, &QCheckBox::clicked, this, &MenuBarClockPreferences::onShowLabel);
@@ -117,8 +124,9 @@ void MenuBarClockPreferences::awakeFromNib() {
 
 void MenuBarClockPreferences::updateRotationDependents(bool shown) {
     const bool on = shown && rotateClocksInMenuBar->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{style, menuBarStyle, m_delayLabel, menuBarDelay, sec1, sec5,
-                                                      sec10, sec15, format, menuBarFormat, fixedWidthClocks, showLabel})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             style, menuBarStyle, m_delayLabel, menuBarDelay, sec1, sec5, sec10, sec15, format,
+             menuBarFormat, fixedWidthClocks, showLabel})
         w->setEnabled(on);
     updateFormatDependents(on);
 }
@@ -150,8 +158,9 @@ void MenuBarClockPreferences::onShowClocksInMenuBar() {
         !gPreferences->boolForKey(key::AllowHideIconAndStatusItem)) {
         // Without the Dock icon the item is the only way into the program.
         setChecked(*showClocksInMenuBar, true);
-        alertPresenter().beginSheet(view() ? view()->window() : nullptr,
-                                    {localized("CantHideClocksInMenuBar"), QString(), {localized("OK")}}, nullptr);
+        alertPresenter().beginSheet(
+            view() ? view()->window() : nullptr,
+            {localized("CantHideClocksInMenuBar"), QString(), {localized("OK")}}, nullptr);
         return;
     }
     gPreferences->setBool(key::ShowClocksInMenuBar, on);

@@ -21,13 +21,14 @@ namespace {
 
 constexpr int kDockItem = 1;
 
-const QLatin1String kRecordKeys[] = {key::PaletteMenuOptions, key::DockMenuOptions, key::MenuBarMenuOptions};
+const QLatin1String kRecordKeys[] = {key::PaletteMenuOptions, key::DockMenuOptions,
+                                     key::MenuBarMenuOptions};
 
 // The eleven keys of an options record, in the order the apply-to-all check compares them.
-const QLatin1String kRecordFields[] = {field::ShowWeekday,   field::WeekdayStyle, field::ShowDate,
-                                       field::DateStyle,     field::ShowTime,     field::ShowSeconds,
-                                       field::ShowUTCOffset, field::ShowClocks,   field::ClocksGroup,
-                                       field::ShowDSTTransitions, field::TransitionDateStyle};
+const QLatin1String kRecordFields[] = {
+    field::ShowWeekday, field::WeekdayStyle,       field::ShowDate,           field::DateStyle,
+    field::ShowTime,    field::ShowSeconds,        field::ShowUTCOffset,      field::ShowClocks,
+    field::ClocksGroup, field::ShowDSTTransitions, field::TransitionDateStyle};
 
 QComboBox* makeTaggedPopUp(std::initializer_list<std::pair<const char*, qint64>> items) {
     auto* popUp = new QComboBox;
@@ -43,7 +44,9 @@ MenusPreferences::MenusPreferences(PreferencesShell& shell) : m_shell(shell) {
     awakeFromNib();
 }
 
-MenusPreferences::~MenusPreferences() { NotificationCenter::defaultCenter().removeObserver(this); }
+MenusPreferences::~MenusPreferences() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 void MenusPreferences::buildView() {
     auto* view = new QWidget;
@@ -52,7 +55,8 @@ void MenusPreferences::buildView() {
     showLocalWeekday = makeCheckBox("LocalWeekday");
     localWeekdayStyle = makeTaggedPopUp({{"ShortWeekday", 1}, {"FullWeekday", 4}});
     showLocalDate = makeCheckBox("LocalDate");
-    localDateStyle = makeTaggedPopUp({{"ShortDateStyle", 1}, {"MediumDateStyle", 2}, {"LongDateStyle", 3}});
+    localDateStyle =
+        makeTaggedPopUp({{"ShortDateStyle", 1}, {"MediumDateStyle", 2}, {"LongDateStyle", 3}});
     showLocalTime = makeCheckBox("LocalTime");
     showLocalSeconds = makeCheckBox("WithSeconds");
     showLocalUTCOffset = makeCheckBox("WithUTCOffset");
@@ -62,8 +66,10 @@ void MenusPreferences::buildView() {
     clocksGroup = makePopUp({"AllClocks", "PaletteClocks", "HiddenClocks"});
     showDSTTransitions = makeCheckBox("ShowDSTTransitionsInMenu");
     transitionLabel1 = makeLabel("TransitionDatesIn");
-    transitionDateStyle = makeTaggedPopUp(
-        {{"ShortDateStyle", 1}, {"MediumDateStyle", 2}, {"LongDateStyle", 3}, {"FullDateStyle", 4}});
+    transitionDateStyle = makeTaggedPopUp({{"ShortDateStyle", 1},
+                                           {"MediumDateStyle", 2},
+                                           {"LongDateStyle", 3},
+                                           {"FullDateStyle", 4}});
     transitionLabel2 = makeLabel("TransitionDatesStyle");
     applyToAll = new QPushButton(localized("ApplyToAllMenus"));
 
@@ -94,7 +100,8 @@ void MenusPreferences::buildView() {
     connect(showClocks, &QCheckBox::clicked, this, &MenusPreferences::onShowClocks);
     connect(clocksGroup, &QComboBox::activated, this, &MenusPreferences::onClocksGroup);
     connect(showDSTTransitions, &QCheckBox::clicked, this, &MenusPreferences::onShowDSTTransitions);
-    connect(transitionDateStyle, &QComboBox::activated, this, &MenusPreferences::onTransitionDateStyle);
+    connect(transitionDateStyle, &QComboBox::activated, this,
+            &MenusPreferences::onTransitionDateStyle);
     connect(applyToAll, &QPushButton::clicked, this, &MenusPreferences::onApplyToAll);
 }
 
@@ -108,7 +115,8 @@ void MenusPreferences::awakeFromNib() {
     _updateApplyToAll();
     auto& center = NotificationCenter::defaultCenter();
     for (QLatin1String name : {msg::DateTimePreferencesDidChange, msg::DateTimeDidChange})
-        center.addObserver(this, QString(name), std::nullopt, [this](const Notification&) { onDateTimePreferencesChanged(); });
+        center.addObserver(this, QString(name), std::nullopt,
+                           [this](const Notification&) { onDateTimePreferencesChanged(); });
     if (VLOperatingSystem::is10_9orLater())
         center.addObserver(this, QString(msg::DockIconVisibilityChanged), QString(msg::Object),
                            [this](const Notification&) { onDockIconVisibilityChanged(); });
@@ -123,9 +131,13 @@ void MenusPreferences::selectStoredMenu() {
     setCurrentIndex(*menu, menu->findData(gPreferences->stringForKey(key::MenuOptions)));
 }
 
-QString MenusPreferences::editedKey() const { return menu->currentData().toString(); }
+QString MenusPreferences::editedKey() const {
+    return menu->currentData().toString();
+}
 
-Dict MenusPreferences::editedRecord() const { return gPreferences->dictForKey(editedKey()); }
+Dict MenusPreferences::editedRecord() const {
+    return gPreferences->dictForKey(editedKey());
+}
 
 void MenusPreferences::storeField(QLatin1String field, const Value& value) {
     Dict record = editedRecord();
@@ -150,7 +162,8 @@ void MenusPreferences::_updateControls() {
     setChecked(*showDSTTransitions, flag(field::ShowDSTTransitions));
     selectItemWithTag(*localWeekdayStyle, record.value(field::WeekdayStyle).integerValue());
     selectItemWithTag(*localDateStyle, record.value(field::DateStyle).integerValue());
-    selectItemWithTag(*transitionDateStyle, record.value(field::TransitionDateStyle).integerValue());
+    selectItemWithTag(*transitionDateStyle,
+                      record.value(field::TransitionDateStyle).integerValue());
     static const char* const groupTitles[] = {"PaletteClocks", "DockClocks", "MenuBarClocks"};
     clocksGroup->setItemText(1, localized(groupTitles[std::max(0, menu->currentIndex())]));
     setCurrentIndex(*clocksGroup, int(record.value(field::ClocksGroup).integerValue()));
@@ -165,7 +178,9 @@ void MenusPreferences::_updateControls() {
 }
 
 void MenusPreferences::_updateSample() {
-    QString line = _sampleDate && gClocksList ? gClocksList->localClockForDate(*_sampleDate, editedRecord()) : QString();
+    QString line = _sampleDate && gClocksList
+                       ? gClocksList->localClockForDate(*_sampleDate, editedRecord())
+                       : QString();
     if (!isValid(line))
         line = localized("EmptyExample");
     sample->setText(formatText(localized("Example"), {line}));
@@ -220,11 +235,13 @@ void MenusPreferences::onShowLocalPart(QCheckBox* box, QLatin1String f, QComboBo
 }
 
 void MenusPreferences::onShowLocalWeekday() {
-    onShowLocalPart(showLocalWeekday, field::ShowWeekday, localWeekdayStyle, {showLocalDate, showLocalTime});
+    onShowLocalPart(showLocalWeekday, field::ShowWeekday, localWeekdayStyle,
+                    {showLocalDate, showLocalTime});
 }
 
 void MenusPreferences::onShowLocalDate() {
-    onShowLocalPart(showLocalDate, field::ShowDate, localDateStyle, {showLocalWeekday, showLocalTime});
+    onShowLocalPart(showLocalDate, field::ShowDate, localDateStyle,
+                    {showLocalWeekday, showLocalTime});
 }
 
 void MenusPreferences::onShowLocalTime() {
@@ -297,7 +314,9 @@ void MenusPreferences::onTransitionDateStyle() {
 }
 
 void MenusPreferences::onApplyToAll() {
-    const Alert question{localized("WantToApplyToAll"), localized("CantUndo"), {localized("Apply"), localized("Cancel")}};
+    const Alert question{localized("WantToApplyToAll"),
+                         localized("CantUndo"),
+                         {localized("Apply"), localized("Cancel")}};
     alertPresenter().beginSheet(view() ? view()->window() : nullptr, question, [this](int answer) {
         if (answer != 0)
             return;

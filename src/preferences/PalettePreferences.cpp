@@ -24,12 +24,15 @@ namespace {
 constexpr int kAnalogStyle = 1;
 constexpr qint64 kSmallestFontSize = 8;
 
-QString percentText(double opacity) { return QStringLiteral("%1%").arg(std::lround(opacity * 100)); }
+QString percentText(double opacity) {
+    return QStringLiteral("%1%").arg(std::lround(opacity * 100));
+}
 
 } // namespace
 
 const QList<int>& PalettePreferences::paletteFontSizes() {
-    static const QList<int> sizes{9, 10, 11, 12, 13, 14, 16, 18, 20, 24, 28, 32, 36, 40, 48, 56, 64, 72};
+    static const QList<int> sizes{9,  10, 11, 12, 13, 14, 16, 18, 20,
+                                  24, 28, 32, 36, 40, 48, 56, 64, 72};
     return sizes;
 }
 
@@ -38,7 +41,9 @@ PalettePreferences::PalettePreferences(PreferencesShell& shell) : m_shell(shell)
     awakeFromNib();
 }
 
-PalettePreferences::~PalettePreferences() { NotificationCenter::defaultCenter().removeObserver(this); }
+PalettePreferences::~PalettePreferences() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 void PalettePreferences::buildView() {
     auto* view = new QWidget;
@@ -90,13 +95,16 @@ void PalettePreferences::buildView() {
     form.addSpacing(8);
     form.addRow(makeLabel("Style"), {paletteStyle});
     form.addRow(dialSize, {paletteDialScale});
-    form.addRow(nullptr, {makeTickLabels(*paletteDialScale, {small, medium, large}, {0.6, 0.8, 1.0})});
+    form.addRow(nullptr,
+                {makeTickLabels(*paletteDialScale, {small, medium, large}, {0.6, 0.8, 1.0})});
     form.addRow(nullptr, {displayClocksVertically});
     form.addRow(nullptr, {condenseClocks});
     form.addSpacing(8);
     form.addRow(nullptr, {rotateClocksInPalette});
-    form.addRow(makeLabel("Delay"), {paletteDelay});
-    form.addRow(nullptr, {makeTickLabels(*paletteDelay, {sec1, sec5, sec10, sec15}, {1, 5, 10, 15})});
+    m_delayCaption = makeLabel("Delay");
+    form.addRow(m_delayCaption, {paletteDelay});
+    form.addRow(nullptr,
+                {makeTickLabels(*paletteDelay, {sec1, sec5, sec10, sec15}, {1, 5, 10, 15})});
     form.addRow(effect, {paletteEffect});
     form.addSpacing(8);
     form.addRow(nullptr, {showPaletteAtStartup});
@@ -106,24 +114,32 @@ void PalettePreferences::buildView() {
     form.finish();
     setView(view);
 
-    connect(hidePaletteControls, &QCheckBox::clicked, this, &PalettePreferences::onHidePaletteControls);
+    connect(hidePaletteControls, &QCheckBox::clicked, this,
+            &PalettePreferences::onHidePaletteControls);
     connect(paletteLevel, &QComboBox::activated, this, &PalettePreferences::onPaletteLevel);
-    connect(paletteDarkBackground, &QCheckBox::clicked, this, &PalettePreferences::onPaletteDarkBackground);
+    connect(paletteDarkBackground, &QCheckBox::clicked, this,
+            &PalettePreferences::onPaletteDarkBackground);
     connect(paletteFont, &QComboBox::activated, this, &PalettePreferences::onPaletteFont);
     connect(paletteFontSize, &QComboBox::activated, this, &PalettePreferences::onPaletteFontSize);
-    connect(paletteFontSize->lineEdit(), &QLineEdit::editingFinished, this, &PalettePreferences::onPaletteFontSize);
+    connect(paletteFontSize->lineEdit(), &QLineEdit::editingFinished, this,
+            &PalettePreferences::onPaletteFontSize);
     connect(paletteOpacity, &ScaledSlider::action, this, &PalettePreferences::onPaletteOpacity);
     connect(opaquePaletteText, &QCheckBox::clicked, this, &PalettePreferences::onOpaquePaletteText);
     connect(paletteStyle, &QComboBox::activated, this, &PalettePreferences::onPaletteStyle);
     connect(paletteDialScale, &ScaledSlider::action, this, &PalettePreferences::onPaletteDialScale);
-    connect(displayClocksVertically, &QCheckBox::clicked, this, &PalettePreferences::onDisplayClocksVertically);
+    connect(displayClocksVertically, &QCheckBox::clicked, this,
+            &PalettePreferences::onDisplayClocksVertically);
     connect(condenseClocks, &QCheckBox::clicked, this, &PalettePreferences::onCondenseClocks);
-    connect(rotateClocksInPalette, &QCheckBox::clicked, this, &PalettePreferences::onRotateClocksInPalette);
+    connect(rotateClocksInPalette, &QCheckBox::clicked, this,
+            &PalettePreferences::onRotateClocksInPalette);
     connect(paletteDelay, &ScaledSlider::action, this, &PalettePreferences::onPaletteDelay);
     connect(paletteEffect, &QComboBox::activated, this, &PalettePreferences::onPaletteEffect);
-    connect(showPaletteAtStartup, &QCheckBox::clicked, this, &PalettePreferences::onShowPaletteAtStartup);
-    connect(showPaletteOnPrimaryScreen, &QCheckBox::clicked, this, &PalettePreferences::onShowPaletteOnPrimaryScreen);
-    connect(showPaletteInAllSpaces, &QCheckBox::clicked, this, &PalettePreferences::onShowPaletteInAllSpaces);
+    connect(showPaletteAtStartup, &QCheckBox::clicked, this,
+            &PalettePreferences::onShowPaletteAtStartup);
+    connect(showPaletteOnPrimaryScreen, &QCheckBox::clicked, this,
+            &PalettePreferences::onShowPaletteOnPrimaryScreen);
+    connect(showPaletteInAllSpaces, &QCheckBox::clicked, this,
+            &PalettePreferences::onShowPaletteInAllSpaces);
     connect(usePaletteHotKey, &QCheckBox::clicked, this, &PalettePreferences::onUsePaletteHotKey);
     connect(paletteHotKey, &VLKeyCombinationTextField::keyCombinationChanged, this,
             &PalettePreferences::controlTextDidChange);
@@ -132,9 +148,10 @@ void PalettePreferences::buildView() {
 void PalettePreferences::awakeFromNib() {
     HRLPreferences& prefs = *gPreferences;
     setChecked(*hidePaletteControls, prefs.boolForKey(key::HidePaletteControls));
-    paletteLevel->setItemText(2, localized(prefs.desktopWindowLevel() == HRLPreferences::kDesktopWindowLevel
-                                               ? "Desktop"
-                                               : "DesktopIcons2"));
+    paletteLevel->setItemText(
+        2, localized(prefs.desktopWindowLevel() == HRLPreferences::kDesktopWindowLevel
+                         ? "Desktop"
+                         : "DesktopIcons2"));
     setCurrentIndex(*paletteLevel, int(prefs.integerForKey(key::PaletteLevel)));
     setChecked(*paletteDarkBackground, prefs.boolForKey(key::PaletteDarkBackground));
 
@@ -162,7 +179,8 @@ void PalettePreferences::awakeFromNib() {
     _updateRotationControls();
 
     setChecked(*showPaletteAtStartup, prefs.boolForKey(key::AlwaysShowPaletteAtStartup));
-    setChecked(*showPaletteOnPrimaryScreen, prefs.boolForKey(key::AlwaysShowPaletteOnPrimaryScreen));
+    setChecked(*showPaletteOnPrimaryScreen,
+               prefs.boolForKey(key::AlwaysShowPaletteOnPrimaryScreen));
     setChecked(*showPaletteInAllSpaces, prefs.boolForKey(key::ShowPaletteInAllSpaces));
 
     keyCombinationValidator = std::make_unique<VLKeyCombinationValidator>(paletteHotKey, &prefs);
@@ -174,9 +192,10 @@ void PalettePreferences::awakeFromNib() {
     auto& center = NotificationCenter::defaultCenter();
     center.addObserver(this, QString(msg::PaletteFontsChanged), QString(msg::Object),
                        [this](const Notification&) { onAvailableFontsChanged(); });
-    center.addObserver(this, QString(msg::PalettePreferencesChangedFromPalette), QString(msg::Object),
-                       [this](const Notification& n) {
-                           onPalettePreferencesChanged(n.userInfo.value(msg::PreferenceKey).string());
+    center.addObserver(this, QString(msg::PalettePreferencesChangedFromPalette),
+                       QString(msg::Object), [this](const Notification& n) {
+                           onPalettePreferencesChanged(
+                               n.userInfo.value(msg::PreferenceKey).string());
                        });
 }
 
@@ -205,11 +224,14 @@ void PalettePreferences::selectStoredFont() {
     setCurrentIndex(*paletteFont, index);
 }
 
-void PalettePreferences::updatePaletteHotKey() { keyCombinationValidator->updatePaletteShortcut(); }
+void PalettePreferences::updatePaletteHotKey() {
+    keyCombinationValidator->updatePaletteShortcut();
+}
 
 void PalettePreferences::postDisplayChanged(bool fontChanged, bool dialScaleChanged) {
     postPreferencesMessage(msg::PaletteDisplayChanged,
-                           Dict{{msg::PaletteFontChangedKey, fontChanged}, {msg::PaletteDialScaleChangedKey, dialScaleChanged}});
+                           Dict{{msg::PaletteFontChangedKey, fontChanged},
+                                {msg::PaletteDialScaleChangedKey, dialScaleChanged}});
 }
 
 void PalettePreferences::onHidePaletteControls() {
@@ -235,12 +257,14 @@ void PalettePreferences::onPaletteFont() {
     if (index < 0)
         return;
     const QVariant represented = paletteFont->itemData(index);
-    const QString value = represented.isValid() ? represented.toString() : paletteFont->itemText(index);
+    const QString value =
+        represented.isValid() ? represented.toString() : paletteFont->itemText(index);
     if (value == gPreferences->stringForKey(key::PaletteFont))
         return;
     // The desktop's own font may be missing from the families; any other unknown name is not
     // a font the palette could draw with.
-    if (!gPreferences->availableFontFamilies().contains(value) && value != gPreferences->systemFontFamily())
+    if (!gPreferences->availableFontFamilies().contains(value) &&
+        value != gPreferences->systemFontFamily())
         return;
     gPreferences->setString(key::PaletteFont, value);
     postDisplayChanged(true, false);
@@ -324,7 +348,7 @@ void PalettePreferences::_updateRotationControls() {
     const bool on = rotateClocksInPalette->isChecked();
     paletteDelay->setEnabled(on);
     paletteEffect->setEnabled(on);
-    setCaptionsEnabled({sec1, sec5, sec10, sec15, effect}, on);
+    setCaptionsEnabled({m_delayCaption, sec1, sec5, sec10, sec15, effect}, on);
 }
 
 void PalettePreferences::onRotateClocksInPalette() {
@@ -384,9 +408,10 @@ void PalettePreferences::onUsePaletteHotKey() {
 
 void PalettePreferences::controlTextDidChange() {
     const VLKeyCombination c = paletteHotKey->keyCombination().value_or(VLKeyCombination{});
-    gPreferences->setDict(key::PaletteShortcut, Dict{{field::Character, qint64(c.keyCode)},
-                                                     {field::Modifiers, qint64(c.modifiers)},
-                                                     {field::VirtualKeyCode, qint64(c.virtualKeyCode)}});
+    gPreferences->setDict(key::PaletteShortcut,
+                          Dict{{field::Character, qint64(c.keyCode)},
+                               {field::Modifiers, qint64(c.modifiers)},
+                               {field::VirtualKeyCode, qint64(c.virtualKeyCode)}});
 }
 
 void PalettePreferences::keyCombinationWillBeginEditing(VLKeyCombinationTextField&) {
@@ -398,7 +423,8 @@ void PalettePreferences::keyCombinationWillEndEditing(VLKeyCombinationTextField&
 }
 
 bool PalettePreferences::validateKeyCombination(VLKeyCombinationTextField&,
-                                                const std::optional<VLKeyCombination>& combination, QString* error) {
+                                                const std::optional<VLKeyCombination>& combination,
+                                                QString* error) {
     if (!combination) {
         alertPresenter().beep();
         return false;
@@ -406,15 +432,20 @@ bool PalettePreferences::validateKeyCombination(VLKeyCombinationTextField&,
     return keyCombinationValidator->validateKeyCombination(combination, error);
 }
 
-void PalettePreferences::onAvailableFontsChanged() { _fillFontMenu(); }
+void PalettePreferences::onAvailableFontsChanged() {
+    _fillFontMenu();
+}
 
 void PalettePreferences::onPalettePreferencesChanged(const QString& preference) {
     HRLPreferences& prefs = *gPreferences;
     // The palette's menu only flips these flags: the box takes what is stored now.
     const std::pair<QLatin1String, QCheckBox*> flags[] = {
-        {key::HidePaletteControls, hidePaletteControls}, {key::PaletteDarkBackground, paletteDarkBackground},
-        {key::OpaquePaletteText, opaquePaletteText},     {key::VerticalPalette, displayClocksVertically},
-        {key::CondenseClocks, condenseClocks},           {key::RotateClocksInPalette, rotateClocksInPalette},
+        {key::HidePaletteControls, hidePaletteControls},
+        {key::PaletteDarkBackground, paletteDarkBackground},
+        {key::OpaquePaletteText, opaquePaletteText},
+        {key::VerticalPalette, displayClocksVertically},
+        {key::CondenseClocks, condenseClocks},
+        {key::RotateClocksInPalette, rotateClocksInPalette},
         {key::AlwaysShowPaletteOnPrimaryScreen, showPaletteOnPrimaryScreen},
     };
     for (const auto& [flagKey, box] : flags) {
@@ -443,7 +474,8 @@ void PalettePreferences::onPalettePreferencesChanged(const QString& preference) 
         setCurrentIndex(*paletteStyle, int(prefs.integerForKey(key::PaletteStyle)));
         _updateStyleControls();
     } else if (preference == key::PaletteEffect) {
-        setCurrentIndex(*paletteEffect, effectIndexForValue(prefs.integerForKey(key::PaletteEffect)));
+        setCurrentIndex(*paletteEffect,
+                        effectIndexForValue(prefs.integerForKey(key::PaletteEffect)));
     }
 }
 

@@ -51,7 +51,8 @@ public:
     // KeyCombinationControlDelegate
     void keyCombinationWillBeginEditing(VLKeyCombinationTextField&) override;
     void keyCombinationWillEndEditing(VLKeyCombinationTextField&) override;
-    bool validateKeyCombination(VLKeyCombinationTextField&, const std::optional<VLKeyCombination>& combination,
+    bool validateKeyCombination(VLKeyCombinationTextField&,
+                                const std::optional<VLKeyCombination>& combination,
                                 QString* error) override;
     QWidget* nextFirstResponderForControl(VLKeyCombinationTextField&) override { return nullptr; }
 
@@ -95,6 +96,7 @@ private:
     void postDisplayChanged(bool fontChanged, bool dialScaleChanged);
 
     PreferencesShell& m_shell;
+    QLabel* m_delayCaption = nullptr;
     std::unique_ptr<FontSizeFormatter> m_fontSizeFormatter;
 };
 

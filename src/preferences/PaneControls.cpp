@@ -11,18 +11,27 @@
 
 namespace hrl {
 
-QString localized(QLatin1String key) { return Bundle::mainBundle().localizedString(QString(key)); }
-QString localized(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+QString localized(QLatin1String key) {
+    return Bundle::mainBundle().localizedString(QString(key));
+}
+QString localized(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
 
 void postPreferencesMessage(QLatin1String name, const Dict& userInfo) {
     NotificationCenter::defaultCenter().post(QString(name), QString(msg::Object), userInfo);
 }
 
-int effectIndexForValue(qint64 value) { return int(value > 0 ? value + 1 : value); }
-qint64 effectValueForIndex(int index) { return index > 0 ? index - 1 : index; }
+int effectIndexForValue(qint64 value) {
+    return int(value > 0 ? value + 1 : value);
+}
+qint64 effectValueForIndex(int index) {
+    return index > 0 ? index - 1 : index;
+}
 
 QComboBox* makeEffectPopUp() {
-    auto* popUp = makePopUp({"NoEffect", "FadeEffect", "SlideHorizontallyEffect", "SlideVerticallyEffect"});
+    auto* popUp =
+        makePopUp({"NoEffect", "FadeEffect", "SlideHorizontallyEffect", "SlideVerticallyEffect"});
     popUp->insertSeparator(1);
     return popUp;
 }
@@ -39,7 +48,9 @@ void selectItemWithTag(QComboBox& popUp, qint64 tag) {
     popUp.setCurrentIndex(popUp.findData(tag));
 }
 
-qint64 selectedTag(const QComboBox& popUp) { return popUp.currentData().toLongLong(); }
+qint64 selectedTag(const QComboBox& popUp) {
+    return popUp.currentData().toLongLong();
+}
 
 ScaledSlider::ScaledSlider(double minimum, double maximum, int scale, QWidget* parent)
     : QSlider(Qt::Horizontal, parent), m_scale(scale) {
@@ -54,7 +65,8 @@ void ScaledSlider::setDoubleValue(double v) {
     setValue(int(std::lround(v * m_scale)));
 }
 
-QWidget* makeTickLabels(const ScaledSlider& slider, const QList<QLabel*>& labels, const QList<double>& values) {
+QWidget* makeTickLabels(const ScaledSlider& slider, const QList<QLabel*>& labels,
+                        const QList<double>& values) {
     auto* row = new QWidget;
     row->setMinimumWidth(slider.minimumWidth());
     auto* layout = new QHBoxLayout(row);
@@ -71,8 +83,12 @@ QWidget* makeTickLabels(const ScaledSlider& slider, const QList<QLabel*>& labels
     return row;
 }
 
-QCheckBox* makeCheckBox(const char* key) { return new QCheckBox(localized(key)); }
-QLabel* makeLabel(const char* key) { return new QLabel(localized(key)); }
+QCheckBox* makeCheckBox(const char* key) {
+    return new QCheckBox(localized(key));
+}
+QLabel* makeLabel(const char* key) {
+    return new QLabel(localized(key));
+}
 
 void setCaptionsEnabled(std::initializer_list<QWidget*> captions, bool enabled) {
     for (QWidget* caption : captions)

@@ -54,7 +54,8 @@ private:
 };
 
 // Labels under a slider at the given values (1, 5, 10 and 15 seconds, say).
-QWidget* makeTickLabels(const ScaledSlider& slider, const QList<QLabel*>& labels, const QList<double>& values);
+QWidget* makeTickLabels(const ScaledSlider& slider, const QList<QLabel*>& labels,
+                        const QList<double>& values);
 
 QCheckBox* makeCheckBox(const char* key);
 QLabel* makeLabel(const char* key);

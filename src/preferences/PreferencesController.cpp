@@ -24,8 +24,9 @@ constexpr QSize kEmptyPaneSize(560, 320);
 const QLatin1String kPalette{"Palette"}, kDock{"Dock"}, kLabels{"Labels"}, kAdvanced{"Advanced"};
 
 // Toolbar image of each pane, in toolbar order.
-const char* const kImages[] = {"Palette", "Dock",    "MenuBar", "Menu",           "DateAndTime",
-                               "Labels",  "DefaultClock", "Weather", "SoftwareUpdate", "Advanced"};
+const char* const kImages[] = {"Palette",        "Dock",    "MenuBar",      "Menu",
+                               "DateAndTime",    "Labels",  "DefaultClock", "Weather",
+                               "SoftwareUpdate", "Advanced"};
 
 std::unique_ptr<WindowViewController> emptyPane() {
     auto pane = std::make_unique<WindowViewController>();
@@ -45,11 +46,18 @@ int indexOfIdentifier(const QString& identifier) {
 
 } // namespace
 
-const std::array<QLatin1String, PreferencesController::kPaneCount>& PreferencesController::paneIdentifiers() {
-    static const std::array<QLatin1String, kPaneCount> ids{
-        QLatin1String("Palette"), QLatin1String("Dock"),   QLatin1String("MenuBar"), QLatin1String("Menus"),
-        QLatin1String("DateAndTimeFormats"), QLatin1String("Labels"), QLatin1String("DefaultClock"),
-        QLatin1String("Weather"), QLatin1String("SoftwareUpdate"), QLatin1String("Advanced")};
+const std::array<QLatin1String, PreferencesController::kPaneCount>&
+PreferencesController::paneIdentifiers() {
+    static const std::array<QLatin1String, kPaneCount> ids{QLatin1String("Palette"),
+                                                           QLatin1String("Dock"),
+                                                           QLatin1String("MenuBar"),
+                                                           QLatin1String("Menus"),
+                                                           QLatin1String("DateAndTimeFormats"),
+                                                           QLatin1String("Labels"),
+                                                           QLatin1String("DefaultClock"),
+                                                           QLatin1String("Weather"),
+                                                           QLatin1String("SoftwareUpdate"),
+                                                           QLatin1String("Advanced")};
     return ids;
 }
 
@@ -95,8 +103,12 @@ void PreferencesController::awakeFromNib() {
 }
 
 void PreferencesController::setupToolbar(bool visible) {
-    MultipleViewController::setupToolbar(QString(kToolbarIdentifier), VLToolbar::DisplayMode::IconAndLabel, this,
-                                         visible, false, false);
+    MultipleViewController::setupToolbar(QString(kToolbarIdentifier),
+                                         VLToolbar::DisplayMode::IconAndLabel, this, visible, false,
+                                         false);
+    // Wide enough for every item: no pane is then out of reach behind an overflow button.
+    if (const VLToolbar* toolbar = windowToolbar(*window()))
+        window()->setMinimumWidth(toolbar->sizeHint().width());
 }
 
 void PreferencesController::resetToolbar() {
@@ -158,13 +170,14 @@ QStringList PreferencesController::multipleViewControllerIdentifiers(MultipleVie
     return ids;
 }
 
-WindowViewController* PreferencesController::multipleViewItemForItemIdentifier(MultipleViewController&,
-                                                                              const QString& identifier) {
+WindowViewController*
+PreferencesController::multipleViewItemForItemIdentifier(MultipleViewController&,
+                                                         const QString& identifier) {
     return pane(identifier);
 }
 
-std::unique_ptr<VLToolbarItem> PreferencesController::toolbarItemForItemIdentifier(VLToolbar&,
-                                                                                   const QString& identifier, bool) {
+std::unique_ptr<VLToolbarItem>
+PreferencesController::toolbarItemForItemIdentifier(VLToolbar&, const QString& identifier, bool) {
     const int i = indexOfIdentifier(identifier);
     if (i < 0)
         return nullptr;
@@ -177,7 +190,8 @@ std::unique_ptr<VLToolbarItem> PreferencesController::toolbarItemForItemIdentifi
     item->setMaxSize(kToolbarItemSize);
     item->setLabel(bundle.localizedString(identifier));
     item->setPaletteLabel(item->label());
-    item->setImage(QImage(bundle.pathForResource(QString::fromLatin1(kImages[i]), QStringLiteral("png"))));
+    item->setImage(
+        QImage(bundle.pathForResource(QString::fromLatin1(kImages[i]), QStringLiteral("png"))));
     item->setAction([this, identifier] { onPaneButton(identifier); });
     return item;
 }

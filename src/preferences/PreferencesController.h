@@ -55,9 +55,11 @@ public:
 
     // MultipleViewControllerDelegate
     QStringList multipleViewControllerIdentifiers(MultipleViewController&) override;
-    WindowViewController* multipleViewItemForItemIdentifier(MultipleViewController&, const QString& identifier) override;
+    WindowViewController* multipleViewItemForItemIdentifier(MultipleViewController&,
+                                                            const QString& identifier) override;
     // VLToolbarDelegate
-    std::unique_ptr<VLToolbarItem> toolbarItemForItemIdentifier(VLToolbar&, const QString& identifier,
+    std::unique_ptr<VLToolbarItem> toolbarItemForItemIdentifier(VLToolbar&,
+                                                                const QString& identifier,
                                                                 bool willBeInserted) override;
     QStringList toolbarDefaultItemIdentifiers(VLToolbar&) override;
     QStringList toolbarAllowedItemIdentifiers(VLToolbar& toolbar) override {

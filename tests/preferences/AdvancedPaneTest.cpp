@@ -17,7 +17,9 @@ namespace {
 
 class ScopedProfile {
 public:
-    explicit ScopedProfile(const VLOperatingSystem::Profile& p) { VLOperatingSystem::setProfile(p); }
+    explicit ScopedProfile(const VLOperatingSystem::Profile& p) {
+        VLOperatingSystem::setProfile(p);
+    }
     ~ScopedProfile() { VLOperatingSystem::setProfile(VLOperatingSystem::newest()); }
 };
 
@@ -29,7 +31,8 @@ protected:
         return *pane;
     }
     QString restarterCall() const {
-        return "restarter " + Bundle::mainBundle().bundlePath() + " " + QString::number(QCoreApplication::applicationPid());
+        return "restarter " + Bundle::mainBundle().bundlePath() + " " +
+               QString::number(QCoreApplication::applicationPid());
     }
     std::unique_ptr<AdvancedPreferences> pane;
 };
@@ -97,7 +100,8 @@ TEST_F(AdvancedPane, OlderSystemsConfirmSaveAndRelaunchOnlyOnceTheRestarterRuns)
     // The restarter does not start: the program stays as it was, and says so.
     shell.restarterStarts = false;
     pane->hideDockIcon->click();
-    EXPECT_EQ(shell.calls, (QStringList{"NSUIElement 1", "prepare to save", restarterCall(), "NSUIElement 0"}));
+    EXPECT_EQ(shell.calls,
+              (QStringList{"NSUIElement 1", "prepare to save", restarterCall(), "NSUIElement 0"}));
     EXPECT_EQ(alerts.sheets.last().title, Bundle::mainBundle().localizedString("RestartFailed"));
     EXPECT_FALSE(pane->hideDockIcon->isChecked());
     EXPECT_FALSE(prefs.boolForKey(key::HideDockIcon));
@@ -105,10 +109,12 @@ TEST_F(AdvancedPane, OlderSystemsConfirmSaveAndRelaunchOnlyOnceTheRestarterRuns)
     shell.calls.clear();
     shell.restarterStarts = true;
     pane->hideDockIcon->click();
-    EXPECT_EQ(shell.calls, (QStringList{"NSUIElement 1", "prepare to save", restarterCall(), "force terminate"}));
+    EXPECT_EQ(shell.calls, (QStringList{"NSUIElement 1", "prepare to save", restarterCall(),
+                                        "force terminate"}));
     EXPECT_TRUE(prefs.boolForKey(key::HideDockIcon));
     UserDefaults reread{QStringLiteral("com.vellora.Horalith4"), dir.path()};
-    EXPECT_EQ(reread.persistentValueForKey(key::HideDockIcon), Value(true)) << "saved before the relaunch";
+    EXPECT_EQ(reread.persistentValueForKey(key::HideDockIcon), Value(true))
+        << "saved before the relaunch";
 
     // The write fails after the confirmation.
     shell.calls.clear();
@@ -133,7 +139,8 @@ TEST_F(AdvancedPane, LoginItem) {
     ASSERT_EQ(alerts.sheets.size(), 1);
     EXPECT_EQ(alerts.sheets[0].title, "Horalith could not be removed from your login items.");
     const Bundle& b = Bundle::mainBundle();
-    EXPECT_EQ(alerts.sheets[0].message, b.localizedString("CantEditLoginItems") + b.localizedString("QuitSystemPreferences2"));
+    EXPECT_EQ(alerts.sheets[0].message, b.localizedString("CantEditLoginItems") +
+                                            b.localizedString("QuitSystemPreferences2"));
     EXPECT_TRUE(pane->openAutomatically->isChecked());
     EXPECT_TRUE(prefs.boolForKey(key::OpenAutomatically));
     EXPECT_TRUE(shell.calls.isEmpty());
@@ -173,7 +180,8 @@ TEST_F(AdvancedPane, LockedWhileTheLoginItemSyncsUntilItEndsForGood) {
     NotificationCenter::defaultCenter().post(QString(msg::LoginItemsDidExitThread));
     EXPECT_TRUE(pane->openAutomatically->isEnabled());
     EXPECT_TRUE(pane->useRTLDateAndTimeFormatsMessage->isEnabled());
-    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(), observers - 1) << "no longer observed";
+    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(), observers - 1)
+        << "no longer observed";
     shell.syncing = false;
     pane->updatePane();
     EXPECT_TRUE(pane->hideDockIcon->isEnabled());

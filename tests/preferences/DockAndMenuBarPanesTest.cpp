@@ -16,7 +16,9 @@ namespace {
 
 class ScopedProfile {
 public:
-    explicit ScopedProfile(const VLOperatingSystem::Profile& p) { VLOperatingSystem::setProfile(p); }
+    explicit ScopedProfile(const VLOperatingSystem::Profile& p) {
+        VLOperatingSystem::setProfile(p);
+    }
     ~ScopedProfile() { VLOperatingSystem::setProfile(VLOperatingSystem::newest()); }
 };
 
@@ -33,9 +35,9 @@ protected:
         const bool S = p.showClocksInMenuBar->isChecked(), R = p.rotateClocksInMenuBar->isChecked();
         const bool F = p.menuBarFormat->currentIndex() == 1, A = p.abbreviateTo->isChecked();
         EXPECT_EQ(p.rotateClocksInMenuBar->isEnabled(), S) << where;
-        for (const QWidget* w : std::initializer_list<const QWidget*>{p.style, p.menuBarStyle, p.menuBarDelay, p.sec1,
-                                                                      p.sec15, p.format, p.menuBarFormat,
-                                                                      p.fixedWidthClocks, p.showLabel})
+        for (const QWidget* w : std::initializer_list<const QWidget*>{
+                 p.style, p.menuBarStyle, p.menuBarDelay, p.sec1, p.sec15, p.format,
+                 p.menuBarFormat, p.fixedWidthClocks, p.showLabel})
             EXPECT_EQ(w->isEnabled(), S && R) << where << " " << w->metaObject()->className();
         EXPECT_EQ(p.abbreviateTo->isEnabled(), S && R && F) << where;
         EXPECT_EQ(p.charNumber->isEnabled(), S && R && F && A) << where;
@@ -56,7 +58,8 @@ TEST_F(MenuBarPane, EnablementFollowsTheRulesThroughARandomRunOfClicks) {
         for (int step = 0; step < 60; ++step) {
             QList<std::function<void()>> enabled;
             MenuBarClockPreferences& p = *pane;
-            for (QCheckBox* box : {p.showClocksInMenuBar, p.rotateClocksInMenuBar, p.abbreviateTo, p.fixedWidthClocks})
+            for (QCheckBox* box : {p.showClocksInMenuBar, p.rotateClocksInMenuBar, p.abbreviateTo,
+                                   p.fixedWidthClocks})
                 if (box->isEnabled())
                     enabled << [box] { box->click(); };
             if (p.menuBarFormat->isEnabled())
@@ -74,8 +77,10 @@ TEST_F(MenuBarPane, EnablementFollowsTheRulesThroughARandomRunOfClicks) {
             if (::testing::Test::HasFailure())
                 return;
         }
-        EXPECT_EQ(prefs.boolForKey(key::ShowClocksInMenuBar), pane->showClocksInMenuBar->isChecked());
-        EXPECT_EQ(prefs.integerForKey(key::MenuBarClockFormat), pane->menuBarFormat->currentIndex());
+        EXPECT_EQ(prefs.boolForKey(key::ShowClocksInMenuBar),
+                  pane->showClocksInMenuBar->isChecked());
+        EXPECT_EQ(prefs.integerForKey(key::MenuBarClockFormat),
+                  pane->menuBarFormat->currentIndex());
     }
 }
 
@@ -85,7 +90,8 @@ TEST_F(MenuBarPane, WithoutTheDockIconTheItemStaysUnlessHidingBothIsAllowed) {
     make();
     pane->showClocksInMenuBar->click();
     ASSERT_EQ(alerts.sheets.size(), 1);
-    EXPECT_EQ(alerts.sheets[0].title, "The clocks cannot leave the tray while the taskbar icon is hidden.");
+    EXPECT_EQ(alerts.sheets[0].title,
+              "The clocks cannot leave the tray while the taskbar icon is hidden.");
     EXPECT_EQ(alerts.sheets[0].message, "");
     EXPECT_EQ(alerts.sheets[0].buttons, QStringList{"OK"});
     EXPECT_TRUE(pane->showClocksInMenuBar->isChecked());
@@ -133,7 +139,8 @@ TEST_F(MenuBarPane, CountFormatAndRotation) {
     pane->fixedWidthClocks->click();
     pane->menuBarDelay->setDoubleValue(9);
     pane->onMenuBarDelay();
-    EXPECT_EQ(posted.names(), (QStringList{QString(msg::MenuBarMenuDisplayChanged), QString(msg::MenuBarMenuFixedWidthChanged),
+    EXPECT_EQ(posted.names(), (QStringList{QString(msg::MenuBarMenuDisplayChanged),
+                                           QString(msg::MenuBarMenuFixedWidthChanged),
                                            QString(msg::MenuBarMenuDelayChanged)}));
 
     // The rotation asks the shell only when a clock is in the menu bar.
@@ -145,7 +152,6 @@ TEST_F(MenuBarPane, CountFormatAndRotation) {
     pane->rotateClocksInMenuBar->click();
     pane->rotateClocksInMenuBar->click();
     EXPECT_EQ(shell.calls, (QStringList{"start menu bar rotation", "stop menu bar rotation"}));
-
 }
 
 TEST_F(MenuBarPane, FollowsTheShellAndTheRemovedItem) {
@@ -154,12 +160,14 @@ TEST_F(MenuBarPane, FollowsTheShellAndTheRemovedItem) {
     EXPECT_FALSE(pane->position->isVisibleTo(pane->view()));
     // The shell turned the item on when it hid the Dock icon.
     prefs.setBool(key::ShowClocksInMenuBar, true);
-    NotificationCenter::defaultCenter().post(QString(msg::DockIconVisibilityChanged), QString(msg::Object));
+    NotificationCenter::defaultCenter().post(QString(msg::DockIconVisibilityChanged),
+                                             QString(msg::Object));
     EXPECT_TRUE(pane->showClocksInMenuBar->isChecked());
     expectRules("after the Dock icon change");
     EXPECT_TRUE(pane->menuBarStyle->isEnabled());
 
-    NotificationCenter::defaultCenter().post(QString(msg::MenuBarMenuRemoved), QString(msg::Object));
+    NotificationCenter::defaultCenter().post(QString(msg::MenuBarMenuRemoved),
+                                             QString(msg::Object));
     EXPECT_FALSE(pane->showClocksInMenuBar->isChecked());
     EXPECT_FALSE(prefs.boolForKey(key::ShowClocksInMenuBar));
     EXPECT_FALSE(pane->rotateClocksInMenuBar->isEnabled());
@@ -177,7 +185,8 @@ TEST_F(MenuBarPane, OlderSystemsChooseThePositionAndHaveNoRemovedItem) {
     pane->onMenuBarPosition();
     EXPECT_EQ(prefs.integerForKey(key::MenuBarPosition), 3);
     EXPECT_EQ(posted.names(), QStringList{QString(msg::MenuBarMenuPositionChanged)});
-    NotificationCenter::defaultCenter().post(QString(msg::MenuBarMenuRemoved), QString(msg::Object));
+    NotificationCenter::defaultCenter().post(QString(msg::MenuBarMenuRemoved),
+                                             QString(msg::Object));
     EXPECT_TRUE(pane->showClocksInMenuBar->isChecked());
 }
 
@@ -198,9 +207,9 @@ TEST_F(DockPane, RotationStartsOnlyWithADockClockAndEnablesItsControls) {
     pane->rotateClocksInDock->click();
     EXPECT_TRUE(prefs.boolForKey(key::RotateClocksInDock));
     EXPECT_TRUE(shell.calls.isEmpty());
-    for (const QWidget* w : std::initializer_list<const QWidget*>{pane->dockDelay, pane->dockEffect, pane->dockStyle,
-                                                                  pane->dockDarkBackground, pane->truncateCity,
-                                                                  pane->sec1, pane->effect, pane->style})
+    for (const QWidget* w : std::initializer_list<const QWidget*>{
+             pane->dockDelay, pane->dockEffect, pane->dockStyle, pane->dockDarkBackground,
+             pane->truncateCity, pane->sec1, pane->effect, pane->style})
         EXPECT_TRUE(w->isEnabled());
     makeClocks("10", "01", "00");
     pane->rotateClocksInDock->click();
@@ -223,9 +232,10 @@ TEST_F(DockPane, ControlsStoreAndAnnounce) {
     EXPECT_DOUBLE_EQ(prefs.doubleForKey(key::DockDelay), 2.5);
     pane->dockDarkBackground->click();
     pane->truncateCity->click();
-    EXPECT_EQ(posted.names(), (QStringList{QString(msg::DockEffectChanged), QString(msg::DockStyleChanged),
-                                           QString(msg::DockDelayChanged), QString(msg::DockBackgroundChanged),
-                                           QString(msg::DockFormatChanged)}));
+    EXPECT_EQ(posted.names(),
+              (QStringList{QString(msg::DockEffectChanged), QString(msg::DockStyleChanged),
+                           QString(msg::DockDelayChanged), QString(msg::DockBackgroundChanged),
+                           QString(msg::DockFormatChanged)}));
     EXPECT_TRUE(prefs.boolForKey(key::ShortenCityInDock));
 
     pane->enableDockIconAction->click();

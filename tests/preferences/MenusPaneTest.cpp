@@ -27,7 +27,9 @@ protected:
         d.insert(QString(f), v);
         prefs.setDict(k, d);
     }
-    bool dockItemHidden() const { return qobject_cast<QListView*>(pane->menu->view())->isRowHidden(1); }
+    bool dockItemHidden() const {
+        return qobject_cast<QListView*>(pane->menu->view())->isRowHidden(1);
+    }
 
     ScopedManualTime time{Date::fromCivilUTC(2024, 3, 5, 14, 30, 15)};
     std::unique_ptr<MenusPreferences> pane;
@@ -129,7 +131,8 @@ TEST_F(MenusPane, TheSampleKeepsTheMomentOfTheFirstShowing) {
     pane->updatePane();
     const QString first = pane->sample->text();
     EXPECT_TRUE(first.startsWith("Example: ")) << first.toStdString();
-    EXPECT_EQ(first, "Example: " + gClocksList->localClockForDate(time.source.now(), record(key::PaletteMenuOptions)));
+    EXPECT_EQ(first, "Example: " + gClocksList->localClockForDate(time.source.now(),
+                                                                  record(key::PaletteMenuOptions)));
     time.source.advance(61);
     pane->updatePane();
     NotificationCenter::defaultCenter().post(QString(msg::DateTimeDidChange));
@@ -160,7 +163,8 @@ TEST_F(MenusPane, ChoosingAndLosingTheEditedMenu) {
     EXPECT_FALSE(dockItemHidden());
     shell.iconVisible = false;
     prefs.setString(key::MenuOptions, key::PaletteMenuOptions);
-    NotificationCenter::defaultCenter().post(QString(msg::DockIconVisibilityChanged), QString(msg::Object));
+    NotificationCenter::defaultCenter().post(QString(msg::DockIconVisibilityChanged),
+                                             QString(msg::Object));
     EXPECT_EQ(pane->menu->currentIndex(), 0);
     EXPECT_TRUE(dockItemHidden());
     EXPECT_EQ(pane->clocksGroup->itemText(1), "the palette's clocks");

@@ -32,7 +32,8 @@ TEST_F(PalettePane, OpacityShowsAWholePercentageAndTheTextBoxOnlyBelowAHundred) 
         double opacity;
         const char* text;
         bool textBoxEnabled;
-    } cases[] = {{0.2, "20%", true}, {0.994, "99%", true}, {0.996, "100%", false}, {1.0, "100%", false}};
+    } cases[] = {
+        {0.2, "20%", true}, {0.994, "99%", true}, {0.996, "100%", false}, {1.0, "100%", false}};
     for (const Case& c : cases) {
         prefs.setDouble(key::PaletteOpacity, c.opacity);
         make();
@@ -92,7 +93,8 @@ TEST_F(PalettePane, EffectItemsMapToValuesAroundTheSeparator) {
     make();
     EXPECT_EQ(pane->paletteEffect->count(), 5);
     EXPECT_EQ(pane->paletteEffect->currentIndex(), 2);
-    EXPECT_EQ(pane->paletteEffect->itemData(1, Qt::AccessibleDescriptionRole).toString(), "separator");
+    EXPECT_EQ(pane->paletteEffect->itemData(1, Qt::AccessibleDescriptionRole).toString(),
+              "separator");
     const std::pair<int, qint64> items[] = {{4, 3}, {3, 2}, {0, 0}, {2, 1}};
     for (auto [index, value] : items) {
         posted.clear();
@@ -114,11 +116,12 @@ TEST_F(PalettePane, RotationOffStoresTheDisplayedRangeBeforeAnnouncing) {
     make();
     EXPECT_TRUE(pane->paletteDelay->isEnabled());
     std::pair<qint64, qint64> seen{-9, -9};
-    NotificationCenter::defaultCenter().addObserver(this, QString(msg::PaletteRotationStartedOrStopped), QString(msg::Object),
-                                                    [&](const Notification&) {
-                                                        seen = {prefs.integerForKey(key::FirstDisplayedClock),
-                                                                prefs.integerForKey(key::LastDisplayedClock)};
-                                                    });
+    NotificationCenter::defaultCenter().addObserver(
+        this, QString(msg::PaletteRotationStartedOrStopped), QString(msg::Object),
+        [&](const Notification&) {
+            seen = {prefs.integerForKey(key::FirstDisplayedClock),
+                    prefs.integerForKey(key::LastDisplayedClock)};
+        });
     pane->rotateClocksInPalette->click();
     NotificationCenter::defaultCenter().removeObserver(this);
     EXPECT_FALSE(prefs.boolForKey(key::RotateClocksInPalette));
@@ -135,8 +138,11 @@ TEST_F(PalettePane, RotationOffStoresTheDisplayedRangeBeforeAnnouncing) {
 }
 
 TEST_F(PalettePane, FontMenuListsTheFamiliesOfThePreferencesStoreAndTheSystemFont) {
-    prefs.setFontSources([] { return QStringList{"beta", "Alpha", ".Hidden", "Gamma 10", "Gamma 9"}; },
-                         [] { return QStringLiteral("Desk Sans"); });
+    prefs.setFontSources(
+        [] {
+            return QStringList{"beta", "Alpha", ".Hidden", "Gamma 10", "Gamma 9"};
+        },
+        [] { return QStringLiteral("Desk Sans"); });
     prefs.setString(key::PaletteFont, "Gamma 10");
     make();
     QStringList titles;
@@ -160,8 +166,10 @@ TEST_F(PalettePane, FontMenuListsTheFamiliesOfThePreferencesStoreAndTheSystemFon
     EXPECT_TRUE(posted.all.isEmpty());
 
     // Fonts changed: the menu is built again and the stored font found by its family.
-    prefs.setFontSources([] { return QStringList{"Alpha"}; }, [] { return QStringLiteral("Desk Sans"); });
-    NotificationCenter::defaultCenter().post(QString(msg::PaletteFontsChanged), QString(msg::Object));
+    prefs.setFontSources([] { return QStringList{"Alpha"}; },
+                         [] { return QStringLiteral("Desk Sans"); });
+    NotificationCenter::defaultCenter().post(QString(msg::PaletteFontsChanged),
+                                             QString(msg::Object));
     EXPECT_EQ(pane->paletteFont->count(), 3);
     EXPECT_EQ(pane->paletteFont->currentIndex(), 0);
 }
@@ -174,13 +182,22 @@ TEST_F(PalettePane, ControlsStoreAndAnnounce) {
         QStringList posts;
     };
     const Case cases[] = {
-        {pane->hidePaletteControls, key::HidePaletteControls, {QString(msg::PaletteControlsChanged)}},
-        {pane->paletteDarkBackground, key::PaletteDarkBackground, {QString(msg::PaletteBackgroundChanged)}},
-        {pane->displayClocksVertically, key::VerticalPalette, {QString(msg::PaletteOrientationChanged)}},
+        {pane->hidePaletteControls,
+         key::HidePaletteControls,
+         {QString(msg::PaletteControlsChanged)}},
+        {pane->paletteDarkBackground,
+         key::PaletteDarkBackground,
+         {QString(msg::PaletteBackgroundChanged)}},
+        {pane->displayClocksVertically,
+         key::VerticalPalette,
+         {QString(msg::PaletteOrientationChanged)}},
         {pane->condenseClocks, key::CondenseClocks, {QString(msg::PaletteDisplayChanged)}},
         {pane->showPaletteAtStartup, key::AlwaysShowPaletteAtStartup, {}},
-        {pane->showPaletteInAllSpaces, key::ShowPaletteInAllSpaces, {QString(msg::ShowPaletteInAllSpacesChanged)}},
-        {pane->showPaletteOnPrimaryScreen, key::AlwaysShowPaletteOnPrimaryScreen,
+        {pane->showPaletteInAllSpaces,
+         key::ShowPaletteInAllSpaces,
+         {QString(msg::ShowPaletteInAllSpacesChanged)}},
+        {pane->showPaletteOnPrimaryScreen,
+         key::AlwaysShowPaletteOnPrimaryScreen,
          {QString(msg::ShowPaletteOnPrimaryScreenChanged)}},
     };
     for (const Case& c : cases) {
@@ -232,29 +249,39 @@ TEST_F(PalettePane, ShortcutFieldTalksToTheHotKey) {
     EXPECT_EQ(shell.calls, (QStringList{"unregister hot key", "register hot key"}));
     EXPECT_FALSE(pane->validateKeyCombination(*pane->paletteHotKey, std::nullopt, nullptr));
     EXPECT_EQ(alerts.beeps, 1);
-    EXPECT_TRUE(pane->validateKeyCombination(*pane->paletteHotKey, VLKeyCombination{0, 40, 0x900}, nullptr));
+    EXPECT_TRUE(pane->validateKeyCombination(*pane->paletteHotKey, VLKeyCombination{0, 40, 0x900},
+                                             nullptr));
 
     pane->paletteHotKey->setKeyCombination(VLKeyCombination{0, 40, 0x900});
     pane->controlTextDidChange();
-    EXPECT_EQ(prefs.dictForKey(key::PaletteShortcut),
-              (Dict{{field::Character, qint64(0)}, {field::Modifiers, qint64(0x900)}, {field::VirtualKeyCode, qint64(40)}}));
+    EXPECT_EQ(prefs.dictForKey(key::PaletteShortcut), (Dict{{field::Character, qint64(0)},
+                                                            {field::Modifiers, qint64(0x900)},
+                                                            {field::VirtualKeyCode, qint64(40)}}));
     EXPECT_TRUE(posted.all.isEmpty());
 }
 
 TEST_F(PalettePane, FollowsThePaletteMenuFromTheStoredValuesWithoutStoringOrPosting) {
-    prefs.setFontSources([] { return QStringList{"Alpha", "Beta"}; }, [] { return QStringLiteral("Desk Sans"); });
+    prefs.setFontSources(
+        [] {
+            return QStringList{"Alpha", "Beta"};
+        },
+        [] { return QStringLiteral("Desk Sans"); });
     makeClocks("1", "0", "0");
     make();
     auto fromPalette = [this](QLatin1String preference) {
         posted.clear();
-        NotificationCenter::defaultCenter().post(QString(msg::PalettePreferencesChangedFromPalette), QString(msg::Object),
+        NotificationCenter::defaultCenter().post(QString(msg::PalettePreferencesChangedFromPalette),
+                                                 QString(msg::Object),
                                                  Dict{{msg::PreferenceKey, QString(preference)}});
         EXPECT_EQ(posted.all.size(), 1) << preference.data();
     };
     const std::pair<QLatin1String, QCheckBox*> flags[] = {
-        {key::HidePaletteControls, pane->hidePaletteControls},     {key::PaletteDarkBackground, pane->paletteDarkBackground},
-        {key::OpaquePaletteText, pane->opaquePaletteText},         {key::VerticalPalette, pane->displayClocksVertically},
-        {key::CondenseClocks, pane->condenseClocks},               {key::RotateClocksInPalette, pane->rotateClocksInPalette},
+        {key::HidePaletteControls, pane->hidePaletteControls},
+        {key::PaletteDarkBackground, pane->paletteDarkBackground},
+        {key::OpaquePaletteText, pane->opaquePaletteText},
+        {key::VerticalPalette, pane->displayClocksVertically},
+        {key::CondenseClocks, pane->condenseClocks},
+        {key::RotateClocksInPalette, pane->rotateClocksInPalette},
         {key::AlwaysShowPaletteOnPrimaryScreen, pane->showPaletteOnPrimaryScreen},
     };
     for (const auto& [flagKey, box] : flags) {

@@ -16,7 +16,8 @@ void PreferencesFixture::makeClocks(const char* palette, const char* dock, const
         list << clock;
     }
     gClocksList = nullptr;
-    clocks = std::make_unique<ClocksList>(arrayOf(list), false, prefs, [] { return MachineLocation{}; });
+    clocks =
+        std::make_unique<ClocksList>(arrayOf(list), false, prefs, [] { return MachineLocation{}; });
     gClocksList = clocks.get();
 }
 

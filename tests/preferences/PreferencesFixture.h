@@ -36,7 +36,9 @@ public:
     void stopRotationInMenuBar() override { calls << "stop menu bar rotation"; }
     void registerShowHidePaletteHotKey() override { calls << "register hot key"; }
     void unregisterShowHidePaletteHotKey() override { calls << "unregister hot key"; }
-    void synchronizeLoginItems(bool add) override { calls << QStringLiteral("login item %1").arg(add); }
+    void synchronizeLoginItems(bool add) override {
+        calls << QStringLiteral("login item %1").arg(add);
+    }
     bool loginItemsAreSyncing() const override { return syncing; }
     bool systemPreferencesIsRunning() const override { return settingsRunning; }
     void prepareToSaveToDefaults() override { calls << "prepare to save"; }
@@ -62,8 +64,8 @@ public:
 class PostedMessages {
 public:
     PostedMessages() {
-        NotificationCenter::defaultCenter().addObserver(this, QString(), std::nullopt,
-                                                        [this](const Notification& n) { all << n; });
+        NotificationCenter::defaultCenter().addObserver(
+            this, QString(), std::nullopt, [this](const Notification& n) { all << n; });
     }
     ~PostedMessages() { NotificationCenter::defaultCenter().removeObserver(this); }
     QStringList names() const {

@@ -47,7 +47,8 @@ protected:
 const QStringList kTen{"Palette", "Dock",         "MenuBar", "Menus",          "DateAndTimeFormats",
                        "Labels",  "DefaultClock", "Weather", "SoftwareUpdate", "Advanced"};
 
-TEST_F(PreferencesWindowTest, FirstOrderFrontCentresOnThePaletteWithTheShortcutRefreshedASecondLeavesItInPlace) {
+TEST_F(PreferencesWindowTest,
+       FirstOrderFrontCentresOnThePaletteWithTheShortcutRefreshedASecondLeavesItInPlace) {
     make();
     EXPECT_TRUE(controller->windowIsClosed());
     EXPECT_EQ(controller->currentViewIdentifier(), "Palette");
@@ -60,7 +61,8 @@ TEST_F(PreferencesWindowTest, FirstOrderFrontCentresOnThePaletteWithTheShortcutR
     controller->orderFront();
     EXPECT_TRUE(window().isVisible());
     EXPECT_FALSE(controller->windowIsClosed());
-    EXPECT_EQ(palette->keyCombinationValidator->updatePaletteShortcutFlag(), 0) << "the shortcut was refreshed";
+    EXPECT_EQ(palette->keyCombinationValidator->updatePaletteShortcutFlag(), 0)
+        << "the shortcut was refreshed";
     const QRect available = window().screen()->availableGeometry();
     EXPECT_LE(std::abs(window().frameGeometry().center().x() - available.center().x()), 3);
 
@@ -69,7 +71,8 @@ TEST_F(PreferencesWindowTest, FirstOrderFrontCentresOnThePaletteWithTheShortcutR
     palette->keyCombinationValidator->setUpdatePaletteShortcutFlag(1);
     controller->orderFront();
     EXPECT_EQ(window().pos(), moved);
-    EXPECT_EQ(palette->keyCombinationValidator->updatePaletteShortcutFlag(), 1) << "no refresh while open";
+    EXPECT_EQ(palette->keyCombinationValidator->updatePaletteShortcutFlag(), 1)
+        << "no refresh while open";
 
     // Closed and opened again: centred again.
     window().close();
@@ -78,7 +81,8 @@ TEST_F(PreferencesWindowTest, FirstOrderFrontCentresOnThePaletteWithTheShortcutR
     EXPECT_LE(std::abs(window().frameGeometry().center().x() - available.center().x()), 3);
 }
 
-TEST_F(PreferencesWindowTest, WithoutTheDockIconTheToolbarHasNineItemsAndTheDockPaneIsStillReachable) {
+TEST_F(PreferencesWindowTest,
+       WithoutTheDockIconTheToolbarHasNineItemsAndTheDockPaneIsStillReachable) {
     shell.iconVisible = false;
     make();
     QStringList nine = kTen;
