@@ -12,16 +12,11 @@
 #include "platform/NotificationCenter.h"
 #include "platform/TextFormat.h"
 
+#include "PreferencesLogging.h"
+
 #include <QCoreApplication>
-#include <QLoggingCategory>
 
 namespace hrl {
-
-namespace {
-
-Q_LOGGING_CATEGORY(lcAdvanced, "hrl.preferences")
-
-} // namespace
 
 AdvancedPreferences::AdvancedPreferences(PreferencesShell& shell) : m_shell(shell) {
     buildView();
@@ -178,7 +173,7 @@ void AdvancedPreferences::_hideDockIconAlertDidDismiss(int answer) {
     }
     // Quitting without the restarter would leave the program closed: it stays, as its
     // Info.plist was before, and says why.
-    qCWarning(lcAdvanced) << "The restarter did not start:" << error;
+    qCWarning(lcPreferences) << "The restarter did not start:" << error;
     m_shell.setNSUIElement(!visible);
     gPreferences->setBool(key::HideDockIcon, !visible);
     setChecked(*hideDockIcon, !visible);

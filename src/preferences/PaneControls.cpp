@@ -11,9 +11,6 @@
 
 namespace hrl {
 
-QString localized(QLatin1String key) {
-    return Bundle::mainBundle().localizedString(QString(key));
-}
 QString localized(const char* key) {
     return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
 }

@@ -19,7 +19,6 @@ namespace hrl {
 // transition-effect pop-up, sliders over a stored double, and a plain two-column layout.
 
 // The English (or user's) text of a key of the default strings table.
-QString localized(QLatin1String key);
 QString localized(const char* key);
 
 // Posts a message of the program with its usual object.

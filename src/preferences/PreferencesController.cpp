@@ -12,7 +12,6 @@
 #include "platform/Bundle.h"
 
 #include <QEvent>
-#include <QWindowStateChangeEvent>
 
 namespace hrl {
 
