@@ -6,6 +6,7 @@
 #include "controls/MultiPaneWindow.h"
 #include "model/DefaultsKeys.h"
 #include "model/MessageNames.h"
+#include "model/OperatingSystem.h"
 #include "model/Preferences.h"
 #include "panes/MainPaneWindow.h"
 #include "panes/PaneIdentifiers.h"
@@ -362,6 +363,9 @@ void AppController::setApplicationIconInDockIsVisible(bool visible) {
 }
 
 int AppController::countFullScreenWindows() const {
+    // Older systems had no full-screen windows of their own to count.
+    if (VLOperatingSystem::isLower10_11())
+        return 0;
     int count = 0;
     for (const QWidget* w : QApplication::topLevelWidgets())
         count += isDocumentWindow(w) && w->isVisible() && w->isFullScreen();

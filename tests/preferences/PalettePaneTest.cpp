@@ -5,6 +5,7 @@
 
 #include "model/DefaultsKeys.h"
 #include "model/MessageNames.h"
+#include "preferences/FontSizeFormatter.h"
 #include "preferences/PalettePreferences.h"
 
 #include <QLineEdit>
@@ -86,6 +87,27 @@ TEST_F(PalettePane, FontSizeFieldTakesTwoDigitsAndAtLeastEight) {
     pane->paletteFontSize->setCurrentIndex(pane->paletteFontSize->findText("24"));
     pane->onPaletteFontSize();
     EXPECT_EQ(prefs.integerForKey(key::PaletteFontSize), 24);
+}
+
+TEST(FontSizeFormatter, DigitsOnlyWithinTheLength) {
+    test::RecordingAlerts alerts;
+    FontSizeFormatter f(2);
+    QVariant v;
+    EXPECT_TRUE(f.getObjectValue(&v, "14"));
+    EXPECT_EQ(v, QVariant(qint64(14)));
+    EXPECT_TRUE(f.getObjectValue(&v, ""));
+    EXPECT_EQ(v, QVariant(QString()));
+    EXPECT_FALSE(f.getObjectValue(&v, "140"));
+    EXPECT_FALSE(f.getObjectValue(&v, "1a"));
+    EXPECT_FALSE(f.getObjectValue(&v, "-1"));
+    EXPECT_EQ(alerts.beeps, 0) << "refusing an object value is silent";
+    EXPECT_TRUE(f.isPartialStringValid(""));
+    EXPECT_FALSE(f.isPartialStringValid(QString::fromUtf8("\u0661")));
+    EXPECT_EQ(alerts.beeps, 1);
+    EXPECT_EQ(FontSizeFormatter::stringForObjectValue(qint64(9)), "9");
+    EXPECT_EQ(FontSizeFormatter::stringForObjectValue(QString("9")), "");
+    FontSizeFormatter unlimited;
+    EXPECT_TRUE(unlimited.isPartialStringValid("123456"));
 }
 
 TEST_F(PalettePane, EffectItemsMapToValuesAroundTheSeparator) {

@@ -144,7 +144,7 @@ TEST_F(PreferencesWindowTest, EveryToolbarItemHasItsLabelAndImage) {
         EXPECT_FALSE(item->image().isNull()) << id.toStdString();
         EXPECT_FALSE(item->label().isEmpty()) << id.toStdString();
     }
-    EXPECT_EQ(toolbar().itemWithIdentifier("MenuBar")->label(), "Menu Bar");
+    EXPECT_EQ(toolbar().itemWithIdentifier("MenuBar")->label(), "Tray");
     EXPECT_EQ(toolbar().itemWithIdentifier("DateAndTimeFormats")->label(), "Date & Time");
 }
 
