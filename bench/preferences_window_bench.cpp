@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Bundle::setMainBundlePath(QStringLiteral(HRL_BENCH_BUNDLE_DIR));
+    Bundle::setMainBundlePath(QStringLiteral(HRL_BUNDLE_DIR));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

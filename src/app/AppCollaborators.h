@@ -1,8 +1,10 @@
 #pragma once
 
+#include "locations/CitiesImporter.h"
 #include "platform/Color.h"
-#include "preferences/PreferencesWindow.h"
 #include "platform/Value.h"
+#include "preferences/PreferencesWindow.h"
+#include "weather/WeatherWindow.h"
 
 #include <QList>
 #include <QString>
@@ -85,11 +87,11 @@ public:
 class MenuBarClocks {
 public:
     virtual ~MenuBarClocks() = default;
+    // Shows the clocks in turn / the program's icon instead.
+    virtual void startRotation() = 0;
+    virtual void stopRotation() = 0;
     // `releasing`: the item goes for good (the program ends when false).
     virtual void removeClocksFromMenuBar(bool releasing) = 0;
-    // The menu-bar-visible clocks in turn in the item, or the first one only.
-    virtual void startRotation() {}
-    virtual void stopRotation() {}
 };
 
 class DockClocks {
@@ -118,14 +120,6 @@ public:
     virtual void cleanupUpdater() = 0;
 };
 
-class WeatherWindow {
-public:
-    virtual ~WeatherWindow() = default;
-    virtual void orderFront(bool center) = 0;
-    virtual bool downloading() const = 0;
-    virtual void saveWeatherReportsPrefs() = 0;
-};
-
 class LoginItems {
 public:
     virtual ~LoginItems() = default;
@@ -151,6 +145,7 @@ struct AppCollaborators {
     std::function<std::unique_ptr<DockClocks>()> makeDockClocks;
     std::function<std::unique_ptr<WeatherWindow>()> makeWeatherWindow;
     std::function<std::unique_ptr<PreferencesWindow>(PreferencesShell& shell)> makePreferencesWindow;
+    std::function<std::unique_ptr<CitiesImporter>()> makeCitiesImporter;
     std::function<std::unique_ptr<LoginItems>(const QString& bundlePath, const QString& bundleIdentifier)>
         makeLoginItems;
     // Whether the system's settings application runs (which blocks the login items on

@@ -423,6 +423,19 @@ void AppController::getEmailSupport() {
     openURLString(QString::fromLatin1(escaped));
 }
 
+void AppController::showWeatherForCities(const QList<qint64>& cityPositions) {
+    showWeatherReports();
+    if (m_weatherController)
+        m_weatherController->downloadWeatherReportForCities(cityPositions);
+}
+
+void AppController::importCities() {
+    if (!m_importationController && m_with.makeCitiesImporter)
+        m_importationController = m_with.makeCitiesImporter();
+    if (m_importationController)
+        m_importationController->importCities();
+}
+
 void AppController::bringAllWindowsToFront() {
     int counted = 0;
     QWidget* miniaturized = nullptr;

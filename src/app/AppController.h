@@ -52,11 +52,17 @@ public:
     void stopRotationInDock() override;
     void showClocksInMenuBar() override;
     void removeClocksFromMenuBar() override;
+    // Nothing while the clocks are not in the menu bar.
     void startRotationInMenuBar() override;
     void stopRotationInMenuBar() override;
 
     // Makes the weather window on first use (centred then) and brings it to front.
     void showWeatherReports();
+    // Shows the weather window, then downloads the reports of those cities (positions in
+    // "Cities").
+    void showWeatherForCities(const QList<qint64>& cityPositions);
+    // The import command: makes the cities import on first use and keeps it.
+    void importCities();
 
     void bringAllWindowsToFront();
     void prepareToSaveToDefaults() override;
@@ -134,6 +140,7 @@ private:
     std::unique_ptr<DockClocks> m_dockMenuController;
     std::unique_ptr<WeatherWindow> m_weatherController;
     std::unique_ptr<PreferencesWindow> m_prefsController;
+    std::unique_ptr<CitiesImporter> m_importationController;
     std::unique_ptr<LoginItems> m_loginItems;
     std::unique_ptr<AboutController> m_aboutController;
     QPointer<QAction> m_copyMenuItem;

@@ -1,25 +1,17 @@
 #include "BigIconView.h"
 
+#include "ImageExtensions.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace hrl {
 
-QImage tintedImage(const QImage& image, const QColor& color) {
-    if (image.isNull())
-        return {};
-    QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&out);
-    p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-    p.fillRect(out.rect(), color);
-    return out;
-}
-
 BigIconView::BigIconView(QWidget* parent) : QWidget(parent) {}
 
 void BigIconView::setImage(const QImage& image) {
     m_image = image;
-    m_selectedImage = tintedImage(image, QColor(0, 0, 0, 102));
+    m_selectedImage = tintedImageWithColor(image, QColor(0, 0, 0, 102), false);
     update();
 }
 

@@ -40,7 +40,4 @@ private:
     std::function<void()> m_action;
 };
 
-// The image with `color` painted over its opaque parts.
-QImage tintedImage(const QImage& image, const QColor& color);
-
 } // namespace hrl

@@ -31,6 +31,21 @@ inline constexpr QLatin1String TimeFormatEdited{"Horalith Message Time Format Ed
 inline constexpr QLatin1String TimeFormatsDeleted{"Horalith Message Time Formats Deleted"};
 inline constexpr QLatin1String LabelColorChanged{"Horalith Message Label Color Changed"};
 inline constexpr QLatin1String LabelStyleChanged{"Horalith Message Label Style Changed"};
+// Posted by the Weather pane after it stored the recent-only rule, the report date styles or
+// the units.
+inline constexpr QLatin1String ShowRecentChanged{"Horalith Message Show Recent Changed"};
+inline constexpr QLatin1String DateStyleChanged{"Horalith Message Date Style Changed"};
+inline constexpr QLatin1String UnitsChanged{"Horalith Message Units Changed"};
+
+// Posted by the Clocks pane after it changed the clocks.
+inline constexpr QLatin1String ClocksChangedFromPane{"Horalith Message Clocks Changed From Pane"};
+// Posted after the Dock icon was shown or hidden while running.
+inline constexpr QLatin1String DockIconVisibilityChanged{"Horalith Message Dock Icon Visibility Changed"};
+// Posted by the Menu Bar and Menus preferences after they stored a menu-bar setting.
+inline constexpr QLatin1String MenuBarMenuOptionsChanged{"Horalith Message Menu Bar Menu Options Changed"};
+inline constexpr QLatin1String MenuBarMenuDisplayChanged{"Horalith Message Menu Bar Menu Display Changed"};
+inline constexpr QLatin1String MenuBarMenuDelayChanged{"Horalith Message Menu Bar Menu Delay Changed"};
+inline constexpr QLatin1String MenuBarMenuFixedWidthChanged{"Horalith Message Menu Bar Menu Fixed Width Changed"};
 
 // Posted by the Preferences panes after they stored a setting of the palette, the Dock icon,
 // the menu-bar item or the menus (no user info, but "Palette Display Changed").
@@ -52,13 +67,7 @@ inline constexpr QLatin1String DockStyleChanged{"Horalith Message Dock Style Cha
 inline constexpr QLatin1String DockBackgroundChanged{"Horalith Message Dock Background Changed"};
 inline constexpr QLatin1String DockFormatChanged{"Horalith Message Dock Format Changed"};
 inline constexpr QLatin1String MenuBarMenuPositionChanged{"Horalith Message Menu Bar Menu Position Changed"};
-inline constexpr QLatin1String MenuBarMenuDisplayChanged{"Horalith Message Menu Bar Menu Display Changed"};
-inline constexpr QLatin1String MenuBarMenuDelayChanged{"Horalith Message Menu Bar Menu Delay Changed"};
-inline constexpr QLatin1String MenuBarMenuFixedWidthChanged{"Horalith Message Menu Bar Menu Fixed Width Changed"};
-inline constexpr QLatin1String MenuBarMenuOptionsChanged{"Horalith Message Menu Bar Menu Options Changed"};
-// The application shell: the Dock icon was shown or hidden without a restart; the user took
-// the status item out of the menu bar.
-inline constexpr QLatin1String DockIconVisibilityChanged{"Horalith Message Dock Icon Visibility Changed"};
+// The application shell: the user took the status item out of the menu bar.
 inline constexpr QLatin1String MenuBarMenuRemoved{"Horalith Message Menu Bar Menu Removed"};
 // The login items' start-up synchronisation has ended (no object).
 inline constexpr QLatin1String LoginItemsDidExitThread{"VLLoginItemsDidExitThreadNotification"};

@@ -90,12 +90,17 @@ Value Bundle::propertyListResource(const QString& name, const QString& extension
     const QString path = pathForResource(name, extension);
     if (path.isEmpty())
         return {};
+    // Resources do not change while the program runs: each is parsed once and shared.
+    const auto cached = m_resources.constFind(path);
+    if (cached != m_resources.cend())
+        return cached.value();
     QString error;
-    const auto v = plist::readFile(path, &error);
+    auto v = plist::readFile(path, &error);
     if (!v) {
         qCWarning(lcPlatform) << "cannot read resource" << path << ":" << error;
-        return {};
+        v = Value();
     }
+    m_resources.insert(path, *v);
     return *v;
 }
 

@@ -31,7 +31,7 @@ public:
     // "Resources/<name>.<ext>", else the same in the preferred language's folder; empty
     // when missing.
     QString pathForResource(const QString& name, const QString& extension) const;
-    // Loads a property-list resource; null when missing or malformed.
+    // Loads a property-list resource (once per bundle object); null when missing or malformed.
     Value propertyListResource(const QString& name, const QString& extension = QStringLiteral("plist")) const;
 
     // The text of `key` in `Resources/<lang>.lproj/<table>.strings` for the preferred
@@ -49,6 +49,7 @@ private:
     QStringList m_languages;
     mutable std::shared_ptr<Dict> m_info;
     mutable QHash<QString, Dict> m_tables;
+    mutable QHash<QString, Value> m_resources; // by path
 };
 
 } // namespace hrl

@@ -11,6 +11,10 @@ namespace hrl {
 class Date {
 public:
     static constexpr double kUnixToReference = 978307200.0;
+    // The dates a settings file keeps: about ±146 billion years around the epoch, within
+    // which civil fields and seconds convert both ways without loss.
+    static constexpr double kMaxSeconds = 4611686018427387904.0; // 2^62
+    static constexpr double kMinSeconds = -kMaxSeconds;
 
     constexpr Date() = default;
     constexpr explicit Date(double secondsSinceReferenceDate)
@@ -26,6 +30,8 @@ public:
     static Date distantPast() { return Date(-63114076800.0); }   // year 1 BC
 
     constexpr double timeIntervalSinceReferenceDate() const { return m_seconds; }
+    // Finite and within [kMinSeconds, kMaxSeconds].
+    bool isRepresentable() const;
     constexpr double unixTime() const { return m_seconds + kUnixToReference; }
     constexpr double toUDate() const { return unixTime() * 1000.0; }
     constexpr Date addingSeconds(double s) const { return Date(m_seconds + s); }
@@ -36,7 +42,8 @@ public:
         unsigned month, day;
         int hour, minute, second;
     };
-    // Whole-second civil UTC fields (the fraction is floored away).
+    // Whole-second civil UTC fields (the fraction is floored away); a date that is not
+    // representable gives the fields of the nearest one that is (NaN: the epoch).
     Civil civilUTC() const;
     // ISO 8601 "YYYY-MM-DDTHH:MM:SSZ", as in XML property lists.
     QString toIsoString() const;

@@ -1,6 +1,7 @@
 #include "PropertyList.h"
+#include "PropertyListRules.h"
 
-#include <QSet>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -8,15 +9,23 @@ namespace hrl::plist {
 
 namespace {
 
-constexpr int kMaxDepth = 512;
-
 struct BinaryReader {
     const QByteArray& bytes;
     const uchar* p;
     quint64 size;
     unsigned refSize = 0;
     std::vector<quint64> offsets;
-    QSet<quint64> visiting; // objects on the current path, to refuse cycles
+    // Each object is parsed once, however often it is referenced, and its value shared.
+    enum class State : uchar { Unread, Reading, Read };
+    std::vector<State> states;
+    std::vector<Value> values;
+    // What each object expands to with its shared parts counted everywhere they appear,
+    // and how deep its containers nest.
+    struct Expansion {
+        qint64 cost = kValueCost;
+        int height = 0;
+    };
+    std::vector<Expansion> expansions;
     QString error;
 
     explicit BinaryReader(const QByteArray& b)
@@ -49,6 +58,9 @@ struct BinaryReader {
             count > (t - tableAt) / offsetSize)
             return fail(QStringLiteral("bad offset table"));
         offsets.resize(count);
+        states.assign(count, State::Unread);
+        values.resize(count);
+        expansions.assign(count, Expansion());
         for (quint64 i = 0; i < count; ++i) {
             offsets[i] = readUInt(tableAt + i * offsetSize, offsetSize);
             if (offsets[i] < 8 || offsets[i] >= tableAt)
@@ -84,22 +96,45 @@ struct BinaryReader {
         return true;
     }
 
-    std::optional<Value> object(quint64 ref, int depth) {
+    // The value of object `ref` and, in *e, what it expands to. A null value stands for one
+    // that no settings file keeps (a date out of range), to be left out.
+    std::optional<Value> object(quint64 ref, int depth, Expansion* e) {
         if (ref >= offsets.size()) {
             fail(QStringLiteral("object reference out of range"));
             return std::nullopt;
         }
-        if (depth > kMaxDepth || visiting.contains(ref)) {
-            fail(QStringLiteral("object graph is cyclic or too deep"));
+        if (states[ref] == State::Reading) {
+            fail(QStringLiteral("object graph is cyclic"));
             return std::nullopt;
         }
-        visiting.insert(ref);
-        auto v = parseObject(offsets[ref], depth);
-        visiting.remove(ref);
-        return v;
+        if (states[ref] == State::Unread) {
+            if (depth > kMaxDepth) {
+                fail(QStringLiteral("nesting too deep"));
+                return std::nullopt;
+            }
+            states[ref] = State::Reading;
+            Expansion own;
+            auto v = parseObject(offsets[ref], depth, &own);
+            if (!v)
+                return std::nullopt;
+            states[ref] = State::Read;
+            values[ref] = std::move(*v);
+            expansions[ref] = own;
+        }
+        // A shared object may sit deeper here than where it was first read.
+        *e = expansions[ref];
+        if (depth + e->height > kMaxDepth) {
+            fail(QStringLiteral("nesting too deep"));
+            return std::nullopt;
+        }
+        if (e->cost > kMaxExpandedCost) {
+            fail(QStringLiteral("the file expands beyond what a settings file may hold"));
+            return std::nullopt;
+        }
+        return values[ref];
     }
 
-    std::optional<Value> parseObject(quint64 at, int depth) {
+    std::optional<Value> parseObject(quint64 at, int depth, Expansion* e) {
         if (!need(at, 1))
             return std::nullopt;
         const uchar marker = p[at];
@@ -152,7 +187,7 @@ struct BinaryReader {
             auto d = readDouble(at, 3);
             if (!d)
                 return std::nullopt;
-            return Value(Date(d->doubleValue()));
+            return readDate(Date(d->doubleValue()));
         }
         case 0x8: { // UID: an unsigned integer of low+1 bytes, kept as an integer
             const unsigned width = low + 1;
@@ -170,14 +205,15 @@ struct BinaryReader {
             if (count > size || !need(at, length))
                 return std::nullopt;
             const char* start = bytes.constData() + at;
+            e->cost += qint64(length);
             if (high == 0x4)
                 return Value::fromData(QByteArray(start, qsizetype(length)));
             if (high == 0x5)
-                return Value(QString::fromLatin1(start, qsizetype(length)));
+                return Value(withCarriableText(QString::fromLatin1(start, qsizetype(length))));
             QString s(qsizetype(count), Qt::Uninitialized);
             for (quint64 i = 0; i < count; ++i)
                 s[qsizetype(i)] = QChar(char16_t(readUInt(at + 2 * i, 2)));
-            return Value(s);
+            return Value(withCarriableText(std::move(s)));
         }
         case 0xA: case 0xC: case 0xD: {
             quint64 count = 0;
@@ -186,31 +222,42 @@ struct BinaryReader {
             const quint64 refs = high == 0xD ? 2 : 1;
             if (count > size || !need(at, count * refs * refSize))
                 return std::nullopt;
+            // Adds what a child expands to, refusing the file once that passes the cap.
+            const auto child = [&](quint64 i) -> std::optional<Value> {
+                Expansion c;
+                auto v = object(readUInt(at + i * refSize, refSize), depth + 1, &c);
+                e->cost = std::min(e->cost + c.cost, kMaxExpandedCost + 1);
+                e->height = std::max(e->height, c.height + 1);
+                return v;
+            };
             if (high == 0xD) {
                 Dict d;
                 for (quint64 i = 0; i < count; ++i) {
-                    auto key = object(readUInt(at + i * refSize, refSize), depth + 1);
+                    auto key = child(i);
                     if (!key)
                         return std::nullopt;
                     if (!key->isString()) {
                         fail(QStringLiteral("dictionary key is not a string"));
                         return std::nullopt;
                     }
-                    auto v = object(readUInt(at + (count + i) * refSize, refSize), depth + 1);
+                    auto v = child(count + i);
                     if (!v)
                         return std::nullopt;
-                    d.insert(key->string(), *v);
+                    if (!v->isNull())
+                        insertReadEntry(d, QString(key->string()), std::move(*v));
                 }
-                return Value(d);
+                return Value(std::move(d));
             }
             Array a;
+            a.reserve(qsizetype(count));
             for (quint64 i = 0; i < count; ++i) {
-                auto v = object(readUInt(at + i * refSize, refSize), depth + 1);
+                auto v = child(i);
                 if (!v)
                     return std::nullopt;
-                a.append(*v);
+                if (!v->isNull())
+                    a.append(std::move(*v));
             }
-            return Value(a);
+            return Value(std::move(a));
         }
         default:
             fail(QStringLiteral("unknown object type 0x%1").arg(marker, 2, 16, QLatin1Char('0')));
@@ -240,8 +287,11 @@ struct BinaryReader {
 std::optional<Value> readBinary(const QByteArray& bytes, QString* error) {
     BinaryReader r(bytes);
     std::optional<Value> v;
+    BinaryReader::Expansion top;
     if (r.parseTrailer())
-        v = r.object(r.topObject(), 0);
+        v = r.object(r.topObject(), 0, &top);
+    if (v && v->isNull())
+        v.reset();
     if (!v && error)
         *error = r.error.isEmpty() ? QStringLiteral("bad binary property list") : r.error;
     return v;

@@ -80,6 +80,8 @@ Value::Value(unsigned long long i)
                      : qint64(i))) {}
 Value::Value(const Array& a) : m_v(std::make_shared<const Array>(a)) {}
 Value::Value(const Dict& d) : m_v(std::make_shared<const Dict>(d)) {}
+Value::Value(Array&& a) : m_v(std::make_shared<const Array>(std::move(a))) {}
+Value::Value(Dict&& d) : m_v(std::make_shared<const Dict>(std::move(d))) {}
 Value::Value(const QStringList& strings) {
     Array a;
     a.reserve(strings.size());
@@ -91,6 +93,11 @@ Value::Value(const QStringList& strings) {
 Value Value::fromData(const QByteArray& bytes) {
     Value v;
     v.m_v = std::make_shared<const DataBox>(DataBox{bytes});
+    return v;
+}
+Value Value::fromData(QByteArray&& bytes) {
+    Value v;
+    v.m_v = std::make_shared<const DataBox>(DataBox{std::move(bytes)});
     return v;
 }
 
@@ -185,10 +192,10 @@ bool Value::operator==(const Value& o) const {
     case Type::Integer: return std::get<qint64>(m_v) == std::get<qint64>(o.m_v);
     case Type::Real: return std::get<double>(m_v) == std::get<double>(o.m_v);
     case Type::String: return string() == o.string();
-    case Type::Data: return data() == o.data();
+    case Type::Data: return sameBox<DataBox>(o) || data() == o.data();
     case Type::Date: return date() == o.date();
-    case Type::Array: return array() == o.array();
-    case Type::Dict: return dict() == o.dict();
+    case Type::Array: return sameBox<Array>(o) || array() == o.array();
+    case Type::Dict: return sameBox<Dict>(o) || dict() == o.dict();
     }
     return false;
 }

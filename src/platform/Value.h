@@ -37,8 +37,11 @@ public:
     Value(hrl::Date d) : m_v(d) {}
     Value(const Array& a);
     Value(const Dict& d);
+    Value(Array&& a);
+    Value(Dict&& d);
     Value(const QStringList& strings);
     static Value fromData(const QByteArray& bytes);
+    static Value fromData(QByteArray&& bytes);
 
     Type type() const { return Type(m_v.index()); }
     bool isNull() const { return type() == Type::Null; }
@@ -72,11 +75,15 @@ public:
     Value at(qsizetype index) const;
     qsizetype count() const;
 
+    // Deep equality; values sharing their storage compare equal at once.
     bool operator==(const Value& other) const;
     bool operator!=(const Value& other) const { return !(*this == other); }
 
 private:
     struct DataBox { QByteArray bytes; };
+    template <typename Box> bool sameBox(const Value& o) const {
+        return std::get<std::shared_ptr<const Box>>(m_v) == std::get<std::shared_ptr<const Box>>(o.m_v);
+    }
     std::variant<std::monostate, bool, qint64, double, QString, std::shared_ptr<const DataBox>,
                  hrl::Date, std::shared_ptr<const Array>, std::shared_ptr<const Dict>>
         m_v;
@@ -86,3 +93,6 @@ private:
 Dict withValue(Dict d, const QString& key, const Value& v);
 
 } // namespace hrl
+
+// Every member of the variant moves by relocation, so lists of values grow without copies.
+Q_DECLARE_TYPEINFO(hrl::Value, Q_RELOCATABLE_TYPE);

@@ -1,8 +1,12 @@
 #include "app/AgreementController.h"
 #include "app/AppController.h"
 #include "app/HRLApplication.h"
+#include "app/MenuBarMenuController.h"
 #include "app/PaletteHotKeys.h"
+#include "app/ProgramSharedObjects.h"
 #include "app/SingleInstance.h"
+#include "locations/ImportationController.h"
+#include "model/ClocksList.h"
 #include "model/Preferences.h"
 #include "panes/PaneWindowController.h"
 #include "preferences/PreferencesController.h"
@@ -11,6 +15,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/WindowSystem.h"
 #include "system/RestarterLaunch.h"
+#include "weather/WeatherController.h"
 
 #include <memory>
 
@@ -60,9 +65,11 @@ int main(int argc, char** argv) {
 
     StoredPreferences lifecycle;
     ProcessRelauncher relauncher;
+    hrl::ProgramSharedObjects sharedObjects;
     hrl::PaletteHotKeys paletteHotKeys(app.hotKeys());
     hrl::AppCollaborators with;
     with.preferences = &lifecycle;
+    with.sharedObjects = &sharedObjects;
     with.hotKey = &paletteHotKeys;
     with.relauncher = &relauncher;
     with.makeAgreementWindow = [](bool iconInDockIsVisible) {
@@ -71,6 +78,25 @@ int main(int argc, char** argv) {
     with.makePaneWindow = [](hrl::PaneWindowShell& shell) { return std::make_unique<hrl::PaneWindowController>(shell); };
     with.makePreferencesWindow = [](hrl::PreferencesShell& shell) {
         return std::make_unique<hrl::PreferencesController>(shell);
+    };
+    with.makeWeatherWindow = [] { return std::make_unique<hrl::WeatherController>(*hrl::gPreferences); };
+    with.makeCitiesImporter = [&preferences] {
+        return std::make_unique<hrl::ImportationController>(preferences, hrl::Bundle::mainBundle());
+    };
+    // The clocks in the tray, once the clock list exists. Label images and faces are not
+    // drawn yet: the item shows the texts with the program's icon.
+    std::unique_ptr<hrl::AppControllerStatusMenuCommands> statusMenuCommands;
+    with.makeMenuBarClocks = [&running, &statusMenuCommands]() -> std::unique_ptr<hrl::MenuBarClocks> {
+        if (!running || !hrl::gClocksList)
+            return nullptr;
+        if (!statusMenuCommands)
+            statusMenuCommands = std::make_unique<hrl::AppControllerStatusMenuCommands>(
+                *running, [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
+        hrl::MenuBarMenuControllerContext context;
+        context.commands = statusMenuCommands.get();
+        auto controller = std::make_unique<hrl::MenuBarMenuController>(std::move(context));
+        controller->showClocksInMenuBar();
+        return controller;
     };
 
     int status = 0;

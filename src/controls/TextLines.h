@@ -1,0 +1,63 @@
+#pragma once
+
+#include "model/TextMeasurer.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QRectF>
+#include <QString>
+#include <functional>
+
+class QPainter;
+
+namespace hrl {
+
+// How a block of text is set: its alignment and the most a line may be high (0: no limit).
+struct ParagraphStyle {
+    Qt::Alignment alignment = Qt::AlignLeft;
+    double maximumLineHeight = 0;
+};
+
+// The size of a font in design points (pixel sizes are points here).
+double fontPointSize(const QFont& font);
+
+// Text laid out line by line (a line feed starts a line): each line as high as the font's
+// ascent and descent, or the style's maximum when that is lower; as wide as its widest line.
+// Every measure of the faces and headers goes through one measure, which tests can replace
+// by fixed widths.
+using TextMeasure = std::function<QSizeF(const QString& text, const QFont& font, double maximumLineHeight)>;
+QSizeF measureText(const QString& text, const QFont& font, double maximumLineHeight = 0);
+// Installs another measure (an empty one restores the fonts' own metrics).
+void setTextMeasure(TextMeasure measure);
+
+// The measure above as a TextMeasurer, for the clock list's measures.
+class TextLinesMeasurer final : public TextMeasurer {
+public:
+    TextLinesMeasurer(const QFont& font, double maximumLineHeight = 0)
+        : m_font(font), m_maximumLineHeight(maximumLineHeight) {}
+    QSizeF sizeOfText(const QString& text) const override {
+        return measureText(text, m_font, m_maximumLineHeight);
+    }
+
+private:
+    QFont m_font;
+    double m_maximumLineHeight;
+};
+
+// Draws the lines from the top of `rect` (Qt coordinates), each aligned in its width as the
+// style says, with the lines as high as measureText makes them.
+void drawTextLines(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
+                   const ParagraphStyle& style, const QBrush& color);
+
+// The default line height of a font: its line spacing.
+double HRLDefaultLineHeight(const QFont& font);
+// Limits the style's line height for the font where that makes a difference, so that tall
+// scripts do not push the lines apart: no limit without a font and for Hebrew and symbol
+// fonts; else the default line height, or the point size + 2 when that is higher and still
+// below the unlimited height.
+void HRLAdjustMaximumLineHeight(ParagraphStyle& style, const QFont* font);
+
+// Whether the faces limit their line heights ("AdjustMaximumLineHeight", read at opening).
+extern bool gAdjustMaximumLineHeight;
+
+} // namespace hrl

@@ -1,0 +1,3 @@
+#include "FacesLogging.h"
+
+Q_LOGGING_CATEGORY(lcFaces, "horalith.faces")

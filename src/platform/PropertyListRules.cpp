@@ -1,0 +1,59 @@
+#include "PropertyListRules.h"
+
+#include "Logging.h"
+
+namespace hrl::plist {
+
+QString withCarriableText(QString s) {
+    const qsizetype n = s.size();
+    const char16_t* in = reinterpret_cast<const char16_t*>(s.constData());
+    qsizetype i = 0;
+    // Most strings need nothing: look before writing (writing detaches).
+    for (; i < n; ++i) {
+        const char16_t c = in[i];
+        if (c >= 0x20 && c < 0xD800)
+            continue;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(in[i + 1])) {
+            ++i;
+            continue;
+        }
+        if (!QChar::isSurrogate(c) && xmlCarries(c))
+            continue;
+        break;
+    }
+    if (i == n)
+        return s;
+    char16_t* out = reinterpret_cast<char16_t*>(s.data());
+    for (; i < n; ++i) {
+        const char16_t c = out[i];
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(out[i + 1]))
+            ++i;
+        else if (QChar::isSurrogate(c) || !xmlCarries(c))
+            out[i] = kReplacementCharacter;
+    }
+    return s;
+}
+
+Value readDate(Date d) {
+    if (d.isRepresentable())
+        return Value(d);
+    qCWarning(lcPlatform) << "property list: a date no settings file keeps is left out:"
+                          << d.timeIntervalSinceReferenceDate();
+    return Value();
+}
+
+void insertReadEntry(Dict& d, QString&& key, Value&& v) {
+    // Keys usually come sorted: a hint at the end makes the insertion constant time.
+    if (!d.isEmpty() && (d.lastKey() < key)) {
+        d.insert(d.cend(), std::move(key), std::move(v));
+        return;
+    }
+    if (d.contains(key)) {
+        qCWarning(lcPlatform).noquote() << "property list: a second entry for the key" << key
+                                        << "is ignored";
+        return;
+    }
+    d.insert(std::move(key), std::move(v));
+}
+
+} // namespace hrl::plist
