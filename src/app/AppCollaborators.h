@@ -3,6 +3,7 @@
 #include "locations/CitiesImporter.h"
 #include "platform/Color.h"
 #include "platform/Value.h"
+#include "preferences/PreferencesWindow.h"
 #include "update/SoftwareUpdater.h"
 #include "weather/WeatherWindow.h"
 
@@ -16,6 +17,7 @@ namespace hrl {
 
 class MainPaneWindow;
 class PaneWindowShell;
+class PreferencesShell;
 
 // The collaborators that the application delegate starts, asks and stops. Each is made by
 // its own part of the program; the delegate knows them only through these interfaces, and
@@ -61,6 +63,10 @@ public:
     // Brings the icon in line with "HideDockIcon"; true when it changed anything, with
     // *restart set when the change needs a relaunch.
     virtual bool syncApplicationIconInDockIsVisible(bool* restart) = 0;
+    // Whether the Info.plist can take a new "NSUIElement", and writing it; a manager that
+    // cannot write answers false.
+    virtual bool infoPlistWritable() const { return false; }
+    virtual bool setNSUIElement(bool /*hidden*/) { return false; }
 };
 
 // Starts the restarter, which opens the program again once this process has ended.
@@ -104,20 +110,12 @@ public:
     virtual void unregisterShowHidePaletteHotKey() = 0;
 };
 
-class PreferencesWindow {
-public:
-    virtual ~PreferencesWindow() = default;
-    virtual void switchToPane(const QString& identifier) = 0;
-    virtual void orderFront() = 0;
-    // Its toolbar offers other items with and without a taskbar icon: built again with
-    // "Advanced" selected.
-    virtual void rebuildToolbar() {}
-};
-
 class LoginItems {
 public:
     virtual ~LoginItems() = default;
     virtual void synchronizeLoginItemsInBackground(bool add) = 0;
+    // Adds or removes the program's login item now.
+    virtual void synchronizeLoginItems(bool /*add*/) {}
     virtual bool isSyncing() const = 0;
     virtual void stopSyncing() = 0;
 };
@@ -136,7 +134,7 @@ struct AppCollaborators {
     std::function<std::unique_ptr<MenuBarClocks>()> makeMenuBarClocks; // shows the status item
     std::function<std::unique_ptr<DockClocks>()> makeDockClocks;
     std::function<std::unique_ptr<WeatherWindow>()> makeWeatherWindow;
-    std::function<std::unique_ptr<PreferencesWindow>()> makePreferencesWindow;
+    std::function<std::unique_ptr<PreferencesWindow>(PreferencesShell& shell)> makePreferencesWindow;
     std::function<std::unique_ptr<CitiesImporter>()> makeCitiesImporter;
     std::function<std::unique_ptr<LoginItems>(const QString& bundlePath, const QString& bundleIdentifier)>
         makeLoginItems;

@@ -16,6 +16,9 @@
 #include "platform/Opener.h"
 #include "platform/TextFormat.h"
 #include "platform/TimeSource.h"
+#include "preferences/SoftwareUpdateSettings.h"
+#include "system/ActivationPolicy.h"
+#include "system/RestarterLaunch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -233,7 +236,7 @@ bool AppController::_showCheckForUpdatesAlert() {
 
 void AppController::_showPreferencePane(const QString& identifier) {
     if (!m_prefsController && m_with.makePreferencesWindow)
-        m_prefsController = m_with.makePreferencesWindow();
+        m_prefsController = m_with.makePreferencesWindow(*this);
     if (!m_prefsController)
         return;
     m_prefsController->switchToPane(identifier);
@@ -242,7 +245,7 @@ void AppController::_showPreferencePane(const QString& identifier) {
 
 void AppController::showPreferences() {
     if (!m_prefsController && m_with.makePreferencesWindow)
-        m_prefsController = m_with.makePreferencesWindow();
+        m_prefsController = m_with.makePreferencesWindow(*this);
     if (m_prefsController)
         m_prefsController->orderFront();
 }
@@ -282,47 +285,6 @@ int AppController::visibleViewTag() const {
     if (!gPreferences->boolForKey(key::ShowPaneWindow))
         return -1;
     return pane::tagForIdentifier(gPreferences->stringForKey(key::Pane));
-}
-
-void AppController::setApplicationIconInDockIsVisible(bool visible) {
-    if (visible == m_applicationIconInDockIsVisible)
-        return;
-    m_applicationIconInDockIsVisible = visible;
-    if (m_paneController)
-        m_paneController->rebuildToolbar();
-    if (m_prefsController)
-        m_prefsController->rebuildToolbar();
-    const bool dockClocks = gPreferences->boolForKey(key::RotateClocksInDock) && m_with.sharedObjects &&
-                            m_with.sharedObjects->visibleClocksInDock() > 0;
-    if (visible) {
-        if (dockClocks)
-            startRotationInDock();
-    } else {
-        if (dockClocks)
-            stopRotationInDock();
-        // The status item is then the way into the program.
-        if (!gPreferences->boolForKey(key::AllowHideIconAndStatusItem) &&
-            !gPreferences->boolForKey(key::ShowClocksInMenuBar)) {
-            gPreferences->setBool(key::ShowClocksInMenuBar, true);
-            showClocksInMenuBar();
-        }
-        if (gPreferences->stringForKey(key::MenuOptions) == key::DockMenuOptions)
-            gPreferences->setString(key::MenuOptions, key::PaletteMenuOptions);
-        // Back to the front once the desktop has taken the program's new form.
-        m_delayedPreferences = makeTimer();
-        m_delayedPreferences->startAt(now().addingSeconds(kOpenDelay), [this] { showPreferences(); });
-    }
-    NotificationCenter::defaultCenter().post(QString(msg::DockIconVisibilityChanged),
-                                             QString(msg::Object));
-}
-
-int AppController::countFullScreenWindows() const {
-    if (!VLOperatingSystem::is10_11orLater())
-        return 0;
-    int count = 0;
-    for (const QWidget* w : QApplication::topLevelWidgets())
-        count += isDocumentWindow(w) && w->isVisible() && w->isFullScreen();
-    return count;
 }
 
 bool AppController::ignoreKeyEquivalent(const QAction* sender) const {
@@ -389,6 +351,73 @@ void AppController::startRotationInMenuBar() {
 void AppController::stopRotationInMenuBar() {
     if (m_menuBarMenuController)
         m_menuBarMenuController->stopRotation();
+}
+
+void AppController::setApplicationIconInDockIsVisible(bool visible) {
+    if (visible == m_applicationIconInDockIsVisible)
+        return;
+    m_applicationIconInDockIsVisible = visible;
+    // Where the desktop can switch a running program, it switches at once (agent or not).
+    if (VLOperatingSystem::is10_9orLater())
+        setActivationPolicy(visible ? ActivationPolicy::Regular : ActivationPolicy::Accessory);
+    if (m_paneController)
+        m_paneController->resetToolbar();
+    if (m_prefsController)
+        m_prefsController->resetToolbar();
+    if (gPreferences->boolForKey(key::RotateClocksInDock) && m_with.sharedObjects &&
+        m_with.sharedObjects->visibleClocksInDock() > 0) {
+        if (visible)
+            startRotationInDock();
+        else
+            stopRotationInDock();
+    }
+    if (!visible) {
+        // The menu-bar item is then the only way into the program.
+        if (!gPreferences->boolForKey(key::AllowHideIconAndStatusItem) &&
+            !gPreferences->boolForKey(key::ShowClocksInMenuBar)) {
+            gPreferences->setBool(key::ShowClocksInMenuBar, true);
+            showClocksInMenuBar();
+        }
+        if (gPreferences->stringForKey(key::MenuOptions) == key::DockMenuOptions)
+            gPreferences->setString(key::MenuOptions, key::PaletteMenuOptions);
+        // The window manager may have let the window go with the taskbar entry.
+        m_delayedPreferences = makeTimer();
+        m_delayedPreferences->startAt(now().addingSeconds(kOpenDelay), [this] { showPreferences(); });
+    }
+    NotificationCenter::defaultCenter().post(QString(msg::DockIconVisibilityChanged), QString(msg::Object));
+}
+
+int AppController::countFullScreenWindows() const {
+    // Older systems had no full-screen windows of their own to count.
+    if (VLOperatingSystem::isLower10_11())
+        return 0;
+    int count = 0;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        count += isDocumentWindow(w) && w->isVisible() && w->isFullScreen();
+    return count;
+}
+
+void AppController::registerShowHidePaletteHotKey() {
+    if (m_with.hotKey)
+        m_with.hotKey->registerShowHidePaletteHotKey();
+}
+
+void AppController::unregisterShowHidePaletteHotKey() {
+    if (m_with.hotKey)
+        m_with.hotKey->unregisterShowHidePaletteHotKey();
+}
+
+void AppController::synchronizeLoginItems(bool add) {
+    if (LoginItems* items = loginItems())
+        items->synchronizeLoginItems(add);
+}
+
+SoftwareUpdateSettings* AppController::softwareUpdateSettings() const {
+    return dynamic_cast<SoftwareUpdateSettings*>(m_with.updater);
+}
+
+bool AppController::startRestarter(const QStringList& arguments, QString* error) {
+    return hrl::startRestarter(Bundle::mainBundle(), arguments, error);
 }
 
 void AppController::showWeatherReports() {

@@ -3,6 +3,7 @@
 #include "AppCollaborators.h"
 
 #include "panes/PaneWindowShell.h"
+#include "preferences/PreferencesShell.h"
 #include "update/UpdaterShell.h"
 
 #include <QAction>
@@ -21,7 +22,7 @@ class Timer;
 // in a fixed order, decides at launch which clock displays come up, owns every window
 // controller, answers reopen and termination requests, and saves and releases everything
 // at the end.
-class AppController : public QObject, public PaneWindowShell, public UpdaterShell {
+class AppController : public QObject, public PaneWindowShell, public PreferencesShell, public UpdaterShell {
     Q_OBJECT
 public:
     AppController(ApplicationServices& application, AppCollaborators collaborators);
@@ -48,13 +49,13 @@ public:
     void closeClocksPalette();
     void showAndHideClocksPalette();
     bool clocksPaletteIsOpen() const { return bool(m_clocksPalette); }
-    void startRotationInDock();
-    void stopRotationInDock();
-    void showClocksInMenuBar();
-    void removeClocksFromMenuBar();
+    void startRotationInDock() override;
+    void stopRotationInDock() override;
+    void showClocksInMenuBar() override;
+    void removeClocksFromMenuBar() override;
     // Nothing while the clocks are not in the menu bar.
-    void startRotationInMenuBar();
-    void stopRotationInMenuBar();
+    void startRotationInMenuBar() override;
+    void stopRotationInMenuBar() override;
 
     // Makes the weather window on first use (centred then) and brings it to front.
     void showWeatherReports();
@@ -69,7 +70,7 @@ public:
     // The Check for Updates command.
     void checkForUpdates();
 
-    // UpdaterShell
+    // UpdaterShell (forceTerminate also serves the PreferencesShell)
     bool isActive() const override;
     void activateIgnoringOtherApps() override;
     void forceTerminate() override;
@@ -95,19 +96,30 @@ public:
     void applicationWillTerminate();
     bool hasTerminated() const { return m_terminated; }
 
-    // Follows a switch of the taskbar icon made while running (the Info.plist and the
-    // activation policy are already changed): toolbars, the Dock clocks, the status item as
-    // the way in; posts "Horalith Message Dock Icon Visibility Changed".
-    void setApplicationIconInDockIsVisible(bool visible);
-    // The program's shown windows in full-screen mode (hiding the icon waits for none).
-    int countFullScreenWindows() const;
-
     // A menu command reached by its key equivalent while the Dock icon is hidden (and so the
     // menu bar is not shown) is refused with a beep.
     bool ignoreKeyEquivalent(const QAction* sender) const;
 
-    // PaneWindowShell
+    // PaneWindowShell, PreferencesShell
     bool applicationIconInDockIsVisible() const override { return m_applicationIconInDockIsVisible; }
+    // PreferencesShell
+    // Follows a switch of the taskbar icon made while running (the Info.plist is already
+    // changed): the activation policy, toolbars, the Dock clocks, the status item as
+    // the way in; posts "Horalith Message Dock Icon Visibility Changed".
+    void setApplicationIconInDockIsVisible(bool visible) override;
+    bool infoPlistWritable() const override { return m_with.dockIcon && m_with.dockIcon->infoPlistWritable(); }
+    bool setNSUIElement(bool hidden) override { return m_with.dockIcon && m_with.dockIcon->setNSUIElement(hidden); }
+    // The program's shown windows in full-screen mode (hiding the icon waits for none).
+    int countFullScreenWindows() const override;
+    void registerShowHidePaletteHotKey() override;
+    void unregisterShowHidePaletteHotKey() override;
+    void synchronizeLoginItems(bool add) override;
+    bool loginItemsAreSyncing() const override { return m_loginItems && m_loginItems->isSyncing(); }
+    bool systemPreferencesIsRunning() const override {
+        return m_with.systemPreferencesIsRunning && m_with.systemPreferencesIsRunning();
+    }
+    bool startRestarter(const QStringList& arguments, QString* error) override;
+    SoftwareUpdateSettings* softwareUpdateSettings() const override;
     void showPreferences() override;
     void revertCopyMenuItem() override;
     void setCopyMenuItem(QAction* item) { m_copyMenuItem = item; }

@@ -14,6 +14,7 @@ public:
     void synchronizeLoginItemsInBackground(bool add) override {
         m_items.synchronizeLoginItemsInBackground(add);
     }
+    void synchronizeLoginItems(bool add) override { m_items.synchronizeLoginItems(add); }
     bool isSyncing() const override { return m_items.isSyncing(); }
     void stopSyncing() override { m_items.stopSyncing(); }
 

@@ -12,13 +12,19 @@ bool DockIconSync::applicationIconInDockIsVisible() const {
     return m_manager.applicationIconInDockIsVisible();
 }
 
+bool DockIconSync::infoPlistWritable() const { return m_manager.infoPlistWritable(); }
+
+bool DockIconSync::setNSUIElement(bool hidden) {
+    return m_manager.setNSUIElement(hidden ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 bool DockIconSync::syncApplicationIconInDockIsVisible(bool* restart) {
     const bool visible = !gPreferences->boolForKey(key::HideDockIcon);
     if (restart)
         *restart = false;
     if (m_manager.applicationIconInDockIsVisible() == visible || !m_manager.infoPlistWritable())
         return false;
-    if (!m_manager.setNSUIElement(visible ? QStringLiteral("0") : QStringLiteral("1")))
+    if (!setNSUIElement(!visible))
         return false;
     if (VLOperatingSystem::is10_9orLater())
         setActivationPolicy(visible ? ActivationPolicy::Regular : ActivationPolicy::Accessory);

@@ -14,6 +14,8 @@ public:
     explicit DockIconSync(NSUIElementManager& manager) : m_manager(manager) {}
     bool applicationIconInDockIsVisible() const override;
     bool syncApplicationIconInDockIsVisible(bool* restart) override;
+    bool infoPlistWritable() const override;
+    bool setNSUIElement(bool hidden) override;
 
 private:
     NSUIElementManager& m_manager;

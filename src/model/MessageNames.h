@@ -55,6 +55,26 @@ inline constexpr QLatin1String MenuBarMenuDisplayChanged{"Horalith Message Menu 
 inline constexpr QLatin1String MenuBarMenuDelayChanged{"Horalith Message Menu Bar Menu Delay Changed"};
 inline constexpr QLatin1String MenuBarMenuFixedWidthChanged{"Horalith Message Menu Bar Menu Fixed Width Changed"};
 
+// Posted by the Preferences panes after they stored a setting of the palette, the Dock icon,
+// the menu-bar item or the menus (no user info, but "Palette Display Changed").
+inline constexpr QLatin1String PaletteControlsChanged{"Horalith Message Palette Controls Changed"};
+inline constexpr QLatin1String PaletteLevelChanged{"Horalith Message Palette Level Changed"};
+inline constexpr QLatin1String PaletteBackgroundChanged{"Horalith Message Palette Background Changed"};
+inline constexpr QLatin1String PaletteOpacityChanged{"Horalith Message Palette Opacity Changed"};
+inline constexpr QLatin1String PaletteTextOpacityChanged{"Horalith Message Palette Text Opacity Changed"};
+inline constexpr QLatin1String PaletteStyleChanged{"Horalith Message Palette Style Changed"};
+inline constexpr QLatin1String PaletteOrientationChanged{"Horalith Message Palette Orientation Changed"};
+inline constexpr QLatin1String PaletteRotationStartedOrStopped{"Horalith Message Palette Rotation Started Or Stopped"};
+inline constexpr QLatin1String PaletteDelayChanged{"Horalith Message Palette Delay Changed"};
+inline constexpr QLatin1String PaletteEffectChanged{"Horalith Message Palette Effect Changed"};
+inline constexpr QLatin1String ShowPaletteOnPrimaryScreenChanged{"Horalith Message Show Palette On Primary Screen Changed"};
+inline constexpr QLatin1String ShowPaletteInAllSpacesChanged{"Horalith Message Show Palette In All Spaces Changed"};
+inline constexpr QLatin1String MenuBarMenuPositionChanged{"Horalith Message Menu Bar Menu Position Changed"};
+// The application shell: the user took the status item out of the menu bar.
+inline constexpr QLatin1String MenuBarMenuRemoved{"Horalith Message Menu Bar Menu Removed"};
+// The login items' start-up synchronisation has ended (no object).
+inline constexpr QLatin1String LoginItemsDidExitThread{"VLLoginItemsDidExitThreadNotification"};
+
 // The date and time service, one second after a system change (no object, no user info):
 // the user's formats changed; the local time, zone or date changed.
 inline constexpr QLatin1String DateTimePreferencesDidChange{"VLDateTimePreferencesDidChangeNotification"};

@@ -126,6 +126,8 @@ public:
     using FontFamilies = std::function<QStringList()>;
     using SystemFamily = std::function<QString()>;
     void setFontSources(FontFamilies families, SystemFamily systemFamily);
+    QStringList availableFontFamilies() const { return m_fontFamilies(); }
+    QString systemFontFamily() const { return m_systemFamily(); }
     void onFontManagerChanged();
     // The palette font is gone: not installed, and not the desktop's own font (which is not
     // listed among the families from 10.9 on).

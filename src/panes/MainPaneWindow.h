@@ -16,9 +16,9 @@ public:
     // False while a sheet is shown on the window.
     virtual bool canSwitchView() const = 0;
     virtual bool toolbarIsVisible() const = 0;
-    // The toolbar offers other items with and without a taskbar icon: built again, as shown
-    // or hidden now, with the pane stored under "Pane" selected.
-    virtual void rebuildToolbar() {}
+    // The taskbar icon was shown or hidden: the toolbar is built again for it, with the pane
+    // stored under "Pane" selected.
+    virtual void resetToolbar() = 0;
 };
 
 } // namespace hrl

@@ -80,7 +80,7 @@ bool PaneWindowController::toolbarIsVisible() const {
     return toolbar && toolbar->isVisibleTo(window());
 }
 
-void PaneWindowController::rebuildToolbar() {
+void PaneWindowController::resetToolbar() {
     setupToolbar(QString(kToolbarIdentifier), VLToolbar::DisplayMode::IconAndLabel, this, toolbarIsVisible(),
                  false, false);
     if (VLToolbar* toolbar = window() ? windowToolbar(*window()) : nullptr)

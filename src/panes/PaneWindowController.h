@@ -47,7 +47,7 @@ public:
     void openWindow(bool switched, bool firstDisplay) override;
     bool canSwitchView() const override { return MultipleViewController::canSwitchView(); }
     bool toolbarIsVisible() const override;
-    void rebuildToolbar() override;
+    void resetToolbar() override;
 
     // Opens the clock editor when the Clocks pane is shown; beeps otherwise.
     void editClockAtIndex(qint64 index);

@@ -12,6 +12,10 @@ QString restarterExecutablePath(const Bundle& bundle) {
 }
 
 bool startRestarter(const Bundle& bundle, qint64 pid, QString* error) {
+    return startRestarter(bundle, QStringList{bundle.bundlePath(), QString::number(pid)}, error);
+}
+
+bool startRestarter(const Bundle& bundle, const QStringList& arguments, QString* error) {
     const QString program = restarterExecutablePath(bundle);
     if (!QFileInfo(program).isExecutable()) {
         if (error)
@@ -20,7 +24,7 @@ bool startRestarter(const Bundle& bundle, qint64 pid, QString* error) {
     }
     QProcess process;
     process.setProgram(program);
-    process.setArguments({bundle.bundlePath(), QString::number(pid)});
+    process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     qint64 started = 0;
     // Detached: it must outlive us. The call fails when the program could not be executed.

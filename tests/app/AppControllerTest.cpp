@@ -164,7 +164,7 @@ struct PrefsWindow : PreferencesWindow {
     explicit PrefsWindow(Calls& c) : calls(c) {}
     void switchToPane(const QString& id) override { calls("preferences pane " + id); }
     void orderFront() override { calls("preferences front"); }
-    void rebuildToolbar() override { calls("preferences toolbar"); }
+    void resetToolbar() override { calls("preferences toolbar"); }
     Calls& calls;
 };
 
@@ -187,7 +187,7 @@ struct PaneWindow : MainPaneWindow {
     }
     bool canSwitchView() const override { return true; }
     bool toolbarIsVisible() const override { return false; }
-    void rebuildToolbar() override { calls("main window toolbar"); }
+    void resetToolbar() override { calls("main window toolbar"); }
     Calls& calls;
     bool& switches;
 };
@@ -232,7 +232,7 @@ protected:
         };
         with.makeDockClocks = [this] { return std::make_unique<Dock>(calls); };
         with.makeWeatherWindow = [this] { return std::make_unique<Weather>(calls, weatherDownloading); };
-        with.makePreferencesWindow = [this] { return std::make_unique<PrefsWindow>(calls); };
+        with.makePreferencesWindow = [this](PreferencesShell&) { return std::make_unique<PrefsWindow>(calls); };
         with.makeCitiesImporter = [this] {
             calls("importer made");
             return std::make_unique<Importer>(calls);
@@ -688,6 +688,51 @@ TEST_F(AppStart, BringingWindowsToFrontRestoresTheOnlyMinimisedWindow) {
     controller->bringAllWindowsToFront();
     EXPECT_FALSE(window.isMinimized());
     EXPECT_TRUE(window.isVisible());
+}
+
+} // namespace
+} // namespace hrl
+
+namespace hrl {
+namespace {
+
+TEST_F(AppStart, TheDockIconChangedFromThePreferencesWindow) {
+    ScopedManualTime time(Date(1000));
+    prefs.setBool(key::RotateClocksInDock, true);
+    prefs.setBool(key::ShowPaneWindow, true);
+    prefs.setString(key::MenuOptions, key::DockMenuOptions);
+    shared.inDock = 1;
+    launch();
+    controller->showPreferences();
+    int announced = 0;
+    NotificationCenter::defaultCenter().addObserver(this, QString(msg::DockIconVisibilityChanged), QString(msg::Object),
+                                                    [&](const Notification&) { ++announced; });
+    calls.list.clear();
+    controller->setApplicationIconInDockIsVisible(false);
+    EXPECT_FALSE(controller->applicationIconInDockIsVisible());
+    EXPECT_EQ(calls.list, (QStringList{"main window toolbar", "preferences toolbar", "dock rotation stop", "menu bar shown"}));
+    EXPECT_TRUE(prefs.boolForKey(key::ShowClocksInMenuBar));
+    EXPECT_EQ(prefs.stringForKey(key::MenuOptions), key::PaletteMenuOptions);
+    EXPECT_EQ(announced, 1);
+    // The window comes back a moment later.
+    calls.list.clear();
+    time.source.advance(0.11);
+    EXPECT_EQ(calls.list, QStringList{"preferences front"});
+
+    // The same state again changes nothing; shown again the rotation restarts.
+    controller->setApplicationIconInDockIsVisible(false);
+    EXPECT_EQ(announced, 1);
+    calls.list.clear();
+    controller->setApplicationIconInDockIsVisible(true);
+    EXPECT_EQ(calls.list, (QStringList{"main window toolbar", "preferences toolbar", "dock rotation start"}));
+    EXPECT_EQ(announced, 2);
+    NotificationCenter::defaultCenter().removeObserver(this);
+
+    // Rotation in the menu bar goes to its item.
+    calls.list.clear();
+    controller->startRotationInMenuBar();
+    controller->stopRotationInMenuBar();
+    EXPECT_EQ(calls.list, (QStringList{"menu bar rotation start", "menu bar rotation stop"}));
 }
 
 } // namespace

@@ -229,6 +229,15 @@ TEST_F(MainWindow, ThePreferencesItemExistsOnlyWithoutDockIcon) {
     item->sendAction();
     EXPECT_EQ(shell.preferencesShown, 1);
     EXPECT_EQ(controller->toolbarSelectableItemIdentifiers(bar), panes);
+
+    // The icon comes back while the window exists: the toolbar is built again without it,
+    // keeping its visibility and the shown pane.
+    shell.iconVisible = true;
+    bar.setVisible(false);
+    controller->resetToolbar();
+    EXPECT_EQ(windowToolbar(window())->itemIdentifiers(), (panes + QStringList{"NSToolbarFlexibleSpaceItem"}));
+    EXPECT_FALSE(controller->toolbarIsVisible());
+    EXPECT_EQ(controller->currentViewIdentifier(), "Clocks");
 }
 
 TEST_F(MainWindow, CopyBelongsToTheConverterAndThePlanner) {

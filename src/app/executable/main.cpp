@@ -11,6 +11,7 @@
 #include "model/ClocksList.h"
 #include "model/Preferences.h"
 #include "panes/PaneWindowController.h"
+#include "preferences/PreferencesController.h"
 #include "platform/Bundle.h"
 #include "platform/QuitSignals.h"
 #include "platform/UserDefaults.h"
@@ -93,6 +94,9 @@ int main(int argc, char** argv) {
         return std::make_unique<hrl::AgreementController>(iconInDockIsVisible);
     };
     with.makePaneWindow = [](hrl::PaneWindowShell& shell) { return std::make_unique<hrl::PaneWindowController>(shell); };
+    with.makePreferencesWindow = [](hrl::PreferencesShell& shell) {
+        return std::make_unique<hrl::PreferencesController>(shell);
+    };
     with.makeWeatherWindow = [] { return std::make_unique<hrl::WeatherController>(*hrl::gPreferences); };
     with.makeCitiesImporter = [&preferences] {
         return std::make_unique<hrl::ImportationController>(preferences, hrl::Bundle::mainBundle());

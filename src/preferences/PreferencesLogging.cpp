@@ -1,0 +1,3 @@
+#include "PreferencesLogging.h"
+
+Q_LOGGING_CATEGORY(lcPreferences, "horalith.preferences")
