@@ -91,10 +91,11 @@ void LabelsPreferences::onColorWell(ColorWell* well) {
     Array labels = gPreferences->arrayForKey(key::Labels);
     if (n < 1 || n > labels.size())
         return;
-    const RGBA color = toRGBA(well->color());
-    if (storedColor(labels, n - 1) == color)
+    // Compared as the well holds colours, so a stored colour read back into a well is equal.
+    const std::optional<RGBA> stored = storedColor(labels, n - 1);
+    if (stored && toQColor(*stored) == well->color())
         return;
-    labels[n - 1] = withValue(labels[n - 1].dict(), field::Color, Value::fromData(encodeColor(color)));
+    labels[n - 1] = withValue(labels[n - 1].dict(), field::Color, Value::fromData(encodeColor(toRGBA(well->color()))));
     if (LabelImage* image = labelImageForLabel(n))
         image->renderWithColor(QBrush(well->color()));
     gPreferences->setArray(key::Labels, labels);
