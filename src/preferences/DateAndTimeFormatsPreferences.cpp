@@ -154,22 +154,14 @@ QWidget* DateAndTimeFormatsPreferences::makePart(Kind kind, QWidget* parent) {
     part.edit = actionMenu->addAction(localized("Edit"), this, [this, kind] { onEditFormat(kind); });
     part.duplicate = actionMenu->addAction(localized("Duplicate"), this, [this, kind] { onDuplicateFormat(kind); });
     part.actions->setMenu(actionMenu);
-    // Edit and Duplicate take exactly one row.
-    auto validate = [this, kind] {
-        const bool one = selectedRows(kind).size() == 1;
-        m_parts[kind].edit->setEnabled(one);
-        m_parts[kind].duplicate->setEnabled(one);
-    };
-    connect(actionMenu, &QMenu::aboutToShow, this, validate);
+    connect(actionMenu, &QMenu::aboutToShow, this, [this, kind] { validateCommands(kind); });
     barLayout->addWidget(part.add);
     barLayout->addWidget(part.remove);
     barLayout->addWidget(part.actions);
     barLayout->addStretch();
 
-    connect(part.table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, kind, validate] {
-        m_parts[kind].remove->setEnabled(!selectedRows(kind).isEmpty());
-        validate();
-    });
+    connect(part.table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this, kind] { validateCommands(kind); });
     connect(part.table, &QAbstractItemView::doubleClicked, this, [this, kind](const QModelIndex& index) {
         if (selectedRows(kind).size() > 1)
             selectRow(kind, index.row());
@@ -177,7 +169,7 @@ QWidget* DateAndTimeFormatsPreferences::makePart(Kind kind, QWidget* parent) {
     });
     connect(part.table->horizontalHeader(), &QHeaderView::sectionPressed, part.table,
             [table = part.table] { table->setFocus(); });
-    validate();
+    validateCommands(kind);
 
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -208,9 +200,19 @@ QList<int> DateAndTimeFormatsPreferences::selectedRows(Kind kind) const {
     return rows;
 }
 
+void DateAndTimeFormatsPreferences::validateCommands(Kind kind) {
+    const qsizetype selected = selectedRows(kind).size();
+    m_parts[kind].remove->setEnabled(selected > 0);
+    // Edit and Duplicate take exactly one row.
+    m_parts[kind].edit->setEnabled(selected == 1);
+    m_parts[kind].duplicate->setEnabled(selected == 1);
+}
+
 void DateAndTimeFormatsPreferences::selectRow(Kind kind, int row) {
     EmbeddedVLTableView* table = m_parts[kind].table;
     table->clearSelection();
+    // A reloaded table announces no change of its selection.
+    validateCommands(kind);
     if (row < 0)
         return;
     table->selectionModel()->select(m_parts[kind].model->index(row, 0),

@@ -73,6 +73,8 @@ private:
     QList<int> selectedRows(Kind kind) const;
     void deleteConfirmed(Kind kind);
     void selectRow(Kind kind, int row);
+    // The commands that depend on the selection, after it changed.
+    void validateCommands(Kind kind);
     void fitColumns(Kind kind);
     void openSheet(Kind kind, const Dict& record, std::optional<QString> startingName, qsizetype position);
 

@@ -10,6 +10,7 @@
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "RecordingAlerts.h"
+#include "TestEnvironment.h"
 
 #include <QList>
 #include <gtest/gtest.h>
@@ -54,6 +55,9 @@ protected:
     }
     // The format lists from the settings (the shipped ones unless some were stored).
     void loadFormats() {
+        // As at start-up: missing lists become the shipped ones.
+        preferences._validateDateFormats();
+        preferences._validateTimeFormats();
         dateFormats = std::make_unique<DateAndTimeFormats>(
             DateAndTimeFormats::initWithDateFormats(preferences.formatsForKey(key::DateFormats), preferences));
         timeFormats = std::make_unique<DateAndTimeFormats>(
