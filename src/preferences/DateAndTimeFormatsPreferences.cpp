@@ -40,14 +40,19 @@ namespace hrl {
 
 namespace {
 
-QString localized(const QString& key) { return Bundle::mainBundle().localizedString(key); }
-QString localized(const char* key) { return localized(QString::fromLatin1(key)); }
+QString localized(const QString& key) {
+    return Bundle::mainBundle().localizedString(key);
+}
+QString localized(const char* key) {
+    return localized(QString::fromLatin1(key));
+}
 
 DateAndTimeFormats* formatsOf(DateAndTimeFormatsPreferences::Kind kind) {
     return kind == DateAndTimeFormatsPreferences::Date ? gDateFormats : gTimeFormats;
 }
 QString kindName(DateAndTimeFormatsPreferences::Kind kind) {
-    return kind == DateAndTimeFormatsPreferences::Date ? QStringLiteral("Date") : QStringLiteral("Time");
+    return kind == DateAndTimeFormatsPreferences::Date ? QStringLiteral("Date")
+                                                       : QStringLiteral("Time");
 }
 QLatin1String clockKey(DateAndTimeFormatsPreferences::Kind kind) {
     return kind == DateAndTimeFormatsPreferences::Date ? field::DateFormat : field::TimeFormat;
@@ -74,12 +79,15 @@ Array numbers(const QList<qsizetype>& values) {
 
 } // namespace
 
-DateAndTimeFormatsPreferences::DateAndTimeFormatsPreferences(VLDateTimePreferences* dateTime, QObject* parent)
-    : WindowViewController(parent), m_dateTime(dateTime), m_samples(FormatSamples::forNow(this->dateTime(), hrl::now())) {
+DateAndTimeFormatsPreferences::DateAndTimeFormatsPreferences(VLDateTimePreferences* dateTime,
+                                                             QObject* parent)
+    : WindowViewController(parent), m_dateTime(dateTime),
+      m_samples(FormatSamples::forNow(this->dateTime(), hrl::now())) {
     auto* view = new QWidget;
     auto* top = new QVBoxLayout(view);
     for (Kind kind : {Date, Time}) {
-        top->addWidget(new QLabel(localized(kind == Date ? "DateFormatsCaption" : "TimeFormatsCaption"), view));
+        top->addWidget(new QLabel(
+            localized(kind == Date ? "DateFormatsCaption" : "TimeFormatsCaption"), view));
         top->addWidget(makePart(kind, view), 1);
     }
     m_dateSheet = new DateFormatSheet(this->dateTime(), m_samples, view);
@@ -87,15 +95,17 @@ DateAndTimeFormatsPreferences::DateAndTimeFormatsPreferences(VLDateTimePreferenc
     for (Kind kind : {Date, Time}) {
         FormatSheet* s = sheet(kind);
         connect(s->okButton(), &QPushButton::clicked, this, [this, kind] { onFormatOK(kind); });
-        connect(s->cancelButton(), &QPushButton::clicked, this, [this, kind] { onFormatCancel(kind); });
+        connect(s->cancelButton(), &QPushButton::clicked, this,
+                [this, kind] { onFormatCancel(kind); });
         connect(s, &QDialog::rejected, this, [this, kind] {
             if (sheet(kind)->isVisible())
                 onFormatCancel(kind);
         });
         fitColumns(kind);
     }
-    NotificationCenter::defaultCenter().addObserver(this, msg::DateTimePreferencesDidChange, std::nullopt,
-                                                    [this](const Notification&) { onDateTimePreferencesChanged(); });
+    NotificationCenter::defaultCenter().addObserver(
+        this, msg::DateTimePreferencesDidChange, std::nullopt,
+        [this](const Notification&) { onDateTimePreferencesChanged(); });
     view->resize(QSize(560, 520));
     setView(view);
     setViewInitialFirstResponder(m_parts[Date].table);
@@ -121,14 +131,16 @@ QWidget* DateAndTimeFormatsPreferences::makePart(Kind kind, QWidget* parent) {
     focusLayout->setContentsMargins(3, 3, 3, 3);
     focusLayout->setSpacing(0);
     part.table = new EmbeddedVLTableView(part.focus);
-    part.model = new FormatsTableModel([kind] { return formatsOf(kind); },
-                                       [this, kind](qsizetype row) { return sampleForRow(kind, row); }, this);
+    part.model = new FormatsTableModel(
+        [kind] { return formatsOf(kind); },
+        [this, kind](qsizetype row) { return sampleForRow(kind, row); }, this);
     part.table->setModel(part.model);
     part.table->setColumnIdentifiers({QStringLiteral("Name"), QStringLiteral("Sample")});
     part.table->setSelectionBehavior(QAbstractItemView::SelectRows);
     part.table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     part.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     part.table->verticalHeader()->hide();
+    part.table->verticalHeader()->setDefaultSectionSize(part.table->fontMetrics().height() + 4);
     part.table->horizontalHeader()->setStretchLastSection(true);
     part.table->setDelegate(this);
     part.table->setFocusDrawer(part.focus);
@@ -142,7 +154,8 @@ QWidget* DateAndTimeFormatsPreferences::makePart(Kind kind, QWidget* parent) {
     part.add = new VLServicePopUpButton(bar);
     part.add->setIcon(VLServicesBarAppearance::addTemplate());
     auto* addMenu = new QMenu(part.add);
-    addMenu->addAction(localized(kind == Date ? "NewDateFormat" : "NewTimeFormat"), this, [this, kind] { onNewFormat(kind); });
+    addMenu->addAction(localized(kind == Date ? "NewDateFormat" : "NewTimeFormat"), this,
+                       [this, kind] { onNewFormat(kind); });
     part.add->setMenu(addMenu);
     part.remove = new VLServiceButton(bar);
     part.remove->setIcon(VLServicesBarAppearance::removeTemplate());
@@ -151,8 +164,10 @@ QWidget* DateAndTimeFormatsPreferences::makePart(Kind kind, QWidget* parent) {
     part.actions = new VLServicePopUpButton(bar);
     part.actions->setIcon(VLServicesBarAppearance::actionTemplate());
     auto* actionMenu = new QMenu(part.actions);
-    part.edit = actionMenu->addAction(localized("Edit"), this, [this, kind] { onEditFormat(kind); });
-    part.duplicate = actionMenu->addAction(localized("Duplicate"), this, [this, kind] { onDuplicateFormat(kind); });
+    part.edit =
+        actionMenu->addAction(localized("Edit"), this, [this, kind] { onEditFormat(kind); });
+    part.duplicate = actionMenu->addAction(localized("Duplicate"), this,
+                                           [this, kind] { onDuplicateFormat(kind); });
     part.actions->setMenu(actionMenu);
     connect(actionMenu, &QMenu::aboutToShow, this, [this, kind] { validateCommands(kind); });
     barLayout->addWidget(part.add);
@@ -162,11 +177,12 @@ QWidget* DateAndTimeFormatsPreferences::makePart(Kind kind, QWidget* parent) {
 
     connect(part.table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this, kind] { validateCommands(kind); });
-    connect(part.table, &QAbstractItemView::doubleClicked, this, [this, kind](const QModelIndex& index) {
-        if (selectedRows(kind).size() > 1)
-            selectRow(kind, index.row());
-        onEditFormat(kind);
-    });
+    connect(part.table, &QAbstractItemView::doubleClicked, this,
+            [this, kind](const QModelIndex& index) {
+                if (selectedRows(kind).size() > 1)
+                    selectRow(kind, index.row());
+                onEditFormat(kind);
+            });
     connect(part.table->horizontalHeader(), &QHeaderView::sectionPressed, part.table,
             [table = part.table] { table->setFocus(); });
     validateCommands(kind);
@@ -187,9 +203,10 @@ QString DateAndTimeFormatsPreferences::sampleForRow(Kind kind, qsizetype row) co
     const icu::TimeZone& utc = *icu::TimeZone::getGMT();
     if (kind == Date)
         return dateTime().stringForDateCustomDateFormat(m_samples.date, utc, format);
-    return formatText(QStringLiteral("%@ - %@"),
-                      {dateTime().stringForDateCustomTimeFormat(m_samples.beforeNoon, utc, format, false),
-                       dateTime().stringForDateCustomTimeFormat(m_samples.afterNoon, utc, format, false)});
+    return formatText(
+        QStringLiteral("%@ - %@"),
+        {dateTime().stringForDateCustomTimeFormat(m_samples.beforeNoon, utc, format, false),
+         dateTime().stringForDateCustomTimeFormat(m_samples.afterNoon, utc, format, false)});
 }
 
 QList<int> DateAndTimeFormatsPreferences::selectedRows(Kind kind) const {
@@ -216,8 +233,10 @@ void DateAndTimeFormatsPreferences::selectRow(Kind kind, int row) {
     if (row < 0)
         return;
     table->selectionModel()->select(m_parts[kind].model->index(row, 0),
-                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    table->selectionModel()->setCurrentIndex(m_parts[kind].model->index(row, 0), QItemSelectionModel::NoUpdate);
+                                    QItemSelectionModel::ClearAndSelect |
+                                        QItemSelectionModel::Rows);
+    table->selectionModel()->setCurrentIndex(m_parts[kind].model->index(row, 0),
+                                             QItemSelectionModel::NoUpdate);
     table->scrollTo(m_parts[kind].model->index(row, 0));
 }
 
@@ -230,20 +249,29 @@ void DateAndTimeFormatsPreferences::fitColumns(Kind kind) {
         icu::SimpleDateFormat formatter(toIcu(localized("TitlePattern")), locale, status);
         if (U_SUCCESS(status)) {
             formatter.setTimeZone(*icu::TimeZone::getGMT());
-            part.model->setSampleTitle(formatText(localized("Title"), {VLDateTimePreferences::formatDate(formatter, m_samples.date)}));
+            part.model->setSampleTitle(
+                formatText(localized("Title"),
+                           {VLDateTimePreferences::formatDate(formatter, m_samples.date)}));
         }
     }
     QHeaderView* header = part.table->horizontalHeader();
     const QFontMetricsF metrics(header->font());
-    const int nameMinimum = int(std::ceil(metrics.horizontalAdvance(part.model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString()))) + 6 + 16;
-    const int sampleMinimum = int(std::ceil(metrics.horizontalAdvance(part.model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString()))) + 6 + 16;
+    const int nameMinimum =
+        int(std::ceil(metrics.horizontalAdvance(
+            part.model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString()))) +
+        6 + 16;
+    const int sampleMinimum =
+        int(std::ceil(metrics.horizontalAdvance(
+            part.model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString()))) +
+        6 + 16;
     header->setMinimumSectionSize(std::min(nameMinimum, sampleMinimum));
     const int total = std::max(part.table->viewport()->width(), 520);
     // The name column gives the sample column what it needs, so the total stays.
     header->resizeSection(0, std::max(nameMinimum, total - sampleMinimum - 120));
 }
 
-void DateAndTimeFormatsPreferences::openSheet(Kind kind, const Dict& record, std::optional<QString> startingName,
+void DateAndTimeFormatsPreferences::openSheet(Kind kind, const Dict& record,
+                                              std::optional<QString> startingName,
                                               qsizetype position) {
     m_editedPosition = position;
     FormatSheet* s = sheet(kind);
@@ -255,7 +283,9 @@ void DateAndTimeFormatsPreferences::onNewFormat(Kind kind) {
     const DateAndTimeFormats* list = formatsOf(kind);
     const qint64 index = list ? list->newIndex() : 0;
     const LocalizedText text = [](const QString& key) { return localized(key); };
-    openSheet(kind, kind == Date ? HRLNewDateFormatRecord(text, index) : HRLNewTimeFormatRecord(text, index),
+    openSheet(kind,
+              kind == Date ? HRLNewDateFormatRecord(text, index)
+                           : HRLNewTimeFormatRecord(text, index),
               std::nullopt, -1);
 }
 
@@ -266,7 +296,8 @@ void DateAndTimeFormatsPreferences::onEditFormat(Kind kind) {
         return;
     const qsizetype position = list->prefsIndexForSortedFormatsIndex(rows.front());
     Dict record = list->formatAtPrefsIndex(position);
-    record.insert(field::CalendarFormat, HRLWithFormatPatterns(record, kind == Date).value(field::CalendarFormat));
+    record.insert(field::CalendarFormat,
+                  HRLWithFormatPatterns(record, kind == Date).value(field::CalendarFormat));
     openSheet(kind, record, record.value(field::Name).string(), position);
 }
 
@@ -277,9 +308,11 @@ void DateAndTimeFormatsPreferences::onDuplicateFormat(Kind kind) {
         return;
     Dict record = list->formatAtSortedFormatsIndex(rows.front());
     const QString startingName = record.value(field::Name).string();
-    record.insert(field::Name, formatText(localized("Duplicate"), {HRLLocalizedFormatName(record)}));
+    record.insert(field::Name,
+                  formatText(localized("Duplicate"), {HRLLocalizedFormatName(record)}));
     record.insert(field::Index, list->newIndex());
-    record.insert(field::CalendarFormat, HRLWithFormatPatterns(record, kind == Date).value(field::CalendarFormat));
+    record.insert(field::CalendarFormat,
+                  HRLWithFormatPatterns(record, kind == Date).value(field::CalendarFormat));
     openSheet(kind, record, startingName, -1);
 }
 
@@ -291,15 +324,20 @@ void DateAndTimeFormatsPreferences::onFormatOK(Kind kind) {
     const Dict record = s->record();
     const QString name = record.value(field::Name).string();
     const bool editing = m_editedPosition >= 0;
-    auto same = [&name](const QString& other) { return name.compare(other, Qt::CaseInsensitive) == 0; };
+    auto same = [&name](const QString& other) {
+        return name.compare(other, Qt::CaseInsensitive) == 0;
+    };
     const bool keepsOwnName = editing && (same(list->nameAtPrefsIndex(m_editedPosition)) ||
                                           same(list->localizedNameAtPrefsIndex(m_editedPosition)));
     if (!keepsOwnName) {
         for (qsizetype i = 0; i < list->numFormats(); ++i) {
-            if (i == m_editedPosition || !(same(list->nameAtPrefsIndex(i)) || same(list->localizedNameAtPrefsIndex(i))))
+            if (i == m_editedPosition ||
+                !(same(list->nameAtPrefsIndex(i)) || same(list->localizedNameAtPrefsIndex(i))))
                 continue;
-            const QString kindKey = kindName(kind) + QStringLiteral("FormatExistsAlready") + (editing ? u'2' : u'1');
-            const Alert alert{formatText(localized(kindKey), {list->localizedNameAtPrefsIndex(i)}), QString(),
+            const QString kindKey =
+                kindName(kind) + QStringLiteral("FormatExistsAlready") + (editing ? u'2' : u'1');
+            const Alert alert{formatText(localized(kindKey), {list->localizedNameAtPrefsIndex(i)}),
+                              QString(),
                               {localized(editing ? "Edit" : "Add"), localized("Cancel")}};
             if (alertPresenter().runModal(alert) != 0) {
                 s->nameField()->setFocus();
@@ -325,11 +363,13 @@ void DateAndTimeFormatsPreferences::onFormatOK(Kind kind) {
     part.table->setFocus();
     const QString object(msg::Object);
     if (editing)
-        NotificationCenter::defaultCenter().post(kind == Date ? msg::DateFormatEdited : msg::TimeFormatEdited, object,
-                                                 {{msg::EditedFormatKey, qint64(position)},
-                                                  {msg::OldSortedFormatsIndexKey, qint64(oldRow)}});
+        NotificationCenter::defaultCenter().post(
+            kind == Date ? msg::DateFormatEdited : msg::TimeFormatEdited, object,
+            {{msg::EditedFormatKey, qint64(position)},
+             {msg::OldSortedFormatsIndexKey, qint64(oldRow)}});
     else
-        NotificationCenter::defaultCenter().post(kind == Date ? msg::DateFormatAdded : msg::TimeFormatAdded, object);
+        NotificationCenter::defaultCenter().post(
+            kind == Date ? msg::DateFormatAdded : msg::TimeFormatAdded, object);
     m_editedPosition = -1;
     s->done(QDialog::Accepted);
 }
@@ -365,7 +405,9 @@ void DateAndTimeFormatsPreferences::onDeleteFormat(Kind kind) {
     QList<FormatArg> args;
     for (const QString& a : title.arguments)
         args << a;
-    const Alert alert{formatText(localized(title.key), args), localized("CantUndo"), {localized("Delete"), localized("Cancel")}};
+    const Alert alert{formatText(localized(title.key), args),
+                      localized("CantUndo"),
+                      {localized("Delete"), localized("Cancel")}};
     alertPresenter().beginSheet(view()->window(), alert, [this, kind](int button) {
         if (button == 0)
             deleteConfirmed(kind);
@@ -398,10 +440,10 @@ void DateAndTimeFormatsPreferences::deleteConfirmed(Kind kind) {
         else
             view()->window()->setFocus();
     }
-    NotificationCenter::defaultCenter().post(kind == Date ? msg::DateFormatsDeleted : msg::TimeFormatsDeleted,
-                                             QString(msg::Object),
-                                             {{msg::DeletedFormatsKey, numbers(positions)},
-                                              {msg::OldSortedFormatsIndicesKey, numbers(sortedIndexes)}});
+    NotificationCenter::defaultCenter().post(
+        kind == Date ? msg::DateFormatsDeleted : msg::TimeFormatsDeleted, QString(msg::Object),
+        {{msg::DeletedFormatsKey, numbers(positions)},
+         {msg::OldSortedFormatsIndicesKey, numbers(sortedIndexes)}});
 }
 
 void DateAndTimeFormatsPreferences::onDateTimePreferencesChanged() {

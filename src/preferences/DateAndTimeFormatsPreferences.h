@@ -31,7 +31,8 @@ public:
     enum Kind { Date = 0, Time = 1 };
 
     // `dateTime`: the service that formats the samples; none: the shared one.
-    explicit DateAndTimeFormatsPreferences(VLDateTimePreferences* dateTime = nullptr, QObject* parent = nullptr);
+    explicit DateAndTimeFormatsPreferences(VLDateTimePreferences* dateTime = nullptr,
+                                           QObject* parent = nullptr);
     ~DateAndTimeFormatsPreferences() override;
 
     EmbeddedVLTableView* table(Kind kind) const { return m_parts[kind].table; }
@@ -76,7 +77,8 @@ private:
     // The commands that depend on the selection, after it changed.
     void validateCommands(Kind kind);
     void fitColumns(Kind kind);
-    void openSheet(Kind kind, const Dict& record, std::optional<QString> startingName, qsizetype position);
+    void openSheet(Kind kind, const Dict& record, std::optional<QString> startingName,
+                   qsizetype position);
 
     VLDateTimePreferences* m_dateTime;
     FormatSamples m_samples;

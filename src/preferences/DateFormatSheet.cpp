@@ -21,12 +21,17 @@ namespace hrl {
 
 namespace {
 
-QString localized(const QString& key) { return Bundle::mainBundle().localizedString(key); }
-QString localized(const char* key) { return localized(QString::fromLatin1(key)); }
+QString localized(const QString& key) {
+    return Bundle::mainBundle().localizedString(key);
+}
+QString localized(const char* key) {
+    return localized(QString::fromLatin1(key));
+}
 
 } // namespace
 
-DateFormatSheet::DateFormatSheet(VLDateTimePreferences& dateTime, const FormatSamples& samples, QWidget* parent)
+DateFormatSheet::DateFormatSheet(VLDateTimePreferences& dateTime, const FormatSamples& samples,
+                                 QWidget* parent)
     : FormatSheet(true, dateTime, samples, parent) {
     setWindowTitle(localized("DateFormatSheetTitle"));
     m_name->setProperty("tag", 1);
@@ -152,6 +157,8 @@ void DateFormatSheet::separatorChanged() {
     refreshSamples();
 }
 
-void DateFormatSheet::refreshSamples() { m_sample->setText(sampleOf(m_samples.date)); }
+void DateFormatSheet::refreshSamples() {
+    m_sample->setText(sampleOf(m_samples.date));
+}
 
 } // namespace hrl

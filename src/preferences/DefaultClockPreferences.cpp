@@ -24,23 +24,30 @@ namespace hrl {
 
 namespace {
 
-QString localized(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+QString localized(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
 
 // Where the user's formats start in each pop-up: after the fixed items and a separator.
 constexpr int kTimeOffset = 2;
 constexpr int kDateOffset = 5;
 
-const QLatin1String kBoxKeys[11] = {field::ShowSeconds, field::ShowWeekday, field::ShowDate,
-                                    field::ShowDateChange, field::ShowOffset, field::ShowUTCOffset,
-                                    field::ShowTimeZone, field::ShowCity, field::Visible,
-                                    field::VisibleInDock, field::VisibleInMenuBar};
-const char* const kBoxTitles[11] = {"ShowSeconds", "ShowWeekday", "ShowDate", "ShowDateChange",
-                                    "ShowOffset", "ShowUTCOffset", "ShowTimeZone", "ShowCity",
-                                    "ShowInPalette", "ShowInDock", "ShowInMenuBar"};
+const QLatin1String kBoxKeys[11] = {
+    field::ShowSeconds, field::ShowWeekday,   field::ShowDate,        field::ShowDateChange,
+    field::ShowOffset,  field::ShowUTCOffset, field::ShowTimeZone,    field::ShowCity,
+    field::Visible,     field::VisibleInDock, field::VisibleInMenuBar};
+const char* const kBoxTitles[11] = {"ShowSeconds",    "ShowWeekday",  "ShowDate",
+                                    "ShowDateChange", "ShowOffset",   "ShowUTCOffset",
+                                    "ShowTimeZone",   "ShowCity",     "ShowInPalette",
+                                    "ShowInDock",     "ShowInMenuBar"};
 
-Dict templateFormat() { return gPreferences->dictForKey(key::DefaultClockFormat); }
+Dict templateFormat() {
+    return gPreferences->dictForKey(key::DefaultClockFormat);
+}
 
-DateAndTimeFormats* formats(bool date) { return date ? gDateFormats : gTimeFormats; }
+DateAndTimeFormats* formats(bool date) {
+    return date ? gDateFormats : gTimeFormats;
+}
 
 QString labelName(qsizetype position) {
     const Array labels = gPreferences->arrayForKey(key::Labels);
@@ -63,7 +70,8 @@ QList<qint64> descending(const Value& numbers) {
 
 } // namespace
 
-DefaultClockPreferences::DefaultClockPreferences(const PreferencePaneServices& services, QObject* parent)
+DefaultClockPreferences::DefaultClockPreferences(const PreferencePaneServices& services,
+                                                 QObject* parent)
     : WindowViewController(parent), m_services(services) {
     auto* view = new QWidget;
     for (int b = 0; b < 11; ++b) {
@@ -123,12 +131,14 @@ DefaultClockPreferences::DefaultClockPreferences(const PreferencePaneServices& s
             addTaggedItem(*popUp, list->localizedNameAtSortedFormatsIndex(s), 0);
     }
     const qint64 time = format.value(field::TimeFormat).integerValue();
-    m_timeFormat->setCurrentIndex(time == 0 || !gTimeFormats
-                                      ? 0
-                                      : int(gTimeFormats->sortedFormatsIndexForPrefsIndex(time - 1)) + kTimeOffset);
+    m_timeFormat->setCurrentIndex(
+        time == 0 || !gTimeFormats
+            ? 0
+            : int(gTimeFormats->sortedFormatsIndexForPrefsIndex(time - 1)) + kTimeOffset);
     const qint64 date = format.value(field::DateFormat).integerValue();
     if (date != 0 && gDateFormats)
-        m_dateFormat->setCurrentIndex(int(gDateFormats->sortedFormatsIndexForPrefsIndex(date - 1)) + kDateOffset);
+        m_dateFormat->setCurrentIndex(int(gDateFormats->sortedFormatsIndexForPrefsIndex(date - 1)) +
+                                      kDateOffset);
     else
         selectItemWithTag(*m_dateFormat, int(format.value(field::DateStyle).integerValue()));
     const qint64 label = format.value(field::Label).integerValue();
@@ -150,8 +160,10 @@ DefaultClockPreferences::DefaultClockPreferences(const PreferencePaneServices& s
         center.addObserver(this, d ? msg::DateFormatsDeleted : msg::TimeFormatsDeleted, object,
                            [this, d](const Notification& n) { onFormatsDeleted(d, n); });
     }
-    center.addObserver(this, msg::LabelColorChanged, object, [this](const Notification& n) { onLabelColorChanged(n); });
-    center.addObserver(this, msg::LabelNameChanged, object, [this](const Notification& n) { onLabelNameChanged(n); });
+    center.addObserver(this, msg::LabelColorChanged, object,
+                       [this](const Notification& n) { onLabelColorChanged(n); });
+    center.addObserver(this, msg::LabelNameChanged, object,
+                       [this](const Notification& n) { onLabelNameChanged(n); });
     center.addObserver(this, msg::DockIconVisibilityChanged, object,
                        [this](const Notification&) { onDockIconVisibilityChanged(); });
     view->resize(view->sizeHint().expandedTo(QSize(520, 0)));
@@ -159,7 +171,9 @@ DefaultClockPreferences::DefaultClockPreferences(const PreferencePaneServices& s
     setViewInitialFirstResponder(m_boxes[Seconds]);
 }
 
-DefaultClockPreferences::~DefaultClockPreferences() { NotificationCenter::defaultCenter().removeObserver(this); }
+DefaultClockPreferences::~DefaultClockPreferences() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 void DefaultClockPreferences::storeIfChanged(const Dict& changes) {
     Dict format = templateFormat();
@@ -182,21 +196,26 @@ void DefaultClockPreferences::onCheckBox(Box box) {
 
 void DefaultClockPreferences::onTimeFormat() {
     const int i = m_timeFormat->currentIndex();
-    const qint64 value = i == 0 || !gTimeFormats ? 0 : gTimeFormats->prefsIndexForSortedFormatsIndex(i - kTimeOffset) + 1;
+    const qint64 value = i == 0 || !gTimeFormats
+                             ? 0
+                             : gTimeFormats->prefsIndexForSortedFormatsIndex(i - kTimeOffset) + 1;
     storeIfChanged({{field::TimeFormat, value}});
 }
 
 void DefaultClockPreferences::onDateFormat() {
     const int tag = selectedTag(*m_dateFormat);
     if (tag == 0 && gDateFormats) {
-        const qsizetype position = gDateFormats->prefsIndexForSortedFormatsIndex(m_dateFormat->currentIndex() - kDateOffset);
+        const qsizetype position = gDateFormats->prefsIndexForSortedFormatsIndex(
+            m_dateFormat->currentIndex() - kDateOffset);
         storeIfChanged({{field::DateFormat, position + 1}, {field::DateStyle, 1}});
     } else if (tag > 0) {
         storeIfChanged({{field::DateFormat, 0}, {field::DateStyle, tag}});
     }
 }
 
-void DefaultClockPreferences::onWeekdayFormat() { storeIfChanged({{field::WeekdayStyle, selectedTag(*m_weekdayFormat)}}); }
+void DefaultClockPreferences::onWeekdayFormat() {
+    storeIfChanged({{field::WeekdayStyle, selectedTag(*m_weekdayFormat)}});
+}
 
 void DefaultClockPreferences::onLabel() {
     const int i = m_label->currentIndex();

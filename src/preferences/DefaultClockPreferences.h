@@ -17,10 +17,23 @@ class PreferencePaneServices;
 class DefaultClockPreferences : public WindowViewController {
     Q_OBJECT
 public:
-    explicit DefaultClockPreferences(const PreferencePaneServices& services, QObject* parent = nullptr);
+    explicit DefaultClockPreferences(const PreferencePaneServices& services,
+                                     QObject* parent = nullptr);
     ~DefaultClockPreferences() override;
 
-    enum Box { Seconds, Weekday, DateBox, DateChange, Offset, UTCOffset, TimeZone, City, Palette, Dock, MenuBar };
+    enum Box {
+        Seconds,
+        Weekday,
+        DateBox,
+        DateChange,
+        Offset,
+        UTCOffset,
+        TimeZone,
+        City,
+        Palette,
+        Dock,
+        MenuBar
+    };
     QCheckBox* checkBox(Box box) const { return m_boxes[box]; }
     QComboBox* timeFormat() const { return m_timeFormat; }
     QComboBox* dateFormat() const { return m_dateFormat; }

@@ -7,10 +7,13 @@ namespace hrl {
 DeletionTitle HRLDeletionTitle(const QString& kind, const FormatDeletion& d) {
     const QString one = QStringLiteral("WantToDelete") + kind + QStringLiteral("Format");
     const QString many = one + QLatin1Char('s');
-    auto anyway = [](const QString& base, int n) { return base + QStringLiteral("Anyway") + QString::number(n); };
+    auto anyway = [](const QString& base, int n) {
+        return base + QStringLiteral("Anyway") + QString::number(n);
+    };
     if (d.selected == 1) {
         if (!d.withDefault)
-            return d.used == 0 ? DeletionTitle{one, {d.name}} : DeletionTitle{anyway(one, 2), {d.name}};
+            return d.used == 0 ? DeletionTitle{one, {d.name}}
+                               : DeletionTitle{anyway(one, 2), {d.name}};
         return {anyway(one, d.defaultUsed ? 3 : 1), {d.defaultName}};
     }
     if (!d.withDefault) {

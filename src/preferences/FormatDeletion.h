@@ -7,13 +7,13 @@ namespace hrl {
 
 // What the confirmation of deleting formats must say about the selection.
 struct FormatDeletion {
-    int selected = 0;          // rows selected (at least one)
-    int used = 0;              // selected formats that at least one clock uses
-    bool withDefault = false;  // the default clock's format is among them
-    bool defaultUsed = false;  // … and a clock uses it
-    QString name;              // the one selected format's localized name
-    QString defaultName;       // the default clock's format's localized name
-    QString otherUsedName;     // with two selected, one the default's: the used other one's name
+    int selected = 0;         // rows selected (at least one)
+    int used = 0;             // selected formats that at least one clock uses
+    bool withDefault = false; // the default clock's format is among them
+    bool defaultUsed = false; // … and a clock uses it
+    QString name;             // the one selected format's localized name
+    QString defaultName;      // the default clock's format's localized name
+    QString otherUsedName;    // with two selected, one the default's: the used other one's name
 };
 
 struct DeletionTitle {

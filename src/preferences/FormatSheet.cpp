@@ -16,12 +16,14 @@ FormatSamples FormatSamples::forNow(VLDateTimePreferences& dateTime, Date now) {
     UErrorCode status = U_ZERO_ERROR;
     int32_t raw = 0, dst = 0;
     dateTime.localTimeZone().getOffset(now.toUDate(), false, raw, dst, status);
-    const int64_t year = now.addingSeconds(U_SUCCESS(status) ? (raw + dst) / 1000.0 : 0).civilUTC().year;
+    const int64_t year =
+        now.addingSeconds(U_SUCCESS(status) ? (raw + dst) / 1000.0 : 0).civilUTC().year;
     return {Date::fromCivilUTC(year, 1, 5), Date::fromCivilUTC(year, 1, 5, 0, 34),
             Date::fromCivilUTC(year, 1, 5, 16, 56)};
 }
 
-FormatSheet::FormatSheet(bool date, VLDateTimePreferences& dateTime, const FormatSamples& samples, QWidget* parent)
+FormatSheet::FormatSheet(bool date, VLDateTimePreferences& dateTime, const FormatSamples& samples,
+                         QWidget* parent)
     : QDialog(parent), m_date(date), m_dateTime(dateTime), m_samples(samples) {
     setWindowModality(Qt::WindowModal);
     const Bundle& bundle = Bundle::mainBundle();

@@ -28,7 +28,8 @@ struct FormatSamples {
 class FormatSheet : public QDialog {
     Q_OBJECT
 public:
-    FormatSheet(bool date, VLDateTimePreferences& dateTime, const FormatSamples& samples, QWidget* parent);
+    FormatSheet(bool date, VLDateTimePreferences& dateTime, const FormatSamples& samples,
+                QWidget* parent);
 
     // Fills the sheet from `record` and opens it on its parent's window.
     void start(const Dict& record, std::optional<QString> startingName);

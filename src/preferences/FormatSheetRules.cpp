@@ -10,7 +10,8 @@ namespace hrl {
 QList<OrderMenuItem> HRLOrderMenuItems(const LocalizedText& text, const QString& s, int order,
                                        bool showDayOfYear, bool showYear) {
     const QString day = text(QStringLiteral("Day")), month = text(QStringLiteral("Month"));
-    const QString year = text(QStringLiteral("Year")), dayOfYear = text(QStringLiteral("DayOfYear"));
+    const QString year = text(QStringLiteral("Year")),
+                  dayOfYear = text(QStringLiteral("DayOfYear"));
     const int o = order >= 0 && order <= 5 ? order : 0;
     if (showDayOfYear && !showYear)
         return {{dayOfYear, order}};
@@ -36,7 +37,8 @@ QString HRLFirstCharacter(const QString& text, bool* cut) {
     return text.left(length);
 }
 
-std::pair<QString, QString> HRLMidnightPatterns(bool twelveHour, bool leadingZero, const QString& separator) {
+std::pair<QString, QString> HRLMidnightPatterns(bool twelveHour, bool leadingZero,
+                                                const QString& separator) {
     const QString sep = patternSeparator(separator, true);
     const QString minutes = sep + QStringLiteral("mm");
     QString zero = twelveHour ? QStringLiteral("K") : QStringLiteral("H");
@@ -60,8 +62,9 @@ Dict HRLWithFormatPatterns(Dict record, bool date) {
 }
 
 Dict HRLNewDateFormatRecord(const LocalizedText& text, qint64 index) {
-    static const QStringList orders = {QStringLiteral("MDY"), QStringLiteral("DMY"), QStringLiteral("YMD"),
-                                       QStringLiteral("MYD"), QStringLiteral("DYM"), QStringLiteral("YDM")};
+    static const QStringList orders = {QStringLiteral("MDY"), QStringLiteral("DMY"),
+                                       QStringLiteral("YMD"), QStringLiteral("MYD"),
+                                       QStringLiteral("DYM"), QStringLiteral("YDM")};
     const qsizetype order = orders.indexOf(text(QStringLiteral("DefaultDateOrder")));
     const bool dayZeros = text(QStringLiteral("DefaultDayFormat")).size() > 1;
     Dict record{{field::Name, QString()},
@@ -87,15 +90,16 @@ Dict HRLNewTimeFormatRecord(const LocalizedText& text, qint64 index) {
         cycle = 1, noonAndMidnight = 0, midnight = 0;
     else if (first == QLatin1Char('h'))
         cycle = 1, midnight = 0;
-    Dict record{{field::Name, QString()},
-                {field::Index, index},
-                {field::Cycle, cycle},
-                {field::NoonAndMidnight, noonAndMidnight},
-                {field::Midnight, midnight},
-                {field::UseLeadingZero, hour.size() > 1},
-                {field::AMPMDesignation, Value(QStringList{text(QStringLiteral("DefaultAMDesignator")),
-                                                           text(QStringLiteral("DefaultPMDesignator"))})},
-                {field::Separator, text(QStringLiteral("DefaultTimeSeparator"))}};
+    Dict record{
+        {field::Name, QString()},
+        {field::Index, index},
+        {field::Cycle, cycle},
+        {field::NoonAndMidnight, noonAndMidnight},
+        {field::Midnight, midnight},
+        {field::UseLeadingZero, hour.size() > 1},
+        {field::AMPMDesignation, Value(QStringList{text(QStringLiteral("DefaultAMDesignator")),
+                                                   text(QStringLiteral("DefaultPMDesignator"))})},
+        {field::Separator, text(QStringLiteral("DefaultTimeSeparator"))}};
     return HRLWithFormatPatterns(record, false);
 }
 

@@ -14,19 +14,23 @@ int FormatsTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() || !list ? 0 : int(list->numFormats());
 }
 
-int FormatsTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+int FormatsTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
 
 QVariant FormatsTableModel::data(const QModelIndex& index, int role) const {
     const DateAndTimeFormats* list = m_list();
     if (role != Qt::DisplayRole || !list || index.row() >= list->numFormats())
         return {};
-    return index.column() == 0 ? list->localizedNameAtSortedFormatsIndex(index.row()) : m_sample(index.row());
+    return index.column() == 0 ? list->localizedNameAtSortedFormatsIndex(index.row())
+                               : m_sample(index.row());
 }
 
 QVariant FormatsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    return section == 0 ? Bundle::mainBundle().localizedString(QStringLiteral("Name")) : m_sampleTitle;
+    return section == 0 ? Bundle::mainBundle().localizedString(QStringLiteral("Name"))
+                        : m_sampleTitle;
 }
 
 void FormatsTableModel::setSampleTitle(const QString& title) {

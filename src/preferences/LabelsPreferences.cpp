@@ -24,14 +24,20 @@ namespace {
 
 constexpr int kLabels = 10;
 
-QColor toQColor(const RGBA& c) { return QColor::fromRgbF(float(c.r), float(c.g), float(c.b), float(c.a)); }
-RGBA toRGBA(const QColor& c) { return {c.redF(), c.greenF(), c.blueF(), c.alphaF()}; }
+QColor toQColor(const RGBA& c) {
+    return QColor::fromRgbF(float(c.r), float(c.g), float(c.b), float(c.a));
+}
+RGBA toRGBA(const QColor& c) {
+    return {c.redF(), c.greenF(), c.blueF(), c.alphaF()};
+}
 
 std::optional<RGBA> storedColor(const Array& labels, qsizetype position) {
     return decodeColor(labels.value(position).value(field::Color).data());
 }
 
-QString localized(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+QString localized(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
 
 } // namespace
 
@@ -52,8 +58,8 @@ LabelsPreferences::LabelsPreferences(QObject* parent) : WindowViewController(par
         connect(well, &ColorWell::colorPicked, this, [this, well] { onColorWell(well); });
         auto* name = new QLineEdit(view);
         name->setProperty("tag", i + 101);
-        name->setText(Bundle::mainBundle().localizedString(labels.value(i).value(field::Name).string(),
-                                                           QStringLiteral("Label")));
+        name->setText(Bundle::mainBundle().localizedString(
+            labels.value(i).value(field::Name).string(), QStringLiteral("Label")));
         connect(name, &QLineEdit::textEdited, this, [this, name] { onNameChanged(name); });
         // Two columns of five, label 1 to 5 on the left.
         const int row = i % 5, column = (i / 5) * 2;
@@ -63,7 +69,8 @@ LabelsPreferences::LabelsPreferences(QObject* parent) : WindowViewController(par
         m_names << name;
     }
     m_labelStyle = new QComboBox(view);
-    m_labelStyle->addItems({localized("LabelStylePill"), localized("LabelStyleFlat"), localized("LabelStyleDot")});
+    m_labelStyle->addItems(
+        {localized("LabelStylePill"), localized("LabelStyleFlat"), localized("LabelStyleDot")});
     m_labelStyle->setCurrentIndex(int(gPreferences->integerForKey(key::LabelStyle)));
     connect(m_labelStyle, &QComboBox::activated, this, [this] { onLabelStyle(); });
     auto* style = new QHBoxLayout;
@@ -83,8 +90,12 @@ LabelsPreferences::LabelsPreferences(QObject* parent) : WindowViewController(par
 
 LabelsPreferences::~LabelsPreferences() = default;
 
-ColorWell* LabelsPreferences::colorWell(int label) const { return m_wells.value(label - 1); }
-QLineEdit* LabelsPreferences::nameField(int position) const { return m_names.value(position); }
+ColorWell* LabelsPreferences::colorWell(int label) const {
+    return m_wells.value(label - 1);
+}
+QLineEdit* LabelsPreferences::nameField(int position) const {
+    return m_names.value(position);
+}
 
 void LabelsPreferences::onColorWell(ColorWell* well) {
     const int n = well->property("tag").toInt();
@@ -95,7 +106,8 @@ void LabelsPreferences::onColorWell(ColorWell* well) {
     const std::optional<RGBA> stored = storedColor(labels, n - 1);
     if (stored && toQColor(*stored) == well->color())
         return;
-    labels[n - 1] = withValue(labels[n - 1].dict(), field::Color, Value::fromData(encodeColor(toRGBA(well->color()))));
+    labels[n - 1] = withValue(labels[n - 1].dict(), field::Color,
+                              Value::fromData(encodeColor(toRGBA(well->color()))));
     if (LabelImage* image = labelImageForLabel(n))
         image->renderWithColor(QBrush(well->color()));
     gPreferences->setArray(key::Labels, labels);

@@ -22,11 +22,14 @@ namespace hrl {
 
 namespace {
 
-QString localized(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+QString localized(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
 
 } // namespace
 
-TimeFormatSheet::TimeFormatSheet(VLDateTimePreferences& dateTime, const FormatSamples& samples, QWidget* parent)
+TimeFormatSheet::TimeFormatSheet(VLDateTimePreferences& dateTime, const FormatSamples& samples,
+                                 QWidget* parent)
     : FormatSheet(false, dateTime, samples, parent) {
     setWindowTitle(localized("TimeFormatSheetTitle"));
     m_name->setProperty("tag", 3);
@@ -83,15 +86,18 @@ TimeFormatSheet::TimeFormatSheet(VLDateTimePreferences& dateTime, const FormatSa
     connect(m_afterNoon, &QLineEdit::textEdited, this, [this] { onDesignatorChanged(true); });
 }
 
-QString TimeFormatSheet::midnightKey() const { return twelveHour() ? field::NoonAndMidnight : field::Midnight; }
+QString TimeFormatSheet::midnightKey() const {
+    return twelveHour() ? field::NoonAndMidnight : field::Midnight;
+}
 
 void TimeFormatSheet::fill() {
     m_cycleRows[twelveHour() ? 1 : 0]->setChecked(true);
     showCycle();
-    const QStringList designators = m_record.value(field::AMPMDesignation).array().size() == 2
-                                        ? QStringList{m_record.value(field::AMPMDesignation).at(0).string(),
-                                                      m_record.value(field::AMPMDesignation).at(1).string()}
-                                        : QStringList{QString(), QString()};
+    const QStringList designators =
+        m_record.value(field::AMPMDesignation).array().size() == 2
+            ? QStringList{m_record.value(field::AMPMDesignation).at(0).string(),
+                          m_record.value(field::AMPMDesignation).at(1).string()}
+            : QStringList{QString(), QString()};
     m_beforeNoon->setText(designators[0]);
     m_afterNoon->setText(designators[1]);
     m_separator->setText(m_record.value(field::Separator).string());
@@ -107,8 +113,9 @@ void TimeFormatSheet::showCycle() {
 }
 
 void TimeFormatSheet::syncNoonAndMidnight() {
-    const auto [zero, full] = HRLMidnightPatterns(twelveHour(), m_record.value(field::UseLeadingZero).boolValue(),
-                                                  m_record.value(field::Separator).string());
+    const auto [zero, full] =
+        HRLMidnightPatterns(twelveHour(), m_record.value(field::UseLeadingZero).boolValue(),
+                            m_record.value(field::Separator).string());
     icu::SimpleDateFormat& formatter = m_dateTime.customFormatter();
     formatter.setTimeZone(*icu::TimeZone::getGMT());
     const QString* patterns[2] = {&zero, &full};
@@ -138,7 +145,8 @@ void TimeFormatSheet::onUseLeadingZero() {
 
 void TimeFormatSheet::onDesignatorChanged(bool afterNoon) {
     setField(field::AMPMDesignation, Value(QStringList{m_beforeNoon->text(), m_afterNoon->text()}));
-    (afterNoon ? m_sampleAfterNoon : m_sampleBeforeNoon)->setText(sampleOf(afterNoon ? m_samples.afterNoon : m_samples.beforeNoon));
+    (afterNoon ? m_sampleAfterNoon : m_sampleBeforeNoon)
+        ->setText(sampleOf(afterNoon ? m_samples.afterNoon : m_samples.beforeNoon));
 }
 
 void TimeFormatSheet::separatorChanged() {

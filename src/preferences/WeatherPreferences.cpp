@@ -22,11 +22,16 @@ namespace hrl {
 
 namespace {
 
-QString localized(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+QString localized(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
 
-const QLatin1String kUnitKeys[4] = {field::Temperature, field::Visibility, field::Pressure, field::WindSpeed};
+const QLatin1String kUnitKeys[4] = {field::Temperature, field::Visibility, field::Pressure,
+                                    field::WindSpeed};
 
-void post(QLatin1String name) { NotificationCenter::defaultCenter().post(name, QString(msg::Object)); }
+void post(QLatin1String name) {
+    NotificationCenter::defaultCenter().post(name, QString(msg::Object));
+}
 
 } // namespace
 
@@ -41,17 +46,19 @@ WeatherPreferences::WeatherPreferences(VLDateTimePreferences* dateTime, QObject*
     for (int days : {1, 2, 3, 7, 14, 21, 28})
         addTaggedItem(*m_maxRecentDays, QString::number(days), days);
     m_dateAndTimeStyle = new QComboBox(view);
-    m_dateAndTimeStyle->addItems({localized("ReportTimeAndUTC"), localized("ReportTimeAndOffset"), localized("ReportTimeOnly")});
+    m_dateAndTimeStyle->addItems({localized("ReportTimeAndUTC"), localized("ReportTimeAndOffset"),
+                                  localized("ReportTimeOnly")});
     m_dateStyle = new QComboBox(view);
     const char* styles[] = {"ShortDateStyle", "MediumDateStyle", "LongDateStyle", "FullDateStyle"};
     for (int i = 0; i < 4; ++i)
         addTaggedItem(*m_dateStyle, localized(styles[i]), i + 1);
     m_sample = new QLabel(view);
-    const QStringList unitTitles[4] = {
-        {localized("Fahrenheit"), localized("Celsius")},
-        {localized("Miles"), localized("Kilometers")},
-        {localized("InchesOfMercury"), localized("Hectopascals")},
-        {localized("Knots"), localized("MilesPerHour"), localized("KilometersPerHour"), localized("MetersPerSecond")}};
+    const QStringList unitTitles[4] = {{localized("Fahrenheit"), localized("Celsius")},
+                                       {localized("Miles"), localized("Kilometers")},
+                                       {localized("InchesOfMercury"), localized("Hectopascals")},
+                                       {localized("Knots"), localized("MilesPerHour"),
+                                        localized("KilometersPerHour"),
+                                        localized("MetersPerSecond")}};
     for (int i = 0; i < 4; ++i) {
         m_units[i] = new QComboBox(view);
         m_units[i]->addItems(unitTitles[i]);
@@ -72,7 +79,8 @@ WeatherPreferences::WeatherPreferences(VLDateTimePreferences* dateTime, QObject*
     form->addRow(localized("ReportDateAndTimeStyle"), m_dateAndTimeStyle);
     form->addRow(localized("ReportDateStyle"), m_dateStyle);
     form->addRow(QString(), m_sample);
-    const char* unitLabels[] = {"TemperatureUnit", "VisibilityUnit", "PressureUnit", "WindSpeedUnit"};
+    const char* unitLabels[] = {"TemperatureUnit", "VisibilityUnit", "PressureUnit",
+                                "WindSpeedUnit"};
     for (int i = 0; i < 4; ++i)
         form->addRow(localized(unitLabels[i]), m_units[i]);
     top->addLayout(form);
@@ -83,7 +91,8 @@ WeatherPreferences::WeatherPreferences(VLDateTimePreferences* dateTime, QObject*
     m_showRecentOnly->setChecked(gPreferences->boolForKey(key::ShowRecentOnly));
     selectItemWithTag(*m_maxRecentDays, int(gPreferences->integerForKey(key::MaxRecentDays)));
     enableDayCount(m_showRecentOnly->isChecked());
-    m_dateAndTimeStyle->setCurrentIndex(int(gPreferences->integerForKey(key::ReportDateAndTimeStyle)));
+    m_dateAndTimeStyle->setCurrentIndex(
+        int(gPreferences->integerForKey(key::ReportDateAndTimeStyle)));
     selectItemWithTag(*m_dateStyle, int(gPreferences->integerForKey(key::ReportDateStyle)));
     const Dict units = gPreferences->dictForKey(key::Units);
     for (int i = 0; i < 4; ++i)
@@ -98,13 +107,16 @@ WeatherPreferences::WeatherPreferences(VLDateTimePreferences* dateTime, QObject*
     updateSample();
     auto& center = NotificationCenter::defaultCenter();
     for (QLatin1String name : {msg::DateTimePreferencesDidChange, msg::DateTimeDidChange})
-        center.addObserver(this, name, std::nullopt, [this](const Notification&) { updateSample(); });
+        center.addObserver(this, name, std::nullopt,
+                           [this](const Notification&) { updateSample(); });
     view->resize(view->sizeHint().expandedTo(QSize(520, 0)));
     setView(view);
     setViewInitialFirstResponder(m_clearWhenQuitting);
 }
 
-WeatherPreferences::~WeatherPreferences() { NotificationCenter::defaultCenter().removeObserver(this); }
+WeatherPreferences::~WeatherPreferences() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 VLDateTimePreferences& WeatherPreferences::dateTime() const {
     return m_dateTime ? *m_dateTime : VLDateTimePreferences::prefs();
@@ -179,7 +191,8 @@ void WeatherPreferences::updateSample() {
     const auto [moment, offset] = sampleMoment(dateTime(), hrl::now());
     const qint64 style = gPreferences->integerForKey(key::ReportDateAndTimeStyle);
     const icu::SimpleTimeZone zone(offset * 1000, icu::UnicodeString(u"sample"));
-    const QString text = dateTime().stringForDateDateAndTimeStyle(moment, style == 1 ? &zone : nullptr, style);
+    const QString text =
+        dateTime().stringForDateDateAndTimeStyle(moment, style == 1 ? &zone : nullptr, style);
     m_sample->setText(formatText(localized("Example"), {text}));
 }
 

@@ -17,7 +17,8 @@ class WeatherPreferences : public WindowViewController {
     Q_OBJECT
 public:
     // `dateTime`: the service that formats the sample; none: the shared one.
-    explicit WeatherPreferences(VLDateTimePreferences* dateTime = nullptr, QObject* parent = nullptr);
+    explicit WeatherPreferences(VLDateTimePreferences* dateTime = nullptr,
+                                QObject* parent = nullptr);
     ~WeatherPreferences() override;
 
     QCheckBox* clearWhenQuitting() const { return m_clearWhenQuitting; }

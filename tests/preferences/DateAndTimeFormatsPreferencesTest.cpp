@@ -12,10 +12,10 @@
 #include "platform/PropertyList.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,7 +35,8 @@ protected:
     void open(const QStringList& dateNames = {}) {
         preferences._validateDateFormats();
         if (!dateNames.isEmpty())
-            storeFormats(key::DateFormats, dateNames, preferences.formatsForKey(key::DateFormats).first().dict());
+            storeFormats(key::DateFormats, dateNames,
+                         preferences.formatsForKey(key::DateFormats).first().dict());
         loadFormats();
         make("en_GB");
         pane = std::make_unique<Pane>(service.get());
@@ -45,7 +46,8 @@ protected:
         table->clearSelection();
         for (int row : rows)
             table->selectionModel()->select(table->model()->index(row, 0),
-                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                                            QItemSelectionModel::Select |
+                                                QItemSelectionModel::Rows);
     }
     QList<int> selected() const {
         QList<int> rows;
@@ -64,12 +66,15 @@ public:
         const QString built = buildBundlePath() + QStringLiteral("/Contents/Resources");
         const QString resources = dir.path() + QStringLiteral("/X.app/Contents/Resources");
         QDir().mkpath(resources + QStringLiteral("/en.lproj"));
-        for (const QFileInfo& entry : QDir(built).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        for (const QFileInfo& entry :
+             QDir(built).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
             if (entry.fileName() != QLatin1String("en.lproj"))
                 QFile::link(entry.absoluteFilePath(), resources + u'/' + entry.fileName());
-        for (const QFileInfo& entry : QDir(built + QStringLiteral("/en.lproj")).entryInfoList(QDir::Files))
+        for (const QFileInfo& entry :
+             QDir(built + QStringLiteral("/en.lproj")).entryInfoList(QDir::Files))
             if (entry.fileName() != QLatin1String("Region.strings"))
-                QFile::link(entry.absoluteFilePath(), resources + QStringLiteral("/en.lproj/") + entry.fileName());
+                QFile::link(entry.absoluteFilePath(),
+                            resources + QStringLiteral("/en.lproj/") + entry.fileName());
         plist::writeFile(resources + QStringLiteral("/en.lproj/Region.strings"), Value(region));
         Bundle::setMainBundlePath(dir.path() + QStringLiteral("/X.app"));
     }
@@ -112,7 +117,8 @@ TEST_F(DateAndTimeFormatsPreferencesTest, DeletingSelectsTheFollowingRowAndAnnou
     pane->onDeleteFormat(Pane::Date);
     ASSERT_EQ(alerts.sheets.size(), 1);
     EXPECT_EQ(alerts.sheets.front().title, localized("WantToDeleteDateFormats"));
-    EXPECT_EQ(alerts.sheets.front().buttons, (QStringList{localized("Delete"), localized("Cancel")}));
+    EXPECT_EQ(alerts.sheets.front().buttons,
+              (QStringList{localized("Delete"), localized("Cancel")}));
     EXPECT_EQ(selected(), QList<int>{4});
     EXPECT_EQ(rowName(4), QStringLiteral("G"));
     EXPECT_TRUE(pane->deleteButton(Pane::Date)->hasFocus());
@@ -134,13 +140,15 @@ TEST_F(DateAndTimeFormatsPreferencesTest, DeletingSelectsTheFollowingRowAndAnnou
 
 TEST_F(DateAndTimeFormatsPreferencesTest, DeletingTheDefaultClocksFormatSaysSo) {
     open({"A", "B", "C"});
-    preferences.setDict(key::DefaultClockFormat,
-                        withValue(preferences.dictForKey(key::DefaultClockFormat), field::DateFormat, 2));
+    preferences.setDict(
+        key::DefaultClockFormat,
+        withValue(preferences.dictForKey(key::DefaultClockFormat), field::DateFormat, 2));
     select({1});
     alerts.answers.clear();
     pane->onDeleteFormat(Pane::Date);
     ASSERT_EQ(alerts.sheets.size(), 1);
-    EXPECT_EQ(alerts.sheets.front().title, formatText(localized("WantToDeleteDateFormatAnyway1"), {"B"}));
+    EXPECT_EQ(alerts.sheets.front().title,
+              formatText(localized("WantToDeleteDateFormatAnyway1"), {"B"}));
     EXPECT_EQ(alerts.sheets.front().message, localized("CantUndo"));
 }
 
@@ -160,7 +168,8 @@ TEST_F(DateAndTimeFormatsPreferencesTest, ANameThatDiffersOnlyInCaseWarnsAndAddS
     alerts.answers = {1}; // Cancel: back to the name
     pane->onFormatOK(Pane::Date);
     ASSERT_EQ(alerts.alerts.size(), 1);
-    EXPECT_EQ(alerts.alerts.front().title, formatText(localized("DateFormatExistsAlready1"), {"Beta"}));
+    EXPECT_EQ(alerts.alerts.front().title,
+              formatText(localized("DateFormatExistsAlready1"), {"Beta"}));
     EXPECT_EQ(alerts.alerts.front().buttons, (QStringList{localized("Add"), localized("Cancel")}));
     EXPECT_EQ(dateFormats->numFormats(), 2);
     EXPECT_TRUE(sheet->isVisible());
@@ -169,16 +178,19 @@ TEST_F(DateAndTimeFormatsPreferencesTest, ANameThatDiffersOnlyInCaseWarnsAndAddS
     EXPECT_EQ(dateFormats->numFormats(), 3);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(posted.named(msg::DateFormatAdded).size(), 1);
-    EXPECT_EQ(preferences.formatsForKey(key::DateFormats).at(2).value(field::Name).string(), QStringLiteral("BETA"));
+    EXPECT_EQ(preferences.formatsForKey(key::DateFormats).at(2).value(field::Name).string(),
+              QStringLiteral("BETA"));
     // The row selected is the new format's row, not its stored position.
     EXPECT_EQ(selected(), QList<int>{int(dateFormats->sortedFormatsIndexForPrefsIndex(2))});
     EXPECT_EQ(rowName(selected().front()), QStringLiteral("BETA"));
 }
 
 TEST_F(DateAndTimeFormatsPreferencesTest, EditKeepingABuiltInsShownNameStoresItsKey) {
-    const Array shipped = Bundle::mainBundle().propertyListResource(QStringLiteral("DateFormats")).array();
+    const Array shipped =
+        Bundle::mainBundle().propertyListResource(QStringLiteral("DateFormats")).array();
     ASSERT_FALSE(shipped.isEmpty());
-    RegionTableBundle bundle({{shipped.front().value(field::Name).string(), QStringLiteral("Shown Name")}});
+    RegionTableBundle bundle(
+        {{shipped.front().value(field::Name).string(), QStringLiteral("Shown Name")}});
     open();
     // A built-in format whose shown name differs from its key.
     qsizetype position = -1;
@@ -201,8 +213,12 @@ TEST_F(DateAndTimeFormatsPreferencesTest, EditKeepingABuiltInsShownNameStoresIts
     sheet->onShowYear();
     pane->onFormatOK(Pane::Date);
     EXPECT_TRUE(alerts.alerts.isEmpty());
-    EXPECT_EQ(preferences.formatsForKey(key::DateFormats).at(position).value(field::Name).string(), key);
-    EXPECT_FALSE(preferences.formatsForKey(key::DateFormats).at(position).value(field::ShowYear).boolValue());
+    EXPECT_EQ(preferences.formatsForKey(key::DateFormats).at(position).value(field::Name).string(),
+              key);
+    EXPECT_FALSE(preferences.formatsForKey(key::DateFormats)
+                     .at(position)
+                     .value(field::ShowYear)
+                     .boolValue());
     ASSERT_EQ(posted.named(msg::DateFormatEdited).size(), 1);
     EXPECT_EQ(posted.all.back().userInfo.value(msg::EditedFormatKey).integerValue(), position);
     EXPECT_EQ(posted.all.back().userInfo.value(msg::OldSortedFormatsIndexKey).integerValue(), row);
@@ -241,8 +257,9 @@ TEST_F(DateAndTimeFormatsPreferencesTest, DateSheetSwitchesRebuildTheOrderMenuAn
     EXPECT_EQ(sheet->order()->currentIndex(), 0);
     EXPECT_TRUE(sheet->leadingZeroForDay()->isHidden());
     EXPECT_FALSE(sheet->leadingZerosForDayOfYear()->isHidden());
-    EXPECT_EQ(sheet->sample()->text(), service->stringForDateCustomDateFormat(pane->samples().date,
-                                                                               *icu::TimeZone::getGMT(), sheet->record()));
+    EXPECT_EQ(sheet->sample()->text(),
+              service->stringForDateCustomDateFormat(pane->samples().date, *icu::TimeZone::getGMT(),
+                                                     sheet->record()));
 
     // Back to day and month, order YDM, then the year off.
     sheet->showDayOfYearRow(0)->setChecked(true);
@@ -286,14 +303,19 @@ TEST_F(DateAndTimeFormatsPreferencesTest, TimeSheetMidnightChoices) {
     EXPECT_EQ(sheet->noonAndMidnightLabel()->text(), localized("NoonAndMidnight"));
     EXPECT_EQ(sheet->noonAndMidnightRow(0)->text(), QStringLiteral("0:00"));
     EXPECT_EQ(sheet->noonAndMidnightRow(1)->text(), QStringLiteral("12:00"));
-    EXPECT_EQ(sheet->noonAndMidnightRow(int(sheet->record().value(field::NoonAndMidnight).integerValue()))->isChecked(), true);
+    EXPECT_EQ(
+        sheet->noonAndMidnightRow(int(sheet->record().value(field::NoonAndMidnight).integerValue()))
+            ->isChecked(),
+        true);
 
     sheet->separator()->setText(QStringLiteral("h"));
     sheet->onSeparatorChanged(sheet->separator());
     EXPECT_EQ(sheet->noonAndMidnightRow(0)->text(), QStringLiteral("0h00"));
-    EXPECT_EQ(sheet->record().value(field::FormatPattern).at(0).string().count(QLatin1String("'h'")), 1);
+    EXPECT_EQ(
+        sheet->record().value(field::FormatPattern).at(0).string().count(QLatin1String("'h'")), 1);
 
     sheet->beforeNoon()->setText(QStringLiteral("morning"));
     sheet->onDesignatorChanged(false);
-    EXPECT_TRUE(sheet->sampleBeforeNoon()->text().contains(QLatin1String("morning"))) << sheet->sampleBeforeNoon()->text().toStdString();
+    EXPECT_TRUE(sheet->sampleBeforeNoon()->text().contains(QLatin1String("morning")))
+        << sheet->sampleBeforeNoon()->text().toStdString();
 }

@@ -26,8 +26,10 @@ protected:
     void open(const QStringList& names, const Dict& changes = {}) {
         preferences._validateDateFormats();
         preferences._validateTimeFormats();
-        storeFormats(key::TimeFormats, names, preferences.formatsForKey(key::TimeFormats).first().dict());
-        storeFormats(key::DateFormats, names, preferences.formatsForKey(key::DateFormats).first().dict());
+        storeFormats(key::TimeFormats, names,
+                     preferences.formatsForKey(key::TimeFormats).first().dict());
+        storeFormats(key::DateFormats, names,
+                     preferences.formatsForKey(key::DateFormats).first().dict());
         Dict format = preferences.dictForKey(key::DefaultClockFormat);
         for (auto it = changes.cbegin(); it != changes.cend(); ++it)
             format.insert(it.key(), it.value());
@@ -36,7 +38,9 @@ protected:
         make("en_GB");
         pane = std::make_unique<DefaultClockPreferences>(shell);
     }
-    qint64 stored(QLatin1String key) const { return preferences.dictForKey(key::DefaultClockFormat).value(key).integerValue(); }
+    qint64 stored(QLatin1String key) const {
+        return preferences.dictForKey(key::DefaultClockFormat).value(key).integerValue();
+    }
     // Deletes stored positions from the time list as the formats pane does, and announces it.
     void deleteTimeFormats(const QList<qint64>& positions) {
         Array deleted, rows;
@@ -48,8 +52,9 @@ protected:
         std::sort(sorted.begin(), sorted.end(), std::greater<>());
         for (qint64 p : sorted)
             timeFormats->removeFormatAtIndex(p);
-        NotificationCenter::defaultCenter().post(msg::TimeFormatsDeleted, QString(msg::Object),
-                                                 {{msg::DeletedFormatsKey, deleted}, {msg::OldSortedFormatsIndicesKey, rows}});
+        NotificationCenter::defaultCenter().post(
+            msg::TimeFormatsDeleted, QString(msg::Object),
+            {{msg::DeletedFormatsKey, deleted}, {msg::OldSortedFormatsIndicesKey, rows}});
     }
 };
 
@@ -58,7 +63,8 @@ const QStringList kEight{"A", "B", "C", "D", "E", "F", "G", "H"};
 } // namespace
 
 TEST_F(DefaultClockPreferencesTest, DeletedFormatsMoveTheTemplatesNumberInAnyOrder) {
-    for (const QList<qint64>& order : {QList<qint64>{7, 3, 1}, QList<qint64>{1, 3, 7}, QList<qint64>{3, 7, 1}}) {
+    for (const QList<qint64>& order :
+         {QList<qint64>{7, 3, 1}, QList<qint64>{1, 3, 7}, QList<qint64>{3, 7, 1}}) {
         open(kEight, {{field::TimeFormat, 6}});
         EXPECT_EQ(pane->timeFormat()->currentText(), QStringLiteral("F"));
         deleteTimeFormats(order);
@@ -85,9 +91,11 @@ TEST_F(DefaultClockPreferencesTest, DeletingTheLastUserFormatRemovesTheSeparator
 TEST_F(DefaultClockPreferencesTest, ARenamedFormatThatMovesStaysSelected) {
     open({"A", "B", "C"}, {{field::TimeFormat, 1}});
     ASSERT_EQ(pane->timeFormat()->currentText(), QStringLiteral("A"));
-    timeFormats->replaceFormatAtIndex(0, withValue(timeFormats->formatAtPrefsIndex(0), field::Name, "Z"));
-    NotificationCenter::defaultCenter().post(msg::TimeFormatEdited, QString(msg::Object),
-                                             {{msg::EditedFormatKey, 0}, {msg::OldSortedFormatsIndexKey, 0}});
+    timeFormats->replaceFormatAtIndex(
+        0, withValue(timeFormats->formatAtPrefsIndex(0), field::Name, "Z"));
+    NotificationCenter::defaultCenter().post(
+        msg::TimeFormatEdited, QString(msg::Object),
+        {{msg::EditedFormatKey, 0}, {msg::OldSortedFormatsIndexKey, 0}});
     EXPECT_EQ(pane->timeFormat()->currentIndex(), 4);
     EXPECT_EQ(pane->timeFormat()->currentText(), QStringLiteral("Z"));
     EXPECT_EQ(pane->timeFormat()->itemText(2), QStringLiteral("B"));
@@ -120,10 +128,12 @@ TEST_F(DefaultClockPreferencesTest, DateFormatsAndStylesAndLabels) {
     Array labels = preferences.arrayForKey(key::Labels);
     labels[3] = withValue(labels[3].dict(), field::Name, "Home");
     preferences.setArray(key::Labels, labels);
-    NotificationCenter::defaultCenter().post(msg::LabelNameChanged, QString(msg::Object), {{msg::IndexKey, 3}});
+    NotificationCenter::defaultCenter().post(msg::LabelNameChanged, QString(msg::Object),
+                                             {{msg::IndexKey, 3}});
     EXPECT_EQ(pane->label()->itemText(5), QStringLiteral("Home"));
     labelImageForLabel(4)->renderWithColor(QBrush(Qt::red));
-    NotificationCenter::defaultCenter().post(msg::LabelColorChanged, QString(msg::Object), {{msg::IndexKey, 4}});
+    NotificationCenter::defaultCenter().post(msg::LabelColorChanged, QString(msg::Object),
+                                             {{msg::IndexKey, 4}});
     const QImage shown = pane->label()->itemIcon(5).pixmap(QSize(20, 12)).toImage();
     EXPECT_EQ(shown.pixelColor(10, 6).rgb(), QColor(Qt::red).rgb());
 }
@@ -134,14 +144,17 @@ TEST_F(DefaultClockPreferencesTest, CheckBoxesStoreAndTheDockBoxFollowsTheIcon) 
     PostedNotifications posted;
     EXPECT_TRUE(pane->checkBox(DefaultClockPreferences::Dock)->isHidden());
     EXPECT_FALSE(pane->checkBox(DefaultClockPreferences::MenuBar)->isHidden());
-    EXPECT_TRUE(preferences.dictForKey(key::DefaultClockFormat).value(field::VisibleInDock).boolValue());
+    EXPECT_TRUE(
+        preferences.dictForKey(key::DefaultClockFormat).value(field::VisibleInDock).boolValue());
     pane->checkBox(DefaultClockPreferences::Seconds)->setChecked(true);
     pane->onCheckBox(DefaultClockPreferences::Seconds);
-    EXPECT_TRUE(preferences.dictForKey(key::DefaultClockFormat).value(field::ShowSeconds).boolValue());
+    EXPECT_TRUE(
+        preferences.dictForKey(key::DefaultClockFormat).value(field::ShowSeconds).boolValue());
     EXPECT_TRUE(posted.all.isEmpty()); // the template announces nothing
 
     shell.dockVisible = true;
     NotificationCenter::defaultCenter().post(msg::DockIconVisibilityChanged, QString(msg::Object));
     EXPECT_FALSE(pane->checkBox(DefaultClockPreferences::Dock)->isHidden());
-    EXPECT_TRUE(preferences.dictForKey(key::DefaultClockFormat).value(field::VisibleInDock).boolValue());
+    EXPECT_TRUE(
+        preferences.dictForKey(key::DefaultClockFormat).value(field::VisibleInDock).boolValue());
 }

@@ -35,12 +35,13 @@ TEST(FormatDeletion, TitleForEverySelection) {
         EXPECT_EQ(HRLDeletionTitle(QStringLiteral("Date"), deletion),
                   (DeletionTitle{QString::fromLatin1(c.key), c.arguments}));
     }
-    EXPECT_EQ(HRLDeletionTitle(QStringLiteral("Time"), {2, 0, false, false, n, d, o}).key, QStringLiteral("WantToDeleteTimeFormats"));
+    EXPECT_EQ(HRLDeletionTitle(QStringLiteral("Time"), {2, 0, false, false, n, d, o}).key,
+              QStringLiteral("WantToDeleteTimeFormats"));
 }
 
 TEST(FormatDeletion, RowSelectedAfterwards) {
-    EXPECT_EQ(HRLRowAfterDeletion({5, 2}, 8), 4);    // the old row 6
-    EXPECT_EQ(HRLRowAfterDeletion({7}, 8), 6);       // the last row went: the new last
+    EXPECT_EQ(HRLRowAfterDeletion({5, 2}, 8), 4); // the old row 6
+    EXPECT_EQ(HRLRowAfterDeletion({7}, 8), 6);    // the last row went: the new last
     EXPECT_EQ(HRLRowAfterDeletion({3, 7}, 8), 5);
     EXPECT_EQ(HRLRowAfterDeletion({0}, 3), 0);
     EXPECT_EQ(HRLRowAfterDeletion({0, 1, 2}, 3), -1); // nothing remains

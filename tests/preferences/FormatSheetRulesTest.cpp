@@ -48,7 +48,8 @@ TEST(FormatSheetRules, OrderMenuForEveryPartsAndOrder) {
             SCOPED_TRACE(testing::Message() << "parts " << parts << " order " << order);
             QStringList shown;
             bool hasOrder = false;
-            for (const OrderMenuItem& item : HRLOrderMenuItems(word, slash, order, dayOfYear, year)) {
+            for (const OrderMenuItem& item :
+                 HRLOrderMenuItems(word, slash, order, dayOfYear, year)) {
                 shown << item.title + QString::number(item.tag);
                 hasOrder = hasOrder || item.tag == order;
             }
@@ -67,7 +68,8 @@ TEST(FormatSheetRules, SeparatorIsCutToItsFirstCharacter) {
     EXPECT_FALSE(cut);
     EXPECT_EQ(HRLFirstCharacter(QString(), &cut), QString());
     // A character outside the BMP, and one with a combining mark, stay whole.
-    EXPECT_EQ(HRLFirstCharacter(QString::fromUtf8("\U0001F600-"), &cut), QString::fromUtf8("\U0001F600"));
+    EXPECT_EQ(HRLFirstCharacter(QString::fromUtf8("\U0001F600-"), &cut),
+              QString::fromUtf8("\U0001F600"));
     EXPECT_TRUE(cut);
     EXPECT_EQ(HRLFirstCharacter(QString::fromUtf8("e\u0301x")), QString::fromUtf8("e\u0301"));
 }
@@ -79,18 +81,22 @@ TEST(FormatSheetRules, MidnightChoicesAsICUFormatsThem) {
         const char* first;
         const char* second;
     };
-    for (const Case& c : {Case{false, true, ":", "00:00", "24:00"}, Case{false, false, ":", "0:00", "24:00"},
-                          Case{true, true, ":", "00:00", "12:00"}, Case{true, false, ":", "0:00", "12:00"},
-                          Case{false, true, "h", "00h00", "24h00"}, Case{false, true, "'", "00'00", "24'00"},
-                          Case{false, true, ".", "00.00", "24.00"}}) {
+    for (const Case& c :
+         {Case{false, true, ":", "00:00", "24:00"}, Case{false, false, ":", "0:00", "24:00"},
+          Case{true, true, ":", "00:00", "12:00"}, Case{true, false, ":", "0:00", "12:00"},
+          Case{false, true, "h", "00h00", "24h00"}, Case{false, true, "'", "00'00", "24'00"},
+          Case{false, true, ".", "00.00", "24.00"}}) {
         SCOPED_TRACE(c.separator);
-        const auto [zero, full] = HRLMidnightPatterns(c.twelve, c.zero, QString::fromLatin1(c.separator));
+        const auto [zero, full] =
+            HRLMidnightPatterns(c.twelve, c.zero, QString::fromLatin1(c.separator));
         EXPECT_EQ(atMidnight(zero), QString::fromLatin1(c.first));
         EXPECT_EQ(atMidnight(full), QString::fromLatin1(c.second));
     }
     EXPECT_EQ(HRLMidnightPatterns(false, true, QStringLiteral(":")).first, QStringLiteral("HH:mm"));
-    EXPECT_EQ(HRLMidnightPatterns(false, true, QStringLiteral("h")).first, QStringLiteral("HH'h'mm"));
-    EXPECT_EQ(HRLMidnightPatterns(false, true, QStringLiteral("'")).first, QStringLiteral("HH''mm"));
+    EXPECT_EQ(HRLMidnightPatterns(false, true, QStringLiteral("h")).first,
+              QStringLiteral("HH'h'mm"));
+    EXPECT_EQ(HRLMidnightPatterns(false, true, QStringLiteral("'")).first,
+              QStringLiteral("HH''mm"));
 }
 
 TEST(FormatSheetRules, NewTimeFormatFollowsTheDefaultHourFormat) {
@@ -99,14 +105,16 @@ TEST(FormatSheetRules, NewTimeFormatFollowsTheDefaultHourFormat) {
         int cycle, noonAndMidnight, midnight;
         bool leadingZero;
     };
-    for (const Case& c : {Case{"HH", 0, 1, 0, true}, Case{"K", 1, 0, 0, false}, Case{"hh", 1, 1, 0, true},
-                          Case{"k", 0, 1, 1, false}, Case{"", 0, 1, 1, false}}) {
+    for (const Case& c :
+         {Case{"HH", 0, 1, 0, true}, Case{"K", 1, 0, 0, false}, Case{"hh", 1, 1, 0, true},
+          Case{"k", 0, 1, 1, false}, Case{"", 0, 1, 1, false}}) {
         SCOPED_TRACE(c.hour);
         const Dict record = HRLNewTimeFormatRecord(
             [&c](const QString& key) {
                 if (key == QLatin1String("DefaultHourFormat"))
                     return QString::fromLatin1(c.hour);
-                return key == QLatin1String("DefaultTimeSeparator") ? QStringLiteral(":") : QStringLiteral("x");
+                return key == QLatin1String("DefaultTimeSeparator") ? QStringLiteral(":")
+                                                                    : QStringLiteral("x");
             },
             7);
         EXPECT_EQ(record.value(field::Cycle).integerValue(), c.cycle);
@@ -119,12 +127,14 @@ TEST(FormatSheetRules, NewTimeFormatFollowsTheDefaultHourFormat) {
 }
 
 TEST(FormatSheetRules, NewDateFormatFollowsTheDefaults) {
-    const QMap<QString, QString> defaults{{QStringLiteral("DefaultDateOrder"), QStringLiteral("YDM")},
-                                          {QStringLiteral("DefaultDateSeparator"), QStringLiteral("-")},
-                                          {QStringLiteral("DefaultDayFormat"), QStringLiteral("dd")},
-                                          {QStringLiteral("DefaultMonthFormat"), QStringLiteral("M")},
-                                          {QStringLiteral("DefaultYearFormat"), QStringLiteral("yy")}};
-    const Dict record = HRLNewDateFormatRecord([&](const QString& key) { return defaults.value(key); }, 3);
+    const QMap<QString, QString> defaults{
+        {QStringLiteral("DefaultDateOrder"), QStringLiteral("YDM")},
+        {QStringLiteral("DefaultDateSeparator"), QStringLiteral("-")},
+        {QStringLiteral("DefaultDayFormat"), QStringLiteral("dd")},
+        {QStringLiteral("DefaultMonthFormat"), QStringLiteral("M")},
+        {QStringLiteral("DefaultYearFormat"), QStringLiteral("yy")}};
+    const Dict record =
+        HRLNewDateFormatRecord([&](const QString& key) { return defaults.value(key); }, 3);
     EXPECT_EQ(record.value(field::Order).integerValue(), 5);
     EXPECT_EQ(record.value(field::Separator).string(), QStringLiteral("-"));
     EXPECT_TRUE(record.value(field::LeadingZeroForDay).boolValue());
@@ -134,5 +144,8 @@ TEST(FormatSheetRules, NewDateFormatFollowsTheDefaults) {
     EXPECT_FALSE(record.value(field::ShowCentury).boolValue());
     EXPECT_EQ(record.value(field::FormatPattern).string(), QStringLiteral("yy-dd-M"));
     // An order that names none of the six reads as month, day, year.
-    EXPECT_EQ(HRLNewDateFormatRecord([](const QString&) { return QStringLiteral("?"); }, 0).value(field::Order).integerValue(), 0);
+    EXPECT_EQ(HRLNewDateFormatRecord([](const QString&) { return QStringLiteral("?"); }, 0)
+                  .value(field::Order)
+                  .integerValue(),
+              0);
 }

@@ -18,7 +18,9 @@ namespace {
 class LabelsPreferencesTest : public PaneFixture {
 protected:
     RGBA stored(int position) const {
-        return decodeColor(preferences.arrayForKey(key::Labels).at(position).value(field::Color).data()).value();
+        return decodeColor(
+                   preferences.arrayForKey(key::Labels).at(position).value(field::Color).data())
+            .value();
     }
 };
 
@@ -42,7 +44,8 @@ TEST_F(LabelsPreferencesTest, ColoursAndNamesAreStoredAndAnnounced) {
     EXPECT_EQ(stored(2), (RGBA{1, 0, 0, 1}));
     // The shared image of label 3 shows the new colour in its middle.
     const QImage& image = labelImageForLabel(3)->image();
-    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2).rgb(), QColor(255, 0, 0).rgb());
+    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2).rgb(),
+              QColor(255, 0, 0).rgb());
 
     posted.all.clear();
     pane.nameField(2)->setText(QStringLiteral("Work"));

@@ -4,13 +4,13 @@
 // service in a chosen locale and zone.
 #include "../model/DateTimeServiceFixture.h"
 
+#include "RecordingAlerts.h"
+#include "TestEnvironment.h"
 #include "faces/LabelImage.h"
 #include "model/DateAndTimeFormats.h"
 #include "model/DefaultsKeys.h"
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
-#include "RecordingAlerts.h"
-#include "TestEnvironment.h"
 
 #include <QList>
 #include <gtest/gtest.h>
@@ -23,8 +23,8 @@ namespace hrl::test {
 class PostedNotifications {
 public:
     PostedNotifications() {
-        NotificationCenter::defaultCenter().addObserver(this, QString(), std::nullopt,
-                                                        [this](const Notification& n) { all << n; });
+        NotificationCenter::defaultCenter().addObserver(
+            this, QString(), std::nullopt, [this](const Notification& n) { all << n; });
     }
     ~PostedNotifications() { NotificationCenter::defaultCenter().removeObserver(this); }
     QList<Notification> named(const QString& name) const {
@@ -58,10 +58,10 @@ protected:
         // As at start-up: missing lists become the shipped ones.
         preferences._validateDateFormats();
         preferences._validateTimeFormats();
-        dateFormats = std::make_unique<DateAndTimeFormats>(
-            DateAndTimeFormats::initWithDateFormats(preferences.formatsForKey(key::DateFormats), preferences));
-        timeFormats = std::make_unique<DateAndTimeFormats>(
-            DateAndTimeFormats::initWithTimeFormats(preferences.formatsForKey(key::TimeFormats), preferences));
+        dateFormats = std::make_unique<DateAndTimeFormats>(DateAndTimeFormats::initWithDateFormats(
+            preferences.formatsForKey(key::DateFormats), preferences));
+        timeFormats = std::make_unique<DateAndTimeFormats>(DateAndTimeFormats::initWithTimeFormats(
+            preferences.formatsForKey(key::TimeFormats), preferences));
         gDateFormats = dateFormats.get();
         gTimeFormats = timeFormats.get();
     }
@@ -69,10 +69,13 @@ protected:
     void storeFormats(QLatin1String key, const QStringList& names, const Dict& like) {
         Array list;
         for (qsizetype i = 0; i < names.size(); ++i)
-            list << Value(withValue(withValue(like, field::Name, names[i]), field::Index, qint64(i)));
+            list << Value(
+                withValue(withValue(like, field::Name, names[i]), field::Index, qint64(i)));
         preferences.setArray(key, list);
     }
-    static QString localized(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+    static QString localized(const char* key) {
+        return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+    }
 };
 
 } // namespace hrl::test

@@ -36,8 +36,9 @@ TEST_F(WeatherPreferencesTest, SampleIsShownThreeHoursOnTheOtherSideOfUTC) {
         const char* time;
         const char* offset;
     };
-    for (const Case& c : {Case{"America/New_York", "15:00", "+03:00"}, Case{"UTC", "09:00", "-03:00"},
-                          Case{"Asia/Kolkata", "09:00", "-03:00"}}) {
+    for (const Case& c :
+         {Case{"America/New_York", "15:00", "+03:00"}, Case{"UTC", "09:00", "-03:00"},
+          Case{"Asia/Kolkata", "09:00", "-03:00"}}) {
         SCOPED_TRACE(c.zone);
         const QString sample = pane(c.zone)->sample()->text();
         EXPECT_TRUE(sample.contains(QLatin1String(c.time))) << sample.toStdString();
