@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,9 @@
 namespace hrl {
 
 namespace {
+
+// The name column's width as the pane opens; the sample column takes the rest.
+constexpr int kNameColumnWidth = 260;
 
 QString localized(const QString& key) {
     return Bundle::mainBundle().localizedString(key);
@@ -142,6 +146,7 @@ QWidget* DateAndTimeFormatsPreferences::makePart(Kind kind, QWidget* parent) {
     part.table->verticalHeader()->hide();
     part.table->verticalHeader()->setDefaultSectionSize(part.table->fontMetrics().height() + 4);
     part.table->horizontalHeader()->setStretchLastSection(true);
+    part.table->horizontalHeader()->resizeSection(0, kNameColumnWidth);
     part.table->setDelegate(this);
     part.table->setFocusDrawer(part.focus);
     focusLayout->addWidget(part.table);
@@ -254,20 +259,20 @@ void DateAndTimeFormatsPreferences::fitColumns(Kind kind) {
                            {VLDateTimePreferences::formatDate(formatter, m_samples.date)}));
         }
     }
+    // Each column is at least as wide as its title (with the header's margins) plus 6; the
+    // sample column, last, stretches, so what it lacks is taken from the name column.
     QHeaderView* header = part.table->horizontalHeader();
     const QFontMetricsF metrics(header->font());
-    const int nameMinimum =
-        int(std::ceil(metrics.horizontalAdvance(
-            part.model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString()))) +
-        6 + 16;
-    const int sampleMinimum =
-        int(std::ceil(metrics.horizontalAdvance(
-            part.model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString()))) +
-        6 + 16;
-    header->setMinimumSectionSize(std::min(nameMinimum, sampleMinimum));
-    const int total = std::max(part.table->viewport()->width(), 520);
-    // The name column gives the sample column what it needs, so the total stays.
-    header->resizeSection(0, std::max(nameMinimum, total - sampleMinimum - 120));
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    auto minimum = [&](int section) {
+        const QString title =
+            part.model->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+        return int(std::ceil(metrics.horizontalAdvance(title))) + 6 + margins;
+    };
+    header->setMinimumSectionSize(std::min(minimum(0), minimum(1)));
+    const int lacking = minimum(1) - header->sectionSize(1);
+    if (lacking > 0)
+        header->resizeSection(0, std::max(minimum(0), header->sectionSize(0) - lacking));
 }
 
 void DateAndTimeFormatsPreferences::openSheet(Kind kind, const Dict& record,
