@@ -319,3 +319,16 @@ TEST_F(DateAndTimeFormatsPreferencesTest, TimeSheetMidnightChoices) {
     EXPECT_TRUE(sheet->sampleBeforeNoon()->text().contains(QLatin1String("morning")))
         << sheet->sampleBeforeNoon()->text().toStdString();
 }
+
+TEST_F(DateAndTimeFormatsPreferencesTest, DeleteKeyAndTypeSelect) {
+    open({"Alpha", "beta", "Gamma"});
+    auto& table = *pane->table(Pane::Date);
+    EXPECT_FALSE(pane->deleteRowInTable(table)); // nothing selected
+    EXPECT_TRUE(alerts.sheets.isEmpty());
+    EXPECT_TRUE(pane->selectString(QStringLiteral("B"), table));
+    EXPECT_EQ(selected(), QList<int>{1});
+    EXPECT_TRUE(pane->selectString(QStringLiteral("zz"), table)); // past every name: the last
+    EXPECT_EQ(selected(), QList<int>{2});
+    EXPECT_TRUE(pane->deleteRowInTable(table));
+    EXPECT_EQ(alerts.sheets.size(), 1);
+}
