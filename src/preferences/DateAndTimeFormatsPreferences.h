@@ -6,7 +6,6 @@
 
 #include <QAction>
 
-class QMenu;
 
 namespace hrl {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/DefaultsKeys.h"
 #include "preferences/FormatSheet.h"
 
 class QButtonGroup;
@@ -40,7 +41,7 @@ protected:
     void separatorChanged() override;
 
 private:
-    bool twelveHour() const { return m_record.value(QStringLiteral("Cycle")).integerValue() == 1; }
+    bool twelveHour() const { return m_record.value(field::Cycle).integerValue() == 1; }
     QString midnightKey() const;
     void showCycle();
     void syncNoonAndMidnight();
