@@ -79,6 +79,10 @@ int HRLCompareFormatsByName(const Dict& a, const Dict& b);
 // The pattern a date format's settings describe: a Unicode date pattern, or the same in
 // percent codes. An "Order" outside 0..5 gives an empty pattern.
 QString HRLDateFormatPattern(const Dict& settings, bool unicode);
+// A separator as pattern text. In a Unicode pattern every ASCII letter is a field letter and
+// an apostrophe opens a quote, so a separator holding either is quoted as a whole (a lone
+// apostrophe is written doubled); a percent sign is doubled in percent codes.
+QString patternSeparator(const QString& separator, bool unicode);
 // The two patterns of a time format's settings: [hours and minutes, with seconds].
 QStringList HRLTimeFormatPatterns(const Dict& settings, bool unicode);
 

@@ -15,9 +15,10 @@ bool isAsciiLetter(QChar c) {
            (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
-// The separator as pattern text. In a Unicode pattern every ASCII letter is a field letter
-// and an apostrophe opens a quote, so a separator holding either is quoted as a whole (a
-// lone apostrophe is written doubled); a percent sign is doubled in percent codes.
+bool flag(const Dict& settings, QLatin1String key) { return settings.value(key).boolValue(); }
+
+} // namespace
+
 QString patternSeparator(const QString& separator, bool unicode) {
     QString s = separator;
     if (!unicode)
@@ -32,10 +33,6 @@ QString patternSeparator(const QString& separator, bool unicode) {
     s.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + s + QLatin1Char('\'');
 }
-
-bool flag(const Dict& settings, QLatin1String key) { return settings.value(key).boolValue(); }
-
-} // namespace
 
 QString HRLDateFormatPattern(const Dict& settings, bool unicode) {
     const bool dayZero = flag(settings, field::LeadingZeroForDay);

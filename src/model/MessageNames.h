@@ -37,12 +37,16 @@ inline constexpr QLatin1String CitiesImported{"Horalith Message Cities Imported"
 inline constexpr QLatin1String TimeZoneEdited{"Horalith Message Time Zone Edited"};
 inline constexpr QLatin1String TimeZonesDeleted{"Horalith Message Time Zones Deleted"};
 // Posted by the Preferences panes after they saved the formats or labels.
+inline constexpr QLatin1String DateFormatAdded{"Horalith Message Date Format Added"};
 inline constexpr QLatin1String DateFormatEdited{"Horalith Message Date Format Edited"};
 inline constexpr QLatin1String DateFormatsDeleted{"Horalith Message Date Formats Deleted"};
+inline constexpr QLatin1String TimeFormatAdded{"Horalith Message Time Format Added"};
 inline constexpr QLatin1String TimeFormatEdited{"Horalith Message Time Format Edited"};
 inline constexpr QLatin1String TimeFormatsDeleted{"Horalith Message Time Formats Deleted"};
 inline constexpr QLatin1String LabelColorChanged{"Horalith Message Label Color Changed"};
+inline constexpr QLatin1String LabelNameChanged{"Horalith Message Label Name Changed"};
 inline constexpr QLatin1String LabelStyleChanged{"Horalith Message Label Style Changed"};
+// Posted by the application shell after it showed or hid the taskbar (Dock) icon.
 // Posted by the Weather pane after it stored the recent-only rule, the report date styles or
 // the units.
 inline constexpr QLatin1String ShowRecentChanged{"Horalith Message Show Recent Changed"};
@@ -102,5 +106,8 @@ inline constexpr QLatin1String EditedLocationKey{"Edited Location"};
 inline constexpr QLatin1String DeletedLocationsKey{"Deleted Locations"};
 inline constexpr QLatin1String EditedFormatKey{"Edited Format"};
 inline constexpr QLatin1String DeletedFormatsKey{"Deleted Formats"};
+// Format edits and deletions: the rows (name order) the formats had before the change.
+inline constexpr QLatin1String OldSortedFormatsIndexKey{"Old Sorted Formats Index"};
+inline constexpr QLatin1String OldSortedFormatsIndicesKey{"Old Sorted Formats Indices"};
 
 } // namespace hrl::msg

@@ -1,12 +1,16 @@
 #include "PreferencesController.h"
 
 #include "AdvancedPreferences.h"
+#include "DateAndTimeFormatsPreferences.h"
+#include "DefaultClockPreferences.h"
 #include "DockPreferences.h"
+#include "LabelsPreferences.h"
 #include "MenuBarClockPreferences.h"
 #include "MenusPreferences.h"
 #include "PalettePreferences.h"
 #include "PreferencesShell.h"
 #include "SoftwareUpdatePreferences.h"
+#include "WeatherPreferences.h"
 
 #include "controls/BigIconView.h"
 #include "controls/MultiPaneWindow.h"
@@ -67,8 +71,10 @@ PreferencesController::Panes PreferencesController::defaultPanes(PreferencesShel
     panes[1] = std::make_unique<DockPreferences>(shell);
     panes[2] = std::make_unique<MenuBarClockPreferences>(shell);
     panes[3] = std::make_unique<MenusPreferences>(shell);
-    for (int i : {4, 5, 6, 7})
-        panes[i] = emptyPane();
+    panes[4] = std::make_unique<DateAndTimeFormatsPreferences>();
+    panes[5] = std::make_unique<LabelsPreferences>();
+    panes[6] = std::make_unique<DefaultClockPreferences>(shell);
+    panes[7] = std::make_unique<WeatherPreferences>();
     if (SoftwareUpdateSettings* updater = shell.softwareUpdateSettings())
         panes[8] = std::make_unique<SoftwareUpdatePreferences>(*updater);
     else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColorWellPane.h"
 #include "PreferencesWindow.h"
 
 #include "controls/MultipleViewController.h"
@@ -11,14 +12,6 @@ namespace hrl {
 
 class PalettePreferences;
 class PreferencesShell;
-
-// What the window asks of the Labels pane: a colour well left active there stops taking
-// colours from the shared colour panel.
-class ColorWellPane {
-public:
-    virtual ~ColorWellPane() = default;
-    virtual void deactivateWell() = 0;
-};
 
 // The Preferences window: ten panes switched from its toolbar. The "Dock" item is left out
 // of the toolbar while the Dock icon is hidden; the pane itself stays reachable.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PreferencePaneServices.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,12 +10,12 @@ namespace hrl {
 class SoftwareUpdateSettings;
 
 // What the Preferences window and its panes ask of the application shell.
-class PreferencesShell {
+class PreferencesShell : public PreferencePaneServices {
 public:
     virtual ~PreferencesShell() = default;
 
-    // The Dock icon (on this desktop: the program's taskbar entries).
-    virtual bool applicationIconInDockIsVisible() const = 0;
+    // applicationIconInDockIsVisible(): the Dock icon (on this desktop: the program's
+    // taskbar entries).
     // After the icon was shown or hidden: toolbars, rotations, the status item and the edited
     // menu record follow, and the change is announced.
     virtual void setApplicationIconInDockIsVisible(bool visible) = 0;
