@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -100,10 +101,20 @@ BENCHMARK(BM_ICUTzdataZoneGetOffset);
 // Prints the results as usual, then how the engine compares with the two ICU answers.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // With repetitions the median stands for a benchmark; without, its single run. The name
+    // is the benchmark's own, without the aggregate's suffix, in both reporting modes.
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                m_perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_perIteration[name] = run.GetAdjustedRealTime();
+                m_fromMedian.insert(name);
+            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !m_fromMedian.count(name)) {
+                m_perIteration[name] = run.GetAdjustedRealTime();
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
@@ -123,6 +134,7 @@ public:
 
 private:
     std::map<std::string, double> m_perIteration;
+    std::set<std::string> m_fromMedian;
 };
 
 } // namespace

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "locations/CitiesImporter.h"
 #include "platform/Color.h"
 #include "platform/Value.h"
+#include "weather/WeatherWindow.h"
 
 #include <QList>
 #include <QString>
@@ -109,14 +111,6 @@ public:
     virtual void cleanupUpdater() = 0;
 };
 
-class WeatherWindow {
-public:
-    virtual ~WeatherWindow() = default;
-    virtual void orderFront(bool center) = 0;
-    virtual bool downloading() const = 0;
-    virtual void saveWeatherReportsPrefs() = 0;
-};
-
 class PreferencesWindow {
 public:
     virtual ~PreferencesWindow() = default;
@@ -147,6 +141,7 @@ struct AppCollaborators {
     std::function<std::unique_ptr<DockClocks>()> makeDockClocks;
     std::function<std::unique_ptr<WeatherWindow>()> makeWeatherWindow;
     std::function<std::unique_ptr<PreferencesWindow>()> makePreferencesWindow;
+    std::function<std::unique_ptr<CitiesImporter>()> makeCitiesImporter;
     std::function<std::unique_ptr<LoginItems>(const QString& bundlePath, const QString& bundleIdentifier)>
         makeLoginItems;
     // Whether the system's settings application runs (which blocks the login items on

@@ -1,5 +1,6 @@
 #include "AppController.h"
 
+#include "AboutController.h"
 #include "ApplicationServices.h"
 
 #include "controls/MultiPaneWindow.h"
@@ -10,11 +11,13 @@
 #include "platform/Alerts.h"
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Opener.h"
 #include "platform/TextFormat.h"
 #include "platform/TimeSource.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QUrl>
 #include <QWidget>
 
 namespace hrl {
@@ -323,6 +326,37 @@ void AppController::showWeatherReports() {
         m_weatherController->orderFront(made);
 }
 
+void AppController::showAbout() {
+    if (!m_aboutController)
+        m_aboutController = std::make_unique<AboutController>();
+    m_aboutController->orderFront();
+}
+
+void AppController::visitVelloraSite() { openURLString(L("VelloraURL")); }
+
+void AppController::getEmailSupport() {
+    const QString version =
+        Bundle::mainBundle().objectForInfoDictionaryKey(QStringLiteral("CFBundleVersion")).string();
+    // Characters a URL cannot hold (spaces, letters beyond ASCII) are escaped; the link's
+    // own punctuation stays.
+    const QByteArray escaped =
+        QUrl::toPercentEncoding(formatText(L("Support"), {version}), QByteArrayLiteral(":/?#[]@!$&'()*+,;=%~"));
+    openURLString(QString::fromLatin1(escaped));
+}
+
+void AppController::showWeatherForCities(const QList<qint64>& cityPositions) {
+    showWeatherReports();
+    if (m_weatherController)
+        m_weatherController->downloadWeatherReportForCities(cityPositions);
+}
+
+void AppController::importCities() {
+    if (!m_importationController && m_with.makeCitiesImporter)
+        m_importationController = m_with.makeCitiesImporter();
+    if (m_importationController)
+        m_importationController->importCities();
+}
+
 void AppController::bringAllWindowsToFront() {
     int counted = 0;
     QWidget* miniaturized = nullptr;
@@ -460,6 +494,7 @@ void AppController::applicationWillTerminate() {
         m_with.updater->cleanupUpdater();
     m_paneController.reset();
     m_prefsController.reset();
+    m_aboutController.reset();
     m_weatherController.reset();
     m_dockMenuController.reset();
     m_menuBarMenuController.reset();

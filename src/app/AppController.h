@@ -12,6 +12,7 @@
 namespace hrl {
 
 struct Alert;
+class AboutController;
 class ApplicationServices;
 class Timer;
 
@@ -53,9 +54,21 @@ public:
 
     // Makes the weather window on first use (centred then) and brings it to front.
     void showWeatherReports();
+    // Shows the weather window, then downloads the reports of those cities (positions in
+    // "Cities").
+    void showWeatherForCities(const QList<qint64>& cityPositions);
+    // The import command: makes the cities import on first use and keeps it.
+    void importCities();
 
     void bringAllWindowsToFront();
     void prepareToSaveToDefaults();
+
+    // Makes the About window on first use and brings it to front.
+    void showAbout();
+    AboutController* aboutController() const { return m_aboutController.get(); }
+    // The maker's web site ("VelloraURL"), and a support mail ("Support" with the version).
+    void visitVelloraSite();
+    void getEmailSupport();
 
     // The Dock click: a second start of the program hands it over here. Always true.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
@@ -108,7 +121,9 @@ private:
     std::unique_ptr<DockClocks> m_dockMenuController;
     std::unique_ptr<WeatherWindow> m_weatherController;
     std::unique_ptr<PreferencesWindow> m_prefsController;
+    std::unique_ptr<CitiesImporter> m_importationController;
     std::unique_ptr<LoginItems> m_loginItems;
+    std::unique_ptr<AboutController> m_aboutController;
     QPointer<QAction> m_copyMenuItem;
 };
 

@@ -1,10 +1,13 @@
 #include "HRLApplication.h"
 
 #include "AppController.h"
+#include "HotKeyTable.h"
 
 #include "controls/MultiPaneWindow.h"
 #include "platform/Bundle.h"
+#include "platform/Opener.h"
 
+#include <QAction>
 #include <QIcon>
 #include <QSessionManager>
 #include <QWidget>
@@ -22,6 +25,43 @@ HRLApplication::HRLApplication(int& argc, char** argv) : QApplication(argc, argv
     const QString icon = Bundle::mainBundle().pathForResource(QStringLiteral("Horalith"), QStringLiteral("png"));
     if (!icon.isEmpty())
         setWindowIcon(QIcon(icon));
+}
+
+HRLApplication::~HRLApplication() = default;
+
+HRLHotKeyTable& HRLApplication::hotKeys() {
+    if (!m_hotKeys)
+        m_hotKeys = std::make_unique<HRLHotKeyTable>();
+    return *m_hotKeys;
+}
+
+namespace {
+bool refusedKeyEquivalent(const QAction* sender) {
+    return gAppController && gAppController->ignoreKeyEquivalent(sender);
+}
+} // namespace
+
+void HRLApplication::hide(const QAction* sender) {
+    if (refusedKeyEquivalent(sender))
+        return;
+    for (QWidget* w : topLevelWidgets())
+        if (w->isVisible() && !w->isMinimized() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+            w->showMinimized();
+}
+
+void HRLApplication::terminate(const QAction* sender) {
+    if (refusedKeyEquivalent(sender))
+        return;
+    if (gAppController)
+        gAppController->terminate();
+    else
+        QCoreApplication::quit();
+}
+
+void HRLApplication::showHelp(const QAction* sender) {
+    if (refusedKeyEquivalent(sender))
+        return;
+    openURLString(Bundle::mainBundle().localizedString(QStringLiteral("VelloraURL")));
 }
 
 int HRLApplication::run(AppController& delegate) {

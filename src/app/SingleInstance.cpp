@@ -6,8 +6,11 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace hrl {
@@ -17,6 +20,9 @@ namespace {
 constexpr QByteArrayView kReopen = "reopen\n";
 constexpr int kConnectTimeoutMs = 1000;
 constexpr int kMaxMessage = 64;
+// A later start sends its request at once; a peer silent for longer only holds a descriptor.
+constexpr int kPeerTimeoutMs = 3000;
+constexpr int kMaxPeers = 16;
 
 // Only our own user may hand us requests, whatever the socket's permissions say.
 bool peerIsOurUser(const QLocalSocket* socket) {
@@ -28,7 +34,13 @@ bool peerIsOurUser(const QLocalSocket* socket) {
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString& socketPath, QObject* parent) : QObject(parent), m_path(socketPath) {}
+SingleInstance::SingleInstance(const QString& socketPath, QObject* parent)
+    : QObject(parent), m_path(socketPath), m_peerTimeoutMs(kPeerTimeoutMs), m_maxPeers(kMaxPeers) {}
+
+void SingleInstance::setPeerLimits(int timeoutMs, int maxPeers) {
+    m_peerTimeoutMs = timeoutMs;
+    m_maxPeers = maxPeers;
+}
 
 SingleInstance::~SingleInstance() {
     if (m_server)
@@ -40,10 +52,37 @@ QString SingleInstance::defaultSocketPath() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
         return runtime + u'/' + name;
+    // A folder in /tmp may have been made by someone else, who would then receive our
+    // requests or answer them.
     const QString dir = QDir::tempPath() + QStringLiteral("/horalith-%1").arg(::getuid());
-    QDir().mkpath(dir);
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QString whyNot;
+    if (!usePrivateDirectory(dir, &whyNot)) {
+        qCWarning(lcApp).noquote() << "running without the single-instance socket:" << whyNot;
+        return {};
+    }
     return dir + u'/' + name;
+}
+
+bool SingleInstance::usePrivateDirectory(const QString& dir, QString* whyNot) {
+    const QByteArray path = QFile::encodeName(dir);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) {
+        // Made here: the mode is ours to set, whatever the umask took away.
+        if (errno != ENOENT || ::mkdir(path.constData(), 0700) != 0 || ::chmod(path.constData(), 0700) != 0 ||
+            ::lstat(path.constData(), &st) != 0) {
+            *whyNot = QStringLiteral("cannot make %1: %2").arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+    }
+    if (!S_ISDIR(st.st_mode))
+        *whyNot = QStringLiteral("%1 is not a directory").arg(dir);
+    else if (st.st_uid != ::getuid())
+        *whyNot = QStringLiteral("%1 belongs to user %2").arg(dir).arg(st.st_uid);
+    else if ((st.st_mode & 07777) != 0700)
+        *whyNot = QStringLiteral("%1 has mode %2, not 0700").arg(dir).arg(st.st_mode & 07777, 4, 8, QChar(u'0'));
+    else
+        return true;
+    return false;
 }
 
 bool SingleInstance::handOverToRunningInstance() {
@@ -60,6 +99,8 @@ bool SingleInstance::handOverToRunningInstance() {
 }
 
 SingleInstance::Start SingleInstance::start(std::function<void()> onReopen) {
+    if (m_path.isEmpty())
+        return Start::Alone;
     if (handOverToRunningInstance())
         return Start::HandedOver;
     m_onReopen = std::move(onReopen);
@@ -82,13 +123,19 @@ SingleInstance::Start SingleInstance::start(std::function<void()> onReopen) {
 
 void SingleInstance::accept() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        if (!peerIsOurUser(socket)) {
+        if (!peerIsOurUser(socket) || m_peers >= m_maxPeers) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
+        ++m_peers;
+        connect(socket, &QObject::destroyed, this, [this] { --m_peers; });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(m_peerTimeoutMs, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
         if (socket->bytesAvailable() > 0)
             read(socket);
     }

@@ -18,13 +18,21 @@ public:
     explicit SingleInstance(const QString& socketPath, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // $XDG_RUNTIME_DIR/<bundle identifier>.instance, else a private folder in /tmp.
+    // $XDG_RUNTIME_DIR/<bundle identifier>.instance, else the same in /tmp/horalith-<uid>;
+    // empty (and the reason logged) when that folder is not one only we can enter.
     static QString defaultSocketPath();
+    // Makes `dir` with mode 0700 when it is missing; false with the reason when it is not a
+    // real directory (a symbolic link is not) owned by us with mode 0700.
+    static bool usePrivateDirectory(const QString& dir, QString* whyNot);
+
+    // A peer that has not sent its request within `timeoutMs` is dropped, and so is any peer
+    // beyond `maxPeers` at once.
+    void setPeerLimits(int timeoutMs, int maxPeers);
 
     enum class Start {
         First,      // this is the running program now; `onReopen` is called for later starts
         HandedOver, // a running program took the request: this one should end
-        Alone,      // the socket cannot be made: runs without it
+        Alone,      // no safe place or the socket cannot be made: runs without it
     };
     Start start(std::function<void()> onReopen);
 
@@ -36,6 +44,9 @@ private:
     QString m_path;
     QLocalServer* m_server = nullptr;
     std::function<void()> m_onReopen;
+    int m_peerTimeoutMs;
+    int m_maxPeers;
+    int m_peers = 0;
 };
 
 } // namespace hrl

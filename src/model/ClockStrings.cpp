@@ -84,11 +84,14 @@ VLDateTimePreferences& ClocksList::dateTime() const {
     return m_dateTime ? *m_dateTime : VLDateTimePreferences::prefs();
 }
 
-QString ClocksList::_timeForClock(const Fields& f, Date date) const {
-    const icu::SimpleTimeZone z = HRLFixedOffsetZone(f.offset);
-    if (f.useBeats)
-        return dateTime().beatsForDate(date, z);
-    return dateTime().stringForDateTimeFormat(date, z, f.timeFormat, f.showSeconds);
+ClockFormatters& ClocksList::formattersFor(ClockFormatters& kept, const Fields& f) const {
+    kept.use({dateTime().formatsGeneration(), m_textsGeneration, f.offset, f.timeFormat, f.dateFormat, f.dateStyle,
+              f.weekdayStyle, f.showSeconds, f.useBeats});
+    return kept;
+}
+
+QString ClocksList::_timeForClock(const Fields& f, Date date, ClockFormatters& formatters) const {
+    return formattersFor(formatters, f).time(dateTime(), date);
 }
 
 QString ClocksList::_nameForClock(const Dict& clock, bool preferTimeZone, qsizetype abbreviateToChars) const {
@@ -130,25 +133,25 @@ QString ClocksList::_offsetStringForLocalTimeOffset(int32_t offset, qint64 timeF
                       {offset < 0 ? "-" : "+", x / 3600, separator, (x % 3600) / 60});
 }
 
-ClocksList::Pieces ClocksList::piecesForClock(const Dict& clock, Date date, bool withTime) const {
-    const Fields f(clock);
+ClocksList::Pieces ClocksList::piecesForClock(const Dict& clock, const Fields& f, Date date, bool withTime,
+                                              ClockFormatters& kept) const {
     Pieces p;
     p.zoneOffset = f.offset;
-    if (withTime)
-        p.time = _timeForClock(f, date);
-    const icu::SimpleTimeZone zone = HRLFixedOffsetZone(f.offset);
     VLDateTimePreferences& service = dateTime();
+    ClockFormatters& formatters = formattersFor(kept, f);
+    if (withTime)
+        p.time = formatters.time(service, date);
     const int32_t fromLocal = f.offset - service.secondsFromGMT();
     if (f.showWeekday)
-        p.weekday = service.stringForDateWeekdayStyle(date, zone, f.weekdayStyle);
+        p.weekday = formatters.weekday(service, date);
     if (f.showDate)
-        p.date = service.stringForDateDateFormat(date, zone, f.dateFormat, f.dateStyle);
+        p.date = formatters.date(service, date);
     if (f.showDateChange)
         p.dateChange = _dateChangeStringForDate(date, f.offset, fromLocal);
     if (f.showOffset)
         p.offset = _offsetStringForLocalTimeOffset(fromLocal, f.timeFormat);
     if (f.showUTCOffset)
-        p.utcOffset = service.offsetForDate(date, zone, QStringLiteral("Z"));
+        p.utcOffset = formatters.utcOffset(service, date);
     p.showsZone = f.showTimeZone && !f.timeZone.isEmpty();
     if (p.showsZone)
         p.zone = HRLLocalizedAbbreviation(f.timeZone);
@@ -158,15 +161,62 @@ ClocksList::Pieces ClocksList::piecesForClock(const Dict& clock, Date date, bool
     return p;
 }
 
-const ClocksList::Pieces& ClocksList::piecesAtIndex(qsizetype index, Date date, bool withTime) const {
-    if (m_piecesCache.size() != size_t(m_clocks.size()))
+ClocksList::KeptTexts& ClocksList::keptAt(qsizetype index) const {
+    if (m_piecesCache.size() != size_t(m_clocks.size()) || m_kept.size() != size_t(m_clocks.size())) {
         m_piecesCache.assign(m_clocks.size(), CachedPieces{});
+        m_kept.clear();
+        m_kept.resize(m_clocks.size());
+    }
+    return m_kept[size_t(index)];
+}
+
+const ClocksList::Fields& ClocksList::keptFields(qsizetype index) const {
+    KeptTexts& kept = keptAt(index);
+    if (!kept.fields || kept.fieldsGeneration != m_textsGeneration) {
+        kept.fields = std::make_shared<const Fields>(m_clocks.at(index));
+        kept.fieldsGeneration = m_textsGeneration;
+    }
+    return *kept.fields;
+}
+
+const QString& ClocksList::keptName(qsizetype index, bool preferTimeZone, qsizetype abbreviateToChars) const {
+    KeptTexts& kept = keptAt(index);
+    if (kept.namesGeneration != m_textsGeneration) {
+        kept.names.clear();
+        kept.namesGeneration = m_textsGeneration;
+    }
+    for (const KeptTexts::Name& n : kept.names)
+        if (n.preferTimeZone == preferTimeZone && n.abbreviateToChars == abbreviateToChars)
+            return n.text;
+    kept.names.push_back({preferTimeZone, abbreviateToChars, _nameForClock(m_clocks.at(index), preferTimeZone, abbreviateToChars)});
+    return kept.names.back().text;
+}
+
+std::optional<Date> ClocksList::nextTransitionAt(qsizetype index, Date date) const {
+    KeptTexts& kept = keptAt(index);
+    // The next transition stays the same from the date it was found for up to itself.
+    const bool valid = kept.transitionGeneration == m_textsGeneration && !(date < kept.transitionFrom) &&
+                       kept.nextTransition && date < *kept.nextTransition;
+    if (!valid) {
+        kept.nextTransition = HRLClockDSTStateAtDate(m_clocks.at(index), date).nextTransition;
+        kept.transitionFrom = date;
+        kept.transitionGeneration = m_textsGeneration;
+    }
+    return kept.nextTransition;
+}
+
+const ClocksList::Pieces& ClocksList::piecesAtIndex(qsizetype index, Date date, bool withTime) const {
+    ClockFormatters& formatters = keptAt(index).formatters;
+    const Fields& fields = keptFields(index);
     CachedPieces& kept = m_piecesCache[index];
     const Dict& clock = m_clocks.at(index);
-    if (kept.generation != m_textsGeneration || kept.date != date) {
-        kept = CachedPieces{date, m_textsGeneration, withTime, piecesForClock(clock, date, withTime)};
+    // A change of the service's formats shows at once, before its notice reaches the list.
+    if (kept.generation != m_textsGeneration || kept.date != date ||
+        kept.serviceGeneration != dateTime().formatsGeneration()) {
+        kept = CachedPieces{date, m_textsGeneration, dateTime().formatsGeneration(), withTime,
+                            piecesForClock(clock, fields, date, withTime, formatters)};
     } else if (withTime && !kept.hasTime) {
-        kept.pieces.time = _timeForClock(Fields(clock), date);
+        kept.pieces.time = _timeForClock(fields, date, formatters);
         kept.hasTime = true;
     }
     return kept.pieces;
@@ -192,7 +242,7 @@ int ClocksList::secondsAtIndex(qsizetype index, Date date, int32_t* zone, QStrin
 }
 
 QString ClocksList::nameAtIndex(qsizetype index, bool preferTimeZone, qsizetype abbreviateToChars) const {
-    return _nameForClock(m_clocks.at(index), preferTimeZone, abbreviateToChars);
+    return keptName(index, preferTimeZone, abbreviateToChars);
 }
 
 QString ClocksList::fullNameAtIndex(qsizetype index) const {
@@ -212,7 +262,7 @@ QString ClocksList::nameAndTimeAtIndex(qsizetype index, Date date, bool preferTi
     const Pieces& p = piecesAtIndex(index, date, true);
     if (zone)
         *zone = p.zoneOffset;
-    return _nameForClock(m_clocks.at(index), preferTimeZone, abbreviateToChars) + m_separator + p.time;
+    return keptName(index, preferTimeZone, abbreviateToChars) + m_separator + p.time;
 }
 
 QString ClocksList::dockStringAtIndex(qsizetype index, Date date, int32_t zone, bool* isCity) const {
@@ -220,7 +270,7 @@ QString ClocksList::dockStringAtIndex(qsizetype index, Date date, int32_t zone, 
     const auto name = [&] {
         if (isCity)
             *isCity = true;
-        return _nameForClock(clock, true, 0);
+        return keptName(index, true, 0);
     };
     if (clock.value(field::ShowCity).boolValue() || clock.value(field::ShowTimeZone).boolValue())
         return name();
@@ -287,7 +337,8 @@ QString ClocksList::digitalClockAtIndex(qsizetype index, Date date, int32_t* zon
 }
 
 QString ClocksList::digitalClock(const Dict& clock, Date date, int32_t* zone, bool condense) const {
-    const Pieces p = piecesForClock(clock, date, true);
+    ClockFormatters formatters;
+    const Pieces p = piecesForClock(clock, Fields(clock), date, true, formatters);
     if (zone)
         *zone = p.zoneOffset;
     return digitalText(p, condense);
@@ -329,11 +380,11 @@ QString ClocksList::digitalClockAtIndex(qsizetype index, Date date, Transition s
     const QString text = digitalClockAtIndex(index, date, false);
     if (showTransition == Transition::Hidden || !HRLClockIsCity(clock) || HRLClockHasNoCity(clock))
         return text;
-    const ClockDSTState state = HRLClockDSTStateAtDate(clock, date);
-    if (!state.nextTransition)
+    const std::optional<Date> next = nextTransitionAt(index, date);
+    if (!next)
         return text;
     double days, hours, minutes, seconds;
-    HRLSplitTimeInterval(days, hours, minutes, seconds, state.nextTransition->secondsSince(date));
+    HRLSplitTimeInterval(days, hours, minutes, seconds, next->secondsSince(date));
     return days < 7 ? formatText(localized("TransitionMark"), {text}) : text;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClockFormatters.h"
 #include "LocationRecords.h"
 
 #include "platform/Color.h"
@@ -211,18 +212,21 @@ private:
     // per position until the date, the clocks or the notified formats change.
     struct CachedPieces {
         Date date;
-        quint64 generation = 0;
+        quint64 generation = 0, serviceGeneration = 0;
         bool hasTime = false;
         Pieces pieces;
     };
     VLDateTimePreferences& dateTime() const;
-    QString _timeForClock(const Fields& clock, Date date) const;
+    // The clock's formatters, made for its fields now.
+    ClockFormatters& formattersFor(ClockFormatters& kept, const Fields& f) const;
+    QString _timeForClock(const Fields& clock, Date date, ClockFormatters& formatters) const;
     QString _nameForClock(const Dict& clock, bool preferTimeZone, qsizetype abbreviateToChars) const;
     // "+", "++", "-" or "--" when the date in `zone` is ahead or behind the local date; empty
     // when it is the same.
     QString _dateChangeStringForDate(Date date, int32_t zone, int32_t localTimeOffset) const;
     QString _offsetStringForLocalTimeOffset(int32_t offset, qint64 timeFormat) const;
-    Pieces piecesForClock(const Dict& clock, Date date, bool withTime) const;
+    Pieces piecesForClock(const Dict& clock, const Fields& f, Date date, bool withTime,
+                          ClockFormatters& formatters) const;
     const Pieces& piecesAtIndex(qsizetype index, Date date, bool withTime) const;
     QString digitalText(const Pieces& p, bool condense) const;
     DigitWidths digitWidths(const TextMeasurer& measurer) const;
@@ -281,6 +285,28 @@ private:
     VLDateTimePreferences* m_dateTime;
     MachineLocation m_here;
     mutable std::vector<CachedPieces> m_piecesCache;
+    // What a clock's texts are made with and what does not change from tick to tick, per
+    // position as the pieces.
+    struct KeptTexts {
+        quint64 fieldsGeneration = 0;
+        std::shared_ptr<const Fields> fields;
+        ClockFormatters formatters;
+        quint64 namesGeneration = 0;
+        struct Name {
+            bool preferTimeZone;
+            qsizetype abbreviateToChars;
+            QString text;
+        };
+        std::vector<Name> names;
+        quint64 transitionGeneration = 0;
+        Date transitionFrom; // the next transition after this date is `nextTransition`
+        std::optional<Date> nextTransition;
+    };
+    KeptTexts& keptAt(qsizetype index) const;
+    const Fields& keptFields(qsizetype index) const;
+    const QString& keptName(qsizetype index, bool preferTimeZone, qsizetype abbreviateToChars) const;
+    std::optional<Date> nextTransitionAt(qsizetype index, Date date) const;
+    mutable std::vector<KeptTexts> m_kept;
     quint64 m_textsGeneration = 1;
 };
 

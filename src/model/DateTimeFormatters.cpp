@@ -44,12 +44,6 @@ QString format(icu::SimpleDateFormat& formatter, Date date) {
     return fromIcu(text);
 }
 
-QString formatIn(icu::SimpleDateFormat& formatter, const icu::TimeZone& zone, const QString& pattern, Date date) {
-    formatter.setTimeZone(zone);
-    formatter.applyPattern(toIcu(pattern));
-    return format(formatter, date);
-}
-
 int validDateStyle(qint64 style) { return style >= 1 && style <= 4 ? int(style) : 1; }
 
 // The user format that a clock's format number names, or nothing for the system format
@@ -63,6 +57,7 @@ Dict userFormat(const DateAndTimeFormats* list, qint64 number) {
 } // namespace
 
 void VLDateTimePreferences::emptyFormatCaches(unsigned events) {
+    ++m_formatsGeneration;
     if (events & (DateFormatsChanged | TimeFormatsChanged | LocaleReset))
         m_formatters = {};
     if (events & LocalTimeChanged)
@@ -165,26 +160,86 @@ const QString& VLDateTimePreferences::dateStylePattern(int style) {
 
 // --- Strings ---------------------------------------------------------------------------
 
+QString VLDateTimePreferences::formatDate(icu::SimpleDateFormat& formatter, Date date) { return format(formatter, date); }
+
+QString VLDateTimePreferences::formatIn(const FormatterChoice& choice, const icu::TimeZone& zone, Date date) {
+    choice.formatter.setTimeZone(zone);
+    choice.formatter.applyPattern(toIcu(choice.pattern));
+    return format(choice.formatter, date);
+}
+
+std::unique_ptr<icu::SimpleDateFormat> VLDateTimePreferences::ownFormatter(const FormatterChoice& choice,
+                                                                           const icu::TimeZone& zone) {
+    std::unique_ptr<icu::SimpleDateFormat> own(choice.formatter.clone());
+    own->setTimeZone(zone);
+    own->applyPattern(toIcu(choice.pattern));
+    return own;
+}
+
+VLDateTimePreferences::FormatterChoice VLDateTimePreferences::weekdayStyleChoice(qint64 style) {
+    return {generalFormatter(), style == 1 ? QStringLiteral("EEE") : QStringLiteral("EEEE")};
+}
+
+VLDateTimePreferences::FormatterChoice VLDateTimePreferences::dateFormatChoice(qint64 format, qint64 style) {
+    const Dict custom = userFormat(gDateFormats, format);
+    if (!custom.isEmpty())
+        return {customFormatter(), custom.value(field::FormatPattern).string()};
+    const int s = validDateStyle(style);
+    return {generalFormatter(), validDateFormats()[s - 1] ? dateStylePattern(s) : shortDateFormat()};
+}
+
+VLDateTimePreferences::FormatterChoice VLDateTimePreferences::timeFormatChoice(qint64 format, bool showSeconds) {
+    const Dict custom = userFormat(gTimeFormats, format);
+    if (!custom.isEmpty())
+        return customTimeFormatChoice(custom, showSeconds);
+    return {generalFormatter(), showSeconds ? hourMinuteSecondFormat() : hourMinuteFormat()};
+}
+
+VLDateTimePreferences::FormatterChoice VLDateTimePreferences::customTimeFormatChoice(const Dict& timeFormat,
+                                                                                     bool showSeconds) {
+    icu::SimpleDateFormat& formatter = customFormatter();
+    const Value ampm = timeFormat.value(field::AMPMDesignation);
+    const std::pair<QString, QString> symbols{ampm.at(0).string(), ampm.at(1).string()};
+    // Replacing the symbols copies the locale's whole symbol set: only when they differ.
+    if (m_formatters.customAMPM != symbols) {
+        setAMPMSymbols(formatter, symbols.first, symbols.second);
+        m_formatters.customAMPM = symbols;
+    }
+    return {formatter, timeFormat.value(field::FormatPattern).at(showSeconds ? 1 : 0).string()};
+}
+
+std::unique_ptr<icu::SimpleDateFormat> VLDateTimePreferences::weekdayStyleFormatter(const icu::TimeZone& zone,
+                                                                                    qint64 style) {
+    return ownFormatter(weekdayStyleChoice(style), zone);
+}
+
+std::unique_ptr<icu::SimpleDateFormat> VLDateTimePreferences::dateFormatFormatter(const icu::TimeZone& zone,
+                                                                                  qint64 format, qint64 style) {
+    return ownFormatter(dateFormatChoice(format, style), zone);
+}
+
+std::unique_ptr<icu::SimpleDateFormat> VLDateTimePreferences::timeFormatFormatter(const icu::TimeZone& zone,
+                                                                                  qint64 format, bool showSeconds) {
+    return ownFormatter(timeFormatChoice(format, showSeconds), zone);
+}
+
+std::unique_ptr<icu::SimpleDateFormat> VLDateTimePreferences::offsetFormatter(const icu::TimeZone& zone,
+                                                                              const QString& pattern) {
+    return ownFormatter({generalFormatter(), pattern}, zone);
+}
+
 QString VLDateTimePreferences::stringForDateWeekdayStyle(Date date, const icu::TimeZone& zone, qint64 style) {
-    return formatIn(generalFormatter(), zone, style == 1 ? QStringLiteral("EEE") : QStringLiteral("EEEE"), date);
+    return formatIn(weekdayStyleChoice(style), zone, date);
 }
 
 QString VLDateTimePreferences::stringForDateDateFormat(Date date, const icu::TimeZone& zone, qint64 format,
                                                       qint64 style) {
-    const Dict custom = userFormat(gDateFormats, format);
-    if (!custom.isEmpty())
-        return stringForDateCustomDateFormat(date, zone, custom);
-    const int s = validDateStyle(style);
-    const QString pattern = validDateFormats()[s - 1] ? dateStylePattern(s) : shortDateFormat();
-    return formatIn(generalFormatter(), zone, pattern, date);
+    return formatIn(dateFormatChoice(format, style), zone, date);
 }
 
 QString VLDateTimePreferences::stringForDateTimeFormat(Date date, const icu::TimeZone& zone, qint64 format,
                                                       bool showSeconds) {
-    const Dict custom = userFormat(gTimeFormats, format);
-    if (!custom.isEmpty())
-        return stringForDateCustomTimeFormat(date, zone, custom, showSeconds);
-    return formatIn(generalFormatter(), zone, showSeconds ? hourMinuteSecondFormat() : hourMinuteFormat(), date);
+    return formatIn(timeFormatChoice(format, showSeconds), zone, date);
 }
 
 QString VLDateTimePreferences::stringForDateTimeFormat(Date date, const icu::TimeZone& zone, qint64 format,
@@ -196,29 +251,20 @@ QString VLDateTimePreferences::stringForDateTimeFormat(Date date, const icu::Tim
 
 QString VLDateTimePreferences::stringForDateCustomDateFormat(Date date, const icu::TimeZone& zone,
                                                             const Dict& dateFormat) {
-    return formatIn(customFormatter(), zone, dateFormat.value(field::FormatPattern).string(), date);
+    return formatIn({customFormatter(), dateFormat.value(field::FormatPattern).string()}, zone, date);
 }
 
 QString VLDateTimePreferences::stringForDateCustomTimeFormat(Date date, const icu::TimeZone& zone,
                                                             const Dict& timeFormat, bool showSeconds) {
-    icu::SimpleDateFormat& formatter = customFormatter();
-    const Value ampm = timeFormat.value(field::AMPMDesignation);
-    const std::pair<QString, QString> symbols{ampm.at(0).string(), ampm.at(1).string()};
-    // Replacing the symbols copies the locale's whole symbol set: only when they differ.
-    if (m_formatters.customAMPM != symbols) {
-        setAMPMSymbols(formatter, symbols.first, symbols.second);
-        m_formatters.customAMPM = symbols;
-    }
-    const QString pattern = timeFormat.value(field::FormatPattern).at(showSeconds ? 1 : 0).string();
-    return formatIn(formatter, zone, pattern, date);
+    return formatIn(customTimeFormatChoice(timeFormat, showSeconds), zone, date);
 }
 
 QString VLDateTimePreferences::offsetForDate(Date date, const icu::TimeZone& zone, const QString& pattern) {
-    return formatIn(generalFormatter(), zone, pattern, date);
+    return formatIn({generalFormatter(), pattern}, zone, date);
 }
 
 QString VLDateTimePreferences::utcForDate(Date date) {
-    return formatIn(generalFormatter_us(), *icu::TimeZone::getGMT(), QStringLiteral("HHmm 'UTC'"), date);
+    return formatIn({generalFormatter_us(), QStringLiteral("HHmm 'UTC'")}, *icu::TimeZone::getGMT(), date);
 }
 
 QString VLDateTimePreferences::standardStringForDate(Date date, const icu::TimeZone& zone) {
@@ -229,11 +275,15 @@ QString VLDateTimePreferences::standardStringForDate(Date date, const icu::TimeZ
 
 QString VLDateTimePreferences::beatsForDate(Date date, const icu::TimeZone& zone) {
     const std::unique_ptr<icu::Calendar> calendar = currentCalendar();
-    UErrorCode status = U_ZERO_ERROR;
     calendar->setTimeZone(zone);
-    calendar->setTime(date.toUDate(), status);
-    const qint64 seconds = calendar->get(UCAL_HOUR_OF_DAY, status) * 3600 +
-                           calendar->get(UCAL_MINUTE, status) * 60 + calendar->get(UCAL_SECOND, status);
+    return beatsForDate(date, *calendar);
+}
+
+QString VLDateTimePreferences::beatsForDate(Date date, icu::Calendar& calendar) {
+    UErrorCode status = U_ZERO_ERROR;
+    calendar.setTime(date.toUDate(), status);
+    const qint64 seconds = calendar.get(UCAL_HOUR_OF_DAY, status) * 3600 +
+                           calendar.get(UCAL_MINUTE, status) * 60 + calendar.get(UCAL_SECOND, status);
     return QStringLiteral("@%1").arg(seconds * 10 / 864, 3, 10, QLatin1Char('0'));
 }
 

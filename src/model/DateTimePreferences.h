@@ -108,6 +108,18 @@ public:
     icu::SimpleDateFormat& weatherFormatter();
     void resetWeatherFormatter();
 
+    // Formatters of the caller's own for what the functions below of the same names format,
+    // already in `zone` and with their pattern, for callers that format the same texts at
+    // many dates. They stay right while formatsGeneration() is unchanged.
+    std::unique_ptr<icu::SimpleDateFormat> weekdayStyleFormatter(const icu::TimeZone& zone, qint64 style);
+    std::unique_ptr<icu::SimpleDateFormat> dateFormatFormatter(const icu::TimeZone& zone, qint64 format, qint64 style);
+    std::unique_ptr<icu::SimpleDateFormat> timeFormatFormatter(const icu::TimeZone& zone, qint64 format,
+                                                               bool showSeconds);
+    std::unique_ptr<icu::SimpleDateFormat> offsetFormatter(const icu::TimeZone& zone, const QString& pattern);
+    // Changes whenever the formatter caches are emptied (formats, locale, calendar, local time).
+    quint64 formatsGeneration() const { return m_formatsGeneration; }
+    static QString formatDate(icu::SimpleDateFormat& formatter, Date date);
+
     // Style 1 the short weekday name, any other the full one.
     QString stringForDateWeekdayStyle(Date date, const icu::TimeZone& zone, qint64 style);
     // Format n > 0: the user's date format n - 1 of gDateFormats; else the system's date
@@ -130,6 +142,8 @@ public:
     QString standardStringForDate(Date date, const icu::TimeZone& zone);
     // Internet time in `zone`: "@000" … "@999".
     QString beatsForDate(Date date, const icu::TimeZone& zone);
+    // The same with a calendar of the caller's own that is set to the zone.
+    static QString beatsForDate(Date date, icu::Calendar& calendarInZone);
     // The weather formatter (in `zone` when given); style 0 appends " " and the UTC time.
     QString stringForDateDateAndTimeStyle(Date date, const icu::TimeZone* zone, qint64 style);
 
@@ -201,6 +215,18 @@ private:
         std::optional<std::pair<QString, QString>> ampm;
     };
 
+    // A formatter of the service and the pattern it formats a kind of text with.
+    struct FormatterChoice {
+        icu::SimpleDateFormat& formatter;
+        QString pattern;
+    };
+    FormatterChoice weekdayStyleChoice(qint64 style);
+    FormatterChoice dateFormatChoice(qint64 format, qint64 style);
+    FormatterChoice timeFormatChoice(qint64 format, bool showSeconds);
+    FormatterChoice customTimeFormatChoice(const Dict& timeFormat, bool showSeconds);
+    static std::unique_ptr<icu::SimpleDateFormat> ownFormatter(const FormatterChoice& choice, const icu::TimeZone& zone);
+    static QString formatIn(const FormatterChoice& choice, const icu::TimeZone& zone, Date date);
+
     void emptyCaches(unsigned events);
     // The caches of the formatters and format pieces.
     void emptyFormatCaches(unsigned events);
@@ -239,6 +265,7 @@ private:
     // Timers of delayed runs, reused once they have fired (never destroyed while firing).
     std::vector<std::unique_ptr<Timer>> m_delayedRuns;
     FormatterCache m_formatters;
+    quint64 m_formatsGeneration = 1;
     std::unique_ptr<icu::SimpleDateFormat> m_standardFormatter, m_standardFormatter_tiger;
     DatePiecesCache m_datePieces;
     TimePiecesCache m_timePieces;

@@ -5,6 +5,7 @@
 #include "DefaultsKeys.h"
 #include "LocationRecords.h"
 #include "LocationsBundle.h"
+#include "LocalizedNameIndex.h"
 
 #include "platform/Bundle.h"
 
@@ -26,11 +27,18 @@ QByteArray exactLoc(const QByteArray& d) { return dataWithMachineLoc(machineLoc(
 QByteArray exactRule(const QByteArray& d) { return dataWithDSTInfo(dstInfo(d)); }
 QByteArray exactZone(const QByteArray& d) { return dataWithTimeZoneInfo(timeZoneInfo(d)); }
 
+// Sets `key` to `v` unless it holds it already: a record that needs no repair is not copied.
+void keep(Dict& d, const QString& key, const Value& v) {
+    const auto it = std::as_const(d).find(key);
+    if (it == d.cend() || !(*it == v))
+        d.insert(key, v);
+}
+
 // The DST fields a city and a named rule share: a rule, extra rules, the all-year flag.
 void sanitizeRuleFields(Dict& r) {
     if (r.contains(field::DSTInfo)) {
         if (const auto rule = exactData(r.value(field::DSTInfo), exactRule))
-            r.insert(field::DSTInfo, *rule);
+            keep(r, field::DSTInfo, *rule);
         else
             r.remove(field::DSTInfo);
     }
@@ -40,7 +48,7 @@ void sanitizeRuleFields(Dict& r) {
             if (const auto rule = exactData(e, exactRule))
                 extra.append(*rule);
         if (r.value(field::DSTInfo2).isArray() && !extra.isEmpty())
-            r.insert(field::DSTInfo2, extra);
+            keep(r, field::DSTInfo2, extra);
         else
             r.remove(field::DSTInfo2);
     }
@@ -60,10 +68,11 @@ std::optional<Dict> sanitizedCity(const Value& v) {
     const auto loc = exactData(c.value(field::Loc), exactLoc);
     if (!loc)
         return std::nullopt;
-    c.insert(field::Loc, *loc);
+    keep(c, field::Loc, *loc);
     if (!c.value(field::Country).isString())
         c.insert(field::Country, "");
-    if (!station.match(c.value(field::Station).string()).hasMatch())
+    const Value code = c.value(field::Station);
+    if (!(code.isString() && code.string().isEmpty()) && !station.match(code.string()).hasMatch())
         c.insert(field::Station, "");
     for (const QLatin1String k : {field::STZ, field::DTZ})
         if (c.contains(k) && !c.value(k).isString())
@@ -79,7 +88,7 @@ std::optional<Dict> sanitizedZone(const Value& v) {
     const auto info = exactData(z.value(field::Info), exactZone);
     if (!info)
         return std::nullopt;
-    z.insert(field::Info, *info);
+    keep(z, field::Info, *info);
     if (!z.value(field::Abbreviation).isString())
         z.insert(field::Abbreviation, "");
     if (z.contains(field::Type) && !z.value(field::Type).isNumber())
@@ -132,6 +141,66 @@ void checkExtraRules(const Dict& asRead, Dict& repaired) {
         repaired.remove(field::DSTInfo2);
 }
 
+QStringList stringsOf(const Array& records, const QString& field) {
+    QStringList out;
+    out.reserve(records.size());
+    for (const Value& r : records)
+        out << r.value(field).string();
+    return out;
+}
+
+// The bundle's cities, looked up by name, country and coordinates.
+class ResourceCities {
+public:
+    ResourceCities(Array cities, const Bundle& bundle)
+        : m_cities(std::move(cities)), m_names(stringsOf(m_cities, field::City), QStringLiteral("City"), bundle),
+          m_bundle(bundle) {}
+
+    // The first city, in the bundle's order, whose name and country match by the localized
+    // name comparison and whose latitude and longitude are those of `here`.
+    const Value* find(const QString& name, const QString& country, const MachineLocation& here) const {
+        for (const qsizetype i : m_names.matches(name)) {
+            const Value& r = m_cities.at(i);
+            const MachineLocation there = machineLoc(r.value(field::Loc).data());
+            if (there.latitude == here.latitude && there.longitude == here.longitude &&
+                HRLPreferences::_localizedStringIsEqual(country, r.value(field::Country).string(),
+                                                        QStringLiteral("Country"), m_bundle))
+                return &r;
+        }
+        return nullptr;
+    }
+
+private:
+    Array m_cities;
+    LocalizedNameIndex m_names;
+    const Bundle& m_bundle;
+};
+
+// The bundle's "TimeZoneReference": per country, the zone abbreviations of its offsets.
+class CountryReference {
+public:
+    explicit CountryReference(const Bundle& bundle) : m_bundle(bundle) {
+        // The reference is a sorted map: of the keys naming one country, the first in key
+        // order is taken.
+        const Dict reference = bundle.propertyListResource(QStringLiteral("TimeZoneReference")).dict();
+        for (auto it = reference.cbegin(); it != reference.cend(); ++it) {
+            const QString country = bundle.localizedString(it.key(), QStringLiteral("Country")).toCaseFolded();
+            if (!m_byCountry.contains(country))
+                m_byCountry.insert(country, it.value().dict());
+        }
+    }
+
+    // The entry of a country given by its stored name.
+    const Dict* find(const QString& country) const {
+        const auto it = m_byCountry.constFind(m_bundle.localizedString(country, QStringLiteral("Country")).toCaseFolded());
+        return it == m_byCountry.cend() ? nullptr : &it.value();
+    }
+
+private:
+    const Bundle& m_bundle;
+    QHash<QString, Dict> m_byCountry;
+};
+
 Bundle& locationsBundle() { return gLocationsBundle ? *gLocationsBundle : Bundle::mainBundle(); }
 
 } // namespace
@@ -158,46 +227,32 @@ std::optional<Array> HRLPreferences::_validateCities() {
     const Array original = stored.array();
     Array cities = sanitized(original, sanitizedCity);
 
-    std::optional<Array> resourceCities;
-    std::optional<Dict> reference;
+    std::optional<ResourceCities> resource;
+    std::optional<CountryReference> reference;
     for (Value& entry : cities) {
         const Dict asRead = entry.dict();
         Dict c = asRead;
         if (!c.contains(field::STZ) || !c.contains(field::DTZ)) {
-            if (!resourceCities)
-                resourceCities = resourceTable(bundle, key::Cities, sanitizedCity).value_or(Array());
+            if (!resource)
+                resource.emplace(resourceTable(bundle, key::Cities, sanitizedCity).value_or(Array()), bundle);
             const MachineLocation here = machineLoc(c.value(field::Loc).data());
-            const QString name = c.value(field::City).string(), country = c.value(field::Country).string();
-            const auto match = std::find_if(resourceCities->cbegin(), resourceCities->cend(), [&](const Value& r) {
-                const MachineLocation there = machineLoc(r.value(field::Loc).data());
-                return there.latitude == here.latitude && there.longitude == here.longitude &&
-                       _localizedStringIsEqual(name, r.value(field::City).string(), QStringLiteral("City"), bundle) &&
-                       _localizedStringIsEqual(country, r.value(field::Country).string(), QStringLiteral("Country"), bundle);
-            });
-            if (match != resourceCities->cend()) {
+            if (const Value* match = resource->find(c.value(field::City).string(), c.value(field::Country).string(), here)) {
                 for (const QLatin1String k : {field::STZ, field::DTZ})
                     if (!c.contains(k) && match->value(k).isString())
                         c.insert(k, match->value(k));
             } else {
                 if (!reference)
-                    reference = bundle.propertyListResource(QStringLiteral("TimeZoneReference")).dict();
-                const QString localizedCountry = bundle.localizedString(country, QStringLiteral("Country"));
-                // The reference is a sorted map: ties between keys naming one country resolve in
-                // key order.
-                for (auto it = reference->cbegin(); it != reference->cend(); ++it) {
-                    if (bundle.localizedString(it.key(), QStringLiteral("Country")).compare(localizedCountry, Qt::CaseInsensitive) != 0)
-                        continue;
-                    const Dict& entryRef = it.value().dict();
+                    reference.emplace(bundle);
+                if (const Dict* entryRef = reference->find(c.value(field::Country).string())) {
                     const qint64 gmtDelta = here.gmtDelta;
-                    const Value stz = entryRef.value(field::STZ).value(QString::number(gmtDelta));
+                    const Value stz = entryRef->value(field::STZ).value(QString::number(gmtDelta));
                     if (!c.contains(field::STZ) && stz.isString())
                         c.insert(field::STZ, stz);
                     const bool dst = observes(asRead) || asRead.value(field::DSTAllYearRound).boolValue();
                     const qint64 daylight = gmtDelta + dstInfo(asRead.value(field::DSTInfo).data()).offset;
-                    const Value dtz = entryRef.value(field::DTZ).value(QString::number(daylight));
+                    const Value dtz = entryRef->value(field::DTZ).value(QString::number(daylight));
                     if (dst && !c.contains(field::DTZ) && dtz.isString())
                         c.insert(field::DTZ, dtz);
-                    break;
                 }
             }
             for (const QLatin1String k : {field::STZ, field::DTZ})
@@ -207,7 +262,8 @@ std::optional<Array> HRLPreferences::_validateCities() {
         if (asRead.contains(field::DSTAllYearRound) && observes(asRead))
             c.remove(field::DSTAllYearRound);
         checkExtraRules(asRead, c);
-        entry = c;
+        if (!c.isSharedWith(asRead))
+            entry = c;
     }
     if (cities != original)
         setArray(key::Cities, cities);
@@ -224,19 +280,26 @@ std::optional<Array> HRLPreferences::_validateTimeZones() {
     const Array original = stored.array();
     Array zones = sanitized(original, sanitizedZone);
     std::optional<Array> resourceZones;
+    std::optional<LocalizedNameIndex> resourceNames;
     std::optional<Array> daylightWords;
     for (Value& entry : zones) {
         if (entry.dict().contains(field::Type))
             continue;
         Dict z = entry.dict();
-        if (!resourceZones)
+        if (!resourceZones) {
             resourceZones = resourceTable(bundle, key::TimeZones, sanitizedZone).value_or(Array());
-        const auto match = std::find_if(resourceZones->cbegin(), resourceZones->cend(), [&](const Value& r) {
-            return _localizedStringIsEqual(z.value(field::TimeZone).string(), r.value(field::TimeZone).string(), field::TimeZone, bundle) &&
-                   _localizedStringIsEqual(z.value(field::Abbreviation).string(), r.value(field::Abbreviation).string(),
-                                           field::Abbreviation, bundle);
-        });
-        if (match != resourceZones->cend() && match->value(field::Type).isNumber()) {
+            resourceNames.emplace(stringsOf(*resourceZones, field::TimeZone), field::TimeZone, bundle);
+        }
+        const Value* match = nullptr;
+        for (const qsizetype i : resourceNames->matches(z.value(field::TimeZone).string())) {
+            const Value& r = resourceZones->at(i);
+            if (_localizedStringIsEqual(z.value(field::Abbreviation).string(), r.value(field::Abbreviation).string(),
+                                        field::Abbreviation, bundle)) {
+                match = &r;
+                break;
+            }
+        }
+        if (match && match->value(field::Type).isNumber()) {
             z.insert(field::Type, match->value(field::Type));
         } else {
             if (!daylightWords)
@@ -247,7 +310,8 @@ std::optional<Array> HRLPreferences::_validateTimeZones() {
             });
             z.insert(field::Type, daylight ? 1 : 0);
         }
-        entry = z;
+        if (!z.isSharedWith(entry.dict()))
+            entry = z;
     }
     if (zones != original)
         setArray(key::TimeZones, zones);
@@ -261,13 +325,15 @@ void HRLPreferences::_validateDSTRules() {
             saveDSTRules(*resource);
         return;
     }
-    Array repaired = sanitized(*rules, sanitizedRule);
+    // Numbered in the order they are stored in, so that the next start finds the same numbers.
+    Array repaired = dstRulesInStoredOrder(sanitized(*rules, sanitizedRule));
     for (qsizetype i = 0; i < repaired.size(); ++i) {
         const Dict asRead = repaired[i].dict();
         Dict r = asRead;
-        r.insert(field::Index, qint64(i));
+        keep(r, field::Index, qint64(i));
         checkExtraRules(asRead, r);
-        repaired[i] = r;
+        if (!r.isSharedWith(asRead))
+            repaired[i] = r;
     }
     saveDSTRules(repaired);
 }

@@ -13,6 +13,10 @@ inline constexpr QLatin1String PaletteFontsChanged{"Horalith Message Palette Fon
 
 // The clock list announces every change of its clocks.
 inline constexpr QLatin1String ClocksChanged{"Horalith Message Clocks Changed"};
+// Posted by the palette after it changed clocks (order, visibility) or one of its settings.
+inline constexpr QLatin1String ClocksChangedFromPalette{"Horalith Message Clocks Changed From Palette"};
+inline constexpr QLatin1String PalettePreferencesChangedFromPalette{
+    "Horalith Message Palette Preferences Changed From Palette"};
 // Posted by the Cities and Time Zones pane and the cities import after they stored the change.
 inline constexpr QLatin1String CityAdded{"Horalith Message City Added"};
 inline constexpr QLatin1String CityEdited{"Horalith Message City Edited"};
@@ -27,6 +31,11 @@ inline constexpr QLatin1String TimeFormatEdited{"Horalith Message Time Format Ed
 inline constexpr QLatin1String TimeFormatsDeleted{"Horalith Message Time Formats Deleted"};
 inline constexpr QLatin1String LabelColorChanged{"Horalith Message Label Color Changed"};
 inline constexpr QLatin1String LabelStyleChanged{"Horalith Message Label Style Changed"};
+// Posted by the Weather pane after it stored the recent-only rule, the report date styles or
+// the units.
+inline constexpr QLatin1String ShowRecentChanged{"Horalith Message Show Recent Changed"};
+inline constexpr QLatin1String DateStyleChanged{"Horalith Message Date Style Changed"};
+inline constexpr QLatin1String UnitsChanged{"Horalith Message Units Changed"};
 
 // The date and time service, one second after a system change (no object, no user info):
 // the user's formats changed; the local time, zone or date changed.
@@ -43,6 +52,10 @@ inline constexpr QLatin1String UpdateCurrentClockPreviewKey{"Update Current Cloc
 inline constexpr QLatin1String ClocksOrderChangedKey{"Clocks Order Changed"};
 inline constexpr QLatin1String ClocksOrderKey{"Clocks Order"};
 inline constexpr QLatin1String IndexKey{"Index"};
+// "Horalith Message Clocks Changed From Palette": the clock keys that changed ("Visible").
+inline constexpr QLatin1String ChangeAffectsKey{"Change Affects"};
+// "Horalith Message Palette Preferences Changed From Palette": the defaults key changed.
+inline constexpr QLatin1String PreferenceKey{"Preference"};
 // Location and format edits: positions in the stored arrays.
 inline constexpr QLatin1String EditedLocationKey{"Edited Location"};
 inline constexpr QLatin1String DeletedLocationsKey{"Deleted Locations"};

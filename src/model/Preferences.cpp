@@ -38,6 +38,14 @@ QString expandTilde(const QString& path) {
 
 const QString kAllYearRound = QStringLiteral("DSTAllYearRound");
 
+// The seasonal rules and the all-year ones, each in list order.
+std::pair<Array, Array> splitDSTRules(const Array& rules) {
+    Array seasonal, allYear;
+    for (const Value& rule : rules)
+        (rule.dict().contains(kAllYearRound) ? allYear : seasonal).append(rule);
+    return {seasonal, allYear};
+}
+
 } // namespace
 
 HRLPreferences::HRLPreferences(UserDefaults& defaults)
@@ -88,14 +96,17 @@ void HRLPreferences::saveDSTRules(const std::optional<Array>& rules) {
         removeObjectForKey(key::DSTRules_AllYearRound);
         return;
     }
-    Array seasonal, allYear;
-    for (const Value& rule : *rules)
-        (rule.dict().contains(kAllYearRound) ? allYear : seasonal).append(rule);
+    const auto [seasonal, allYear] = splitDSTRules(*rules);
     setArray(key::DSTRules, seasonal);
     if (allYear.isEmpty())
         removeObjectForKey(key::DSTRules_AllYearRound);
     else
         setArray(key::DSTRules_AllYearRound, allYear);
+}
+
+Array HRLPreferences::dstRulesInStoredOrder(const Array& rules) {
+    const auto [seasonal, allYear] = splitDSTRules(rules);
+    return seasonal + allYear;
 }
 
 QString HRLPreferences::getSavePanelPathForKey(const QString& key) const {

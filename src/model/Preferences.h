@@ -62,6 +62,9 @@ public:
     // Rules that have "DSTAllYearRound" go to "DSTRules_AllYearRound", the others to
     // "DSTRules"; nothing removes both keys.
     void saveDSTRules(const std::optional<Array>& rules);
+    // The rules in the order saveDSTRules stores them: seasonal ones first, then the all-year
+    // ones, each group keeping its order.
+    static Array dstRulesInStoredOrder(const Array& rules);
 
     QString getSavePanelPathForKey(const QString& key) const;
     void setSavePanelPath(const QString& path, const QString& key);

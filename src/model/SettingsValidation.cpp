@@ -318,8 +318,9 @@ void HRLPreferences::_validateSoftwareUpdatePreferences() {
     if (noResult) {
         removeObjectForKey(key::CheckForUpdates_v2_Last);
         removeObjectForKey(key::CheckForUpdates_v2_SkipVersion);
-        if (result != -5)
-            removeObjectForKey(kResult);
+        // Without a last check the next start would drop the result anyway; the registered
+        // -5 reads the same, so the repair is done in one start.
+        removeObjectForKey(kResult);
     }
     for (const QLatin1String k : {key::CheckForUpdatesFrequency, key::CheckForUpdatesLast,
                                   key::CheckForUpdatesResult, key::CheckForUpdatesNewVersion,

@@ -1,5 +1,6 @@
 #include "RtfWriter.h"
 
+#include <QColor>
 #include <QFont>
 #include <QStringList>
 #include <QTextBlock>
@@ -49,6 +50,8 @@ QByteArray rtfFromDocument(const QTextDocument& document) {
     const QFont base = document.defaultFont();
     const double baseSize = pointSizeOf(base, 12);
     QStringList families{base.family().isEmpty() ? QStringLiteral("Helvetica") : base.family()};
+    // Text colours, written only when a fragment has one; index 0 is the reader's default.
+    QList<QRgb> colors;
 
     QString body;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -72,6 +75,15 @@ QByteArray rtfFromDocument(const QTextDocument& document) {
                 body += QLatin1String("\\i");
             if (font.underline())
                 body += QLatin1String("\\ul");
+            if (format.hasProperty(QTextFormat::ForegroundBrush)) {
+                const QRgb rgb = format.foreground().color().rgb();
+                qsizetype c = colors.indexOf(rgb);
+                if (c < 0) {
+                    colors << rgb;
+                    c = colors.size() - 1;
+                }
+                body += QStringLiteral("\\cf%1").arg(c + 1);
+            }
             body += u' ';
             body += rtfEscape(fragment.text());
             body += u'}';
@@ -83,7 +95,14 @@ QByteArray rtfFromDocument(const QTextDocument& document) {
     QString out = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\n{\\fonttbl");
     for (qsizetype i = 0; i < families.size(); ++i)
         out += QStringLiteral("{\\f%1\\fnil %2;}").arg(i).arg(rtfEscape(families[i]).remove(u';'));
-    out += QLatin1String("}\n\\pard\\plain ");
+    out += QLatin1String("}\n");
+    if (!colors.isEmpty()) {
+        out += QLatin1String("{\\colortbl;");
+        for (const QRgb c : colors)
+            out += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+        out += QLatin1String("}\n");
+    }
+    out += QLatin1String("\\pard\\plain ");
     out += body;
     out += QLatin1String("\n}\n");
     return out.toLatin1();

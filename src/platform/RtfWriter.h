@@ -12,7 +12,8 @@ namespace hrl {
 QString rtfEscape(const QString& text);
 
 // The document's text with its paragraphs, font families, sizes (one design point per
-// logical pixel), bold, italic and underline.
+// logical pixel), bold, italic, underline and text colours (a colour table only when a
+// fragment sets a colour).
 QByteArray rtfFromDocument(const QTextDocument& document);
 
 } // namespace hrl

@@ -141,8 +141,17 @@ struct Weather : WeatherWindow {
     void orderFront(bool center) override { calls(QStringLiteral("weather front %1").arg(center)); }
     bool downloading() const override { return isDownloading; }
     void saveWeatherReportsPrefs() override { calls("weather saved"); }
+    void downloadWeatherReportForCities(const QList<qint64>& cities) override {
+        calls(QStringLiteral("weather download %1").arg(cities.size()));
+    }
     Calls& calls;
     bool& isDownloading;
+};
+
+struct Importer : CitiesImporter {
+    explicit Importer(Calls& c) : calls(c) {}
+    void importCities() override { calls("import cities"); }
+    Calls& calls;
 };
 
 struct PrefsWindow : PreferencesWindow {
@@ -216,6 +225,10 @@ protected:
         with.makeDockClocks = [this] { return std::make_unique<Dock>(calls); };
         with.makeWeatherWindow = [this] { return std::make_unique<Weather>(calls, weatherDownloading); };
         with.makePreferencesWindow = [this] { return std::make_unique<PrefsWindow>(calls); };
+        with.makeCitiesImporter = [this] {
+            calls("importer made");
+            return std::make_unique<Importer>(calls);
+        };
         with.makeLoginItems = [this](const QString&, const QString& id) {
             calls("login items made " + id);
             return std::make_unique<Login>(calls);
@@ -448,6 +461,14 @@ TEST_F(AppStart, ARestartForTheDockIconKeepsTheAcceptanceAndQuitsOnlyOnceTheRest
     EXPECT_TRUE(alerts.alerts[1].message.contains("no such file"));
     EXPECT_TRUE(has("updateAndValidate"));
     EXPECT_FALSE(controller->hasTerminated());
+}
+
+TEST_F(AppStart, TheImportCommandMakesTheImporterOnce) {
+    launch();
+    calls.list.clear();
+    controller->importCities();
+    controller->importCities();
+    EXPECT_EQ(calls.list, (QStringList{"importer made", "import cities", "import cities"}));
 }
 
 TEST_F(AppStart, QuitIsRefusedWhileThePaletteIsDraggedOrWeatherDownloads) {

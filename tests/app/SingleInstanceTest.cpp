@@ -3,11 +3,15 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -61,6 +65,87 @@ TEST(SingleInstance, ASocketLeftByAProgramThatDiedIsTakenOver) {
     int reopened = 0;
     SingleInstance instance(path);
     EXPECT_EQ(instance.start([&] { ++reopened; }), SingleInstance::Start::First);
+    SingleInstance later(path);
+    EXPECT_EQ(later.start({}), SingleInstance::Start::HandedOver);
+    processEventsFor(200);
+    EXPECT_EQ(reopened, 1);
+}
+
+// Without XDG_RUNTIME_DIR the socket's folder is in the temporary directory, where anyone may
+// have made it first.
+TEST(SingleInstance, TheFolderInTmpMustBeOursAndPrivate) {
+    QTemporaryDir tmp;
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR"), savedTmp = qgetenv("TMPDIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    const QString dir = tmp.filePath(QStringLiteral("horalith-%1").arg(::getuid()));
+    const QByteArray path = QFile::encodeName(dir);
+    QString why;
+
+    // Missing: made private, and used.
+    EXPECT_EQ(SingleInstance::defaultSocketPath(), dir + "/" HRL_BUNDLE_ID ".instance");
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+
+    // Readable by others.
+    ASSERT_EQ(::chmod(path.constData(), 0755), 0);
+    EXPECT_FALSE(SingleInstance::usePrivateDirectory(dir, &why));
+    EXPECT_TRUE(why.contains("0755")) << why.toStdString();
+    ASSERT_EQ(::rmdir(path.constData()), 0);
+
+    // A symbolic link to a private folder of ours, and a plain file.
+    QTemporaryDir elsewhere;
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0700), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path()).constData(), path.constData()), 0);
+    EXPECT_FALSE(SingleInstance::usePrivateDirectory(dir, &why));
+    EXPECT_TRUE(SingleInstance::defaultSocketPath().isEmpty());
+    ASSERT_EQ(::unlink(path.constData()), 0);
+    QFile file(dir);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_FALSE(SingleInstance::usePrivateDirectory(dir, &why));
+    ASSERT_TRUE(file.remove());
+
+    // Made by another user, with the right mode.
+    if (::getuid() == 0) {
+        ASSERT_EQ(::mkdir(path.constData(), 0700), 0);
+        ASSERT_EQ(::chown(path.constData(), 65534, 65534), 0);
+        EXPECT_FALSE(SingleInstance::usePrivateDirectory(dir, &why));
+        EXPECT_TRUE(why.contains("65534")) << why.toStdString();
+        EXPECT_TRUE(SingleInstance::defaultSocketPath().isEmpty());
+        SingleInstance alone(SingleInstance::defaultSocketPath());
+        EXPECT_EQ(alone.start({}), SingleInstance::Start::Alone);
+        EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList());
+    }
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    qputenv("TMPDIR", savedTmp);
+}
+
+TEST(SingleInstance, SilentPeersAreDroppedAndCapped) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("instance");
+    int reopened = 0;
+    SingleInstance running(path);
+    running.setPeerLimits(1500, 3);
+    ASSERT_EQ(running.start([&] { ++reopened; }), SingleInstance::Start::First);
+
+    std::vector<std::unique_ptr<QLocalSocket>> silent;
+    for (int i = 0; i < 4; ++i) {
+        silent.push_back(std::make_unique<QLocalSocket>());
+        silent.back()->connectToServer(path);
+        ASSERT_TRUE(silent.back()->waitForConnected(1000));
+    }
+    processEventsFor(300);
+    EXPECT_EQ(silent[3]->state(), QLocalSocket::UnconnectedState) << "one peer beyond the cap";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(silent[i]->state(), QLocalSocket::ConnectedState);
+    processEventsFor(2000);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(silent[i]->state(), QLocalSocket::UnconnectedState) << "silent past the time limit";
+
+    // The room they held serves a later start again.
     SingleInstance later(path);
     EXPECT_EQ(later.start({}), SingleInstance::Start::HandedOver);
     processEventsFor(200);

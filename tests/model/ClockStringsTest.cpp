@@ -43,15 +43,18 @@ public:
 class ClockStrings : public ClocksListFixture {
 protected:
     std::unique_ptr<VLDateTimePreferences> service;
+    FixedLocale* userLocale = nullptr;
 
     ClockStrings() { useLocale("en_US"); }
 
-    void useLocale(const char* id) {
+    // `localZone`: this computer's tz-database zone, GMT without one.
+    void useLocale(const char* id, const char* localZone = nullptr) {
         DateTimeSystem system;
         auto locale = std::make_unique<FixedLocale>();
         locale->id = QString::fromLatin1(id);
+        userLocale = locale.get();
         system.locale = std::move(locale);
-        system.timeZone = std::make_unique<FixedZone>();
+        system.timeZone = std::make_unique<FixedZone>(localZone);
         system.clock = std::make_unique<ClockSetter>();
         service = std::make_unique<VLDateTimePreferences>(std::move(system), &prefs);
         dateTime = service.get();
@@ -104,6 +107,44 @@ TEST_F(ClockStrings, DateChangeMarks) {
     }
 }
 
+// The marks and offsets compare the clock's zone with this computer's, east or west of UTC,
+// with or without its DST.
+TEST_F(ClockStrings, DateChangeMarksAndOffsetsAgainstTheLocalZone) {
+    const struct {
+        const char* localZone;
+        Date at;
+        int32_t offset;
+        const char *mark, *fromLocal;
+    } cases[] = {
+        {"Europe/Berlin", utc(2024, 1, 15, 23, 30), 0, "-", "[-1:00]"},       // 00:30 here, 23:30 there
+        {"Europe/Berlin", utc(2024, 1, 15, 12, 0), 3600, "", "[+0:00]"},
+        {"Europe/Berlin", utc(2024, 7, 15, 22, 30), 0, "-", "[-2:00]"},       // summer: +2 here
+        {"Europe/Berlin", utc(2024, 7, 15, 22, 30), 3600, "-", "[-1:00]"},
+        {"Europe/Berlin", utc(2024, 7, 15, 22, 30), 7200, "", "[+0:00]"},
+        {"Europe/Berlin", utc(2024, 7, 15, 21, 30), 3 * 3600, "+", "[+1:00]"},
+        {"America/New_York", utc(2024, 1, 15, 3, 0), 0, "+", "[+5:00]"},      // 22:00 yesterday here
+        {"America/New_York", utc(2024, 1, 15, 16, 0), 9 * 3600, "+", "[+14:00]"},
+        {"America/New_York", utc(2024, 7, 15, 2, 0), 0, "+", "[+4:00]"},      // summer: -4 here
+        {"America/New_York", utc(2024, 7, 15, 5, 0), -10 * 3600, "-", "[-6:00]"},
+        {"America/New_York", utc(2024, 7, 15, 12, 0), -4 * 3600, "", "[+0:00]"},
+        {"America/St_Johns", utc(2024, 1, 15, 3, 0), -5 * 3600, "", "[-1:30]"}, // 23:30 here, 22:00 there
+        {"America/St_Johns", utc(2024, 1, 15, 3, 0), 0, "+", "[+3:30]"},
+        {"Pacific/Kiritimati", utc(2024, 1, 15, 10, 30), -11 * 3600, "--", "[-25:00]"},
+    };
+    for (const auto& c : cases) {
+        time.source.setNow(c.at);
+        useLocale("en_US", c.localZone);
+        auto list = make({showing(zoneClock("Z", 0, c.offset), {field::ShowDateChange, field::ShowOffset})});
+        QString mark;
+        list->secondsAtIndex(0, c.at, nullptr, &mark);
+        EXPECT_EQ(mark, QString(c.mark)) << c.localZone << " " << c.offset;
+        const QString time = T(c.at, c.offset);
+        EXPECT_EQ(list->digitalClockAtIndex(0, c.at, false),
+                  (*c.mark ? QString(c.mark) + " " : QString()) + time + " " + c.fromLocal)
+            << c.localZone << " " << c.offset;
+    }
+}
+
 TEST_F(ClockStrings, OffsetToLocalTime) {
     const Date at = utc(2024, 1, 15, 12);
     auto list = make({showing(zoneClock("Z", 0, -5400), {field::ShowOffset}), showing(zoneClock("Z", 0, 0), {field::ShowOffset})});
@@ -147,6 +188,74 @@ TEST_F(ClockStrings, TextsFollowChangesAtTheSameDate) {
     list->sortClocks();
     EXPECT_EQ(list->nameAndTimeAtIndex(0, at, false, 0), "A, " + T(at, 0));
     gTimeFormats = nullptr;
+}
+
+// Each clock keeps its formatters from tick to tick; what they were made from changing shows
+// at the next tick, before any notice of it has arrived.
+TEST_F(ClockStrings, ChangesShowAtTheNextTick) {
+    Date at = utc(2024, 1, 15, 12);
+    const auto all = [&](int32_t z, int dateStyle = 4, int weekdayStyle = 4) {
+        return W(at, z, weekdayStyle) + " " + service->stringForDateDateFormat(at, HRLFixedOffsetZone(z), 0, dateStyle) +
+               " " + T(at, z, true) + " " + U(at, z);
+    };
+    const Dict clock = withField(withField(showing(zoneClock("Z", 0, 3600), {field::ShowWeekday, field::ShowDate,
+                                                                             field::ShowUTCOffset, field::ShowSeconds}),
+                                           field::DateStyle, 4),
+                                 field::WeekdayStyle, 4);
+    auto list = make({clock});
+    const QString english = list->digitalClockAtIndex(0, at, false);
+    EXPECT_EQ(english, all(3600));
+
+    // The system's formats change to another locale's.
+    userLocale->id = "de_DE";
+    userLocale->reportTimeFormatsChanged();
+    at = at.addingSeconds(1);
+    const QString german = list->digitalClockAtIndex(0, at, false);
+    EXPECT_EQ(german, all(3600));
+    EXPECT_TRUE(german.contains("Montag")) << german.toStdString();
+    EXPECT_EQ(list->timeAtIndex(0, at), T(at, 3600, true));
+
+    // The locale is reset (the right-to-left setting, say).
+    userLocale->id = "fr_FR";
+    service->resetCurrentLocale();
+    at = at.addingSeconds(1);
+    EXPECT_EQ(list->digitalClockAtIndex(0, at, false), all(3600));
+    EXPECT_TRUE(list->digitalClockAtIndex(0, at, false).contains("lundi"));
+
+    // The clock's zone changes.
+    MachineLocation east{};
+    east.gmtDelta = 5 * 3600 + 1800;
+    list->replaceClockAtIndex(0, withField(clock, field::Loc, Value::fromData(dataWithMachineLoc(east))));
+    at = at.addingSeconds(1);
+    EXPECT_EQ(list->digitalClockAtIndex(0, at, false), all(east.gmtDelta));
+    EXPECT_TRUE(list->digitalClockAtIndex(0, at, false).contains("+0530"));
+
+    // The clock's formats change.
+    list->replaceClockAtIndex(0, withField(withField(list->clockAtIndex(0), field::DateStyle, 1), field::WeekdayStyle, 1));
+    at = at.addingSeconds(1);
+    EXPECT_EQ(list->digitalClockAtIndex(0, at, false), all(east.gmtDelta, 1, 1));
+}
+
+// The weekday and date are formatted once a day: they turn at the clock's own midnight, and a
+// date format that shows the time of day still changes with it.
+TEST_F(ClockStrings, DatesTurnAtTheClocksMidnight) {
+    const int32_t india = 5 * 3600 + 1800;
+    auto list = make({showing(zoneClock("IST", 0, india), {field::ShowWeekday, field::ShowDate, field::ShowUTCOffset})});
+    for (const Date at : {utc(2024, 1, 15, 18, 29, 59), utc(2024, 1, 15, 18, 30), utc(2024, 1, 15, 18, 30, 1),
+                          utc(2024, 1, 16, 18, 29, 59), utc(2024, 1, 15, 18, 29, 58)})
+        EXPECT_EQ(list->digitalClockAtIndex(0, at, false), W(at, india) + " " + D(at, india) + " " + T(at, india) + " +0530");
+
+    DateAndTimeFormats formats = DateAndTimeFormats::initWithDateFormats(
+        Array{Dict{{field::Name, "With time"}, {field::Index, 0}, {field::FormatPattern, "d MMM HH:mm"}}}, prefs);
+    gDateFormats = &formats;
+    list->replaceClockAtIndex(0, withField(list->clockAtIndex(0), field::DateFormat, 1));
+    for (const Date at : {utc(2024, 1, 15, 12, 0), utc(2024, 1, 15, 12, 1)})
+        EXPECT_EQ(list->digitalClockAtIndex(0, at, false),
+                  "Mon " + service->stringForDateDateFormat(at, HRLFixedOffsetZone(india), 1, 1) + " " + T(at, india) +
+                      " +0530");
+    EXPECT_EQ(service->stringForDateDateFormat(utc(2024, 1, 15, 12, 1), HRLFixedOffsetZone(india), 1, 1),
+              "15 Jan 17:31");
+    gDateFormats = nullptr;
 }
 
 TEST_F(ClockStrings, DigitalLayouts) {

@@ -28,11 +28,14 @@ public:
     using SystemLocale::reportTimeFormatsChanged;
 };
 
+// GMT, or the tz-database zone `id`.
 class FixedZone final : public TimeZoneWatcher {
 public:
+    explicit FixedZone(const char* id = nullptr) : m_id(id) {}
     std::unique_ptr<icu::TimeZone> systemTimeZone() const override {
-        return std::unique_ptr<icu::TimeZone>(icu::TimeZone::getGMT()->clone());
+        return std::unique_ptr<icu::TimeZone>(m_id ? icu::TimeZone::createTimeZone(m_id) : icu::TimeZone::getGMT()->clone());
     }
+    const char* m_id;
     void resetSystemTimeZone() override {}
 };
 

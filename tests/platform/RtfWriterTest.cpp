@@ -3,6 +3,7 @@
 
 #include "platform/RtfWriter.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -53,6 +54,24 @@ TEST(RtfWriter, WritesParagraphsFontsAndStyles) {
         ASSERT_GE(depth, 0);
     }
     EXPECT_EQ(depth, 0);
+}
+
+TEST(RtfWriter, WritesAColourTableOnlyForColouredText) {
+    QTextDocument plain;
+    plain.setPlainText("no colour");
+    EXPECT_FALSE(rtfFromDocument(plain).contains("colortbl"));
+
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    QTextCharFormat gray;
+    gray.setForeground(QColor(128, 128, 128));
+    cursor.insertText("black ");
+    cursor.insertText("gray", gray);
+    cursor.insertText(" again", gray);
+    const QByteArray rtf = rtfFromDocument(doc);
+    EXPECT_TRUE(rtf.contains("{\\colortbl;\\red128\\green128\\blue128;}")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("\\cf1 gray again}")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("{\\f0\\fs")) << rtf.constData();
 }
 
 } // namespace

@@ -1,14 +1,18 @@
 #include "app/AgreementController.h"
 #include "app/AppController.h"
 #include "app/HRLApplication.h"
+#include "app/PaletteHotKeys.h"
 #include "app/ProgramSharedObjects.h"
 #include "app/SingleInstance.h"
+#include "locations/ImportationController.h"
 #include "model/Preferences.h"
 #include "panes/PaneWindowController.h"
 #include "platform/Bundle.h"
 #include "platform/QuitSignals.h"
 #include "platform/UserDefaults.h"
+#include "platform/WindowSystem.h"
 #include "system/RestarterLaunch.h"
+#include "weather/WeatherController.h"
 
 #include <memory>
 
@@ -31,6 +35,11 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    // Window placement and stacking need X11: under a Wayland session with XWayland, run on it.
+    const QByteArray platform = hrl::preferredQtPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"),
+                                                         qgetenv("DISPLAY"));
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     hrl::HRLApplication app(argc, argv);
     hrl::AppController* running = nullptr;
     // Before anything else, so that a signal during start-up still quits in order: it is
@@ -54,19 +63,26 @@ int main(int argc, char** argv) {
     StoredPreferences lifecycle;
     ProcessRelauncher relauncher;
     hrl::ProgramSharedObjects sharedObjects;
+    hrl::PaletteHotKeys paletteHotKeys(app.hotKeys());
     hrl::AppCollaborators with;
     with.preferences = &lifecycle;
     with.sharedObjects = &sharedObjects;
+    with.hotKey = &paletteHotKeys;
     with.relauncher = &relauncher;
     with.makeAgreementWindow = [](bool iconInDockIsVisible) {
         return std::make_unique<hrl::AgreementController>(iconInDockIsVisible);
     };
     with.makePaneWindow = [](hrl::PaneWindowShell& shell) { return std::make_unique<hrl::PaneWindowController>(shell); };
+    with.makeWeatherWindow = [] { return std::make_unique<hrl::WeatherController>(*hrl::gPreferences); };
+    with.makeCitiesImporter = [&preferences] {
+        return std::make_unique<hrl::ImportationController>(preferences, hrl::Bundle::mainBundle());
+    };
 
     int status = 0;
     {
         hrl::AppController delegate(app, std::move(with));
         running = &delegate;
+        paletteHotKeys.setShowHideTarget(&delegate, [&delegate] { delegate.showAndHideClocksPalette(); });
         status = app.run(delegate);
         running = nullptr;
     }

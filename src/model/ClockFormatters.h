@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/Date.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unicode/calendar.h>
+#include <unicode/smpdtfmt.h>
+
+namespace hrl {
+
+class VLDateTimePreferences;
+
+// The formatters of one clock's texts, in its zone and with its formats, kept from tick to
+// tick so that a tick only formats. They are made again when the clock's offset or formats
+// change, when the clocks change, or when the date and time service empties its caches
+// (formats, locale, calendar).
+class ClockFormatters {
+public:
+    // What the formatters are made for.
+    struct Key {
+        quint64 serviceGeneration = 0, clocksGeneration = 0;
+        int32_t offset = 0; // seconds east of UTC
+        qint64 timeFormat = 0, dateFormat = 0, dateStyle = 0, weekdayStyle = 0;
+        bool showSeconds = false, useBeats = false;
+        bool operator==(const Key&) const = default;
+    };
+
+    // Forgets the formatters unless they were made for `key`.
+    void use(const Key& key);
+
+    QString time(VLDateTimePreferences& service, Date date);
+    // The weekday and date texts are formatted once per day of the clock.
+    QString weekday(VLDateTimePreferences& service, Date date);
+    QString date(VLDateTimePreferences& service, Date date);
+    QString utcOffset(VLDateTimePreferences& service, Date date);
+
+private:
+    Key m_key;
+    bool m_made = false;
+    std::unique_ptr<icu::SimpleDateFormat> m_time, m_weekday, m_date;
+    std::unique_ptr<icu::Calendar> m_beats;
+    // Texts that change only with the day in the clock's zone, and its offset, which never
+    // changes in a fixed-offset zone.
+    struct DayText {
+        std::optional<qint64> day;
+        QString text;
+    };
+    DayText m_weekdayText, m_dateText;
+    bool m_dateShowsOnlyTheDay = false;
+    std::optional<QString> m_utcOffsetText;
+
+    QString dayText(DayText& kept, icu::SimpleDateFormat& formatter, Date date) const;
+    // Whether a date pattern shows nothing that changes within a day.
+    static bool showsOnlyTheDay(const QString& pattern);
+};
+
+} // namespace hrl

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "PaletteGeometry.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace hrl {
+
+class PaletteResizing;
+class Timer;
+class TransparentContentView;
+class VLResizeWidget;
+class VLWidget;
+
+// The translucent, frameless window the clocks palette is built on: its see-through content
+// view, the mini widgets in its corners, its three stacking levels, the working area of its
+// screen, and dragging it by its background. A drag never slides the window under the
+// primary screen's top strip and ends a quarter second after the release; a new press
+// within that time continues it.
+class OverlayWindow : public QWidget {
+    Q_OBJECT
+public:
+    enum class Level { Floating, Normal, Desktop };
+    static constexpr double kDragEndDelay = 0.25;
+
+    OverlayWindow(const Rect& contentRect, bool verticalDisplay, QWidget* parent = nullptr);
+    ~OverlayWindow() override;
+
+    TransparentContentView* contentView() const { return m_contentView; }
+
+    VLWidget* closeBox() const { return m_closeBox; }
+    VLResizeWidget* resizeGrip() const { return m_resize; }
+    VLWidget* scrollUp() const { return m_scrollUp; }
+    VLWidget* scrollDown() const { return m_scrollDown; }
+    bool hasCloseBox() const { return m_closeBox; }
+    bool hasResize() const { return m_resize; }
+    bool hasScrollers() const { return m_scrollUp && m_scrollDown; }
+    void addCloseBox(std::function<void()> action, bool verticalDisplay);
+    void addResize(PaletteResizing* target, bool verticalDisplay);
+    void addScrollers(std::function<void()> up, std::function<void()> down, bool verticalDisplay);
+    void removeCloseBox();
+    void removeResize();
+    void removeScrollers();
+    void updateWidgetTrackingRects();
+    void suspendWidgetTracking();
+    void resumeWidgetTracking();
+    void setVerticalDisplay(bool vertical);
+
+    // The content changed shape: redraw, so what the compositor shows follows it.
+    void updateShadow();
+
+    // Above other windows / among them (the only level that takes the focus) / below them.
+    void setFloatingLevel();
+    void setNormalLevel();
+    void setDesktopLevel();
+    Level level() const { return m_level; }
+    void setShowOnAllDesktops(bool all);
+
+    // The screen `screenFrame` measures instead of the window's own; empty for none.
+    void setDisplayID(const QString& screenName) { m_displayID = screenName; }
+    const QString& displayID() const { return m_displayID; }
+    Rect screenFrame() const;
+    Rect menuBarFrame() const;
+    // The name of the screen the window is on.
+    QString windowScreenName() const;
+
+    void setVisible(bool visible) override;
+
+    bool isDragged() const { return m_dragWindow; }
+    // A press on the background is under way (a drag or a Shift / Shift+Ctrl click).
+    bool mouseDownInWindow() const { return m_mouseDownInWindow; }
+
+protected:
+    // The drag ended on a screen the palette must be re-placed on.
+    virtual void screenChanged(const QString& screenName);
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    // Anchor bits of the current drag; 0 = not anchored.
+    qint64 m_anchor = 0;
+
+private:
+    void applyFlags(Qt::WindowFlags levelFlags);
+    void applyWindowManagerHints();
+    void release();
+    void delayedMouseUp();
+    void moveTo(Point origin);
+
+    TransparentContentView* m_contentView;
+    VLWidget* m_closeBox = nullptr;
+    VLResizeWidget* m_resize = nullptr;
+    VLWidget* m_scrollUp = nullptr;
+    VLWidget* m_scrollDown = nullptr;
+    bool m_suspendWidgetTracking = false;
+
+    Level m_level = Level::Floating;
+    bool m_allDesktops = false;
+    bool m_recreateOnShow = false;
+    QString m_displayID;
+
+    // The drag
+    Point m_initialLocation;
+    Point m_origin;
+    Rect m_menuBarFrame;
+    double m_screensMaxY = 0;
+    bool m_dragWindow = false;
+    bool m_windowMoved = false;
+    bool m_mouseDownInWindow = false;
+    bool m_buttonHeld = false;
+    bool m_endingDrag = false;
+    std::unique_ptr<Timer> m_delayedMouseUpTimer;
+};
+
+} // namespace hrl

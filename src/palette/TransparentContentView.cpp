@@ -1,0 +1,51 @@
+#include "TransparentContentView.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace hrl {
+
+namespace {
+
+void frameRect(QPainter& p, const QRect& r, const QColor& c) {
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), c);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), c);
+    p.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), c);
+    p.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), c);
+}
+
+} // namespace
+
+TransparentContentView::TransparentContentView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void TransparentContentView::setOpaqueBackdrop(bool opaque) {
+    if (m_opaque == opaque)
+        return;
+    m_opaque = opaque;
+    update();
+}
+
+QColor TransparentContentView::shade(double white, double alpha) const {
+    if (!m_opaque)
+        return QColor::fromRgbF(float(white), float(white), float(white), float(alpha));
+    const double grey = 0.5 + alpha * (white - 0.5);
+    return QColor::fromRgbF(float(grey), float(grey), float(grey), 1.0f);
+}
+
+void TransparentContentView::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRect bounds = rect();
+    const QRect inner = bounds.adjusted(2, 2, -2, -2);
+    if (inner.contains(event->rect())) {
+        p.fillRect(event->rect(), shade(1.0, 0.3));
+        return;
+    }
+    frameRect(p, bounds, shade(0.6, 0.3));
+    frameRect(p, bounds.adjusted(1, 1, -1, -1), shade(0.9, 0.5));
+    p.fillRect(inner, shade(1.0, 0.3));
+}
+
+} // namespace hrl

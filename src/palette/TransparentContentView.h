@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+namespace hrl {
+
+// The see-through content of the overlay window: a translucent white fill inside a two-line
+// frame, drawn by replacing what was there so the desktop shows through. Without a
+// compositor the same colours are drawn opaque over a mid grey.
+class TransparentContentView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TransparentContentView(QWidget* parent = nullptr);
+    void setOpaqueBackdrop(bool opaque);
+    bool opaqueBackdrop() const { return m_opaque; }
+    // The colour of white `white` at `alpha`, as this view draws it.
+    QColor shade(double white, double alpha) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_opaque = false;
+};
+
+} // namespace hrl

@@ -1,0 +1,186 @@
+#include "X11WindowSystem.h"
+
+#include "Logging.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QWindow>
+#include <cstdlib>
+#include <memory>
+#include <xcb/xfixes.h>
+
+namespace hrl {
+
+namespace {
+
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T> Reply<T> reply(T* r) {
+    return Reply<T>(r, &std::free);
+}
+
+constexpr quint32 kAllDesktops = 0xFFFFFFFF;
+constexpr quint32 kSourceApplication = 1;
+
+// The X screen of the display name ("host:display.screen"); 0 without one.
+int screenNumber() {
+    const QByteArray display = qgetenv("DISPLAY");
+    const int dot = display.lastIndexOf('.');
+    const int colon = display.lastIndexOf(':');
+    if (dot <= colon)
+        return 0;
+    bool ok = false;
+    const int n = display.mid(dot + 1).toInt(&ok);
+    return ok ? n : 0;
+}
+
+} // namespace
+
+std::unique_ptr<X11WindowSystem> X11WindowSystem::create() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return nullptr;
+    const int screen = screenNumber();
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screen && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (!it.rem)
+        return nullptr;
+    return std::unique_ptr<X11WindowSystem>(new X11WindowSystem(connection, it.data->root, screen));
+}
+
+X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, xcb_window_t root, int screen)
+    : m_connection(connection), m_root(root) {
+    m_compositorSelection =
+        atom(QByteArray("_NET_WM_CM_S" + QByteArray::number(screen)).constData());
+    const xcb_query_extension_reply_t* xfixes =
+        xcb_get_extension_data(m_connection, &xcb_xfixes_id);
+    if (xfixes && xfixes->present) {
+        auto version = reply(xcb_xfixes_query_version_reply(
+            m_connection,
+            xcb_xfixes_query_version(m_connection, XCB_XFIXES_MAJOR_VERSION,
+                                     XCB_XFIXES_MINOR_VERSION),
+            nullptr));
+        m_xfixesEvent = xfixes->first_event;
+        xcb_xfixes_select_selection_input(
+            m_connection, m_root, m_compositorSelection,
+            XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+        xcb_flush(m_connection);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    } else {
+        qCWarning(lcPlatform,
+                  "The X server has no XFixes extension: compositor changes are not followed");
+    }
+    m_compositor = readCompositor();
+}
+
+X11WindowSystem::~X11WindowSystem() {
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+xcb_atom_t X11WindowSystem::atom(const char* name) const {
+    auto r = reply(xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, false, uint16_t(qstrlen(name)), name),
+        nullptr));
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+bool X11WindowSystem::readCompositor() const {
+    auto r = reply(xcb_get_selection_owner_reply(
+        m_connection, xcb_get_selection_owner(m_connection, m_compositorSelection), nullptr));
+    return r && r->owner != XCB_WINDOW_NONE;
+}
+
+quint32 X11WindowSystem::currentDesktop() const {
+    auto r = reply(xcb_get_property_reply(m_connection,
+                                          xcb_get_property(m_connection, false, m_root,
+                                                           atom("_NET_CURRENT_DESKTOP"),
+                                                           XCB_ATOM_CARDINAL, 0, 1),
+                                          nullptr));
+    if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) < 4)
+        return 0;
+    return *static_cast<const quint32*>(xcb_get_property_value(r.get()));
+}
+
+void X11WindowSystem::sendToRoot(xcb_window_t window, xcb_atom_t type, const quint32 (&data)[5]) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    for (int i = 0; i < 5; ++i)
+        event.data.data32[i] = data[i];
+    xcb_send_event(m_connection, false, m_root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+}
+
+void X11WindowSystem::changeState(QWindow* window, bool add, xcb_atom_t first, xcb_atom_t second) {
+    const xcb_window_t id = xcb_window_t(window->winId());
+    const xcb_atom_t state = atom("_NET_WM_STATE");
+    if (window->isVisible()) {
+        sendToRoot(id, state, {add ? 1u : 0u, first, second, kSourceApplication, 0});
+    } else {
+        auto r = reply(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, false, id, state, XCB_ATOM_ATOM, 0, 64),
+            nullptr));
+        QList<xcb_atom_t> atoms;
+        if (r && r->format == 32) {
+            const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(r.get()));
+            atoms = QList<xcb_atom_t>(values, values + xcb_get_property_value_length(r.get()) / 4);
+        }
+        for (xcb_atom_t a : {first, second}) {
+            atoms.removeAll(a);
+            if (add)
+                atoms.append(a);
+        }
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                            uint32_t(atoms.size()), atoms.constData());
+    }
+    xcb_flush(m_connection);
+}
+
+void X11WindowSystem::setSkipTaskbar(QWindow* window, bool skip) {
+    if (window)
+        changeState(window, skip, atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                    atom("_NET_WM_STATE_SKIP_PAGER"));
+}
+
+void X11WindowSystem::setOnAllDesktops(QWindow* window, bool all) {
+    if (!window)
+        return;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    const quint32 desktop = all ? kAllDesktops : currentDesktop();
+    const xcb_atom_t property = atom("_NET_WM_DESKTOP");
+    if (window->isVisible())
+        sendToRoot(id, property, {desktop, kSourceApplication, 0, 0, 0});
+    else
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, property, XCB_ATOM_CARDINAL,
+                            32, 1, &desktop);
+    xcb_flush(m_connection);
+}
+
+bool X11WindowSystem::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (m_xfixesEvent == 0 || eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) != m_xfixesEvent + XCB_XFIXES_SELECTION_NOTIFY)
+        return false;
+    const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+    if (notify->selection != m_compositorSelection)
+        return false;
+    const bool active = notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER &&
+                        notify->owner != XCB_WINDOW_NONE;
+    if (active != m_compositor) {
+        m_compositor = active;
+        qCInfo(lcPlatform, "Compositor %s", active ? "started" : "stopped");
+        Q_EMIT compositorChanged(active);
+    }
+    return false;
+}
+
+} // namespace hrl

@@ -1,0 +1,238 @@
+#include "palette/OverlayWindow.h"
+#include "RecordingAlerts.h"
+#include "model/DefaultsKeys.h"
+#include "model/Preferences.h"
+#include "palette/PaletteLevel.h"
+#include "palette/ScreenAreas.h"
+#include "platform/ManualTimeSource.h"
+#include "platform/ScreenGeometry.h"
+#include "platform/UserDefaults.h"
+#include "platform/WindowSystem.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace hrl {
+namespace {
+
+class RecordingWindow final : public OverlayWindow {
+public:
+    using OverlayWindow::OverlayWindow;
+    QStringList screensChanged;
+
+protected:
+    void screenChanged(const QString& name) override { screensChanged << name; }
+};
+
+// Presses, moves and releases the left button at global Qt positions, as the pointer does.
+struct Pointer {
+    QWidget& w;
+    void send(QEvent::Type type, QPoint global, Qt::MouseButtons buttons,
+              Qt::KeyboardModifiers keys) {
+        QCursor::setPos(global);
+        const QPointF local = w.mapFromGlobal(global);
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, local, QPointF(global), button, buttons, keys);
+        QApplication::sendEvent(&w, &e);
+    }
+    void press(QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        send(QEvent::MouseButtonPress, at, Qt::LeftButton, keys);
+    }
+    void drag(QPoint to) { send(QEvent::MouseMove, to, Qt::LeftButton, Qt::NoModifier); }
+    void hover(QPoint to) { send(QEvent::MouseMove, to, Qt::NoButton, Qt::NoModifier); }
+    void release(QPoint at) { send(QEvent::MouseButtonRelease, at, Qt::NoButton, Qt::NoModifier); }
+};
+
+class OverlayDrag : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    UserDefaults defaults{QStringLiteral("com.vellora.Horalith4"), dir.path()};
+    HRLPreferences prefs{defaults};
+    ScopedManualTime time{Date(1000)};
+    RecordingWindow window{designRect(QRect(100, 100, 200, 40)), false};
+    Pointer pointer{window};
+    OverlayDrag() { gPreferences = &prefs; }
+    ~OverlayDrag() override { gPreferences = nullptr; }
+    // A drag that ends on the primary screen re-places a palette kept there.
+    void keepOnPrimary() { prefs.setBool(key::AlwaysShowPaletteOnPrimaryScreen, true); }
+    void SetUp() override {
+        window.show();
+        ASSERT_EQ(window.geometry(), QRect(100, 100, 200, 40));
+    }
+};
+
+TEST_F(OverlayDrag, FollowsThePointerAndEndsAQuarterSecondAfterRelease) {
+    pointer.press({110, 110});
+    EXPECT_TRUE(window.isDragged());
+    pointer.drag({160, 230});
+    EXPECT_EQ(window.pos(), QPoint(150, 220));
+    pointer.release({160, 230});
+    EXPECT_TRUE(window.isDragged());
+    time.source.advance(0.24);
+    EXPECT_TRUE(window.isDragged());
+    time.source.advance(0.02);
+    EXPECT_FALSE(window.isDragged());
+    EXPECT_FALSE(window.mouseDownInWindow());
+    // Not anchored, not kept on the primary screen: nothing to re-place.
+    EXPECT_TRUE(window.screensChanged.isEmpty());
+}
+
+TEST_F(OverlayDrag, ShiftAndShiftCtrlPressesDoNotDrag) {
+    for (Qt::KeyboardModifiers keys :
+         {Qt::KeyboardModifiers(Qt::ShiftModifier),
+          Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier)}) {
+        pointer.press({110, 110}, keys);
+        EXPECT_FALSE(window.isDragged());
+        EXPECT_TRUE(window.mouseDownInWindow());
+        pointer.drag({200, 200});
+        EXPECT_EQ(window.pos(), QPoint(100, 100));
+        pointer.release({200, 200});
+        EXPECT_FALSE(window.mouseDownInWindow());
+    }
+    // Alt, Meta, Ctrl, Shift+Alt all drag.
+    for (Qt::KeyboardModifiers keys :
+         {Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers(Qt::MetaModifier),
+          Qt::KeyboardModifiers(Qt::ControlModifier),
+          Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::AltModifier)}) {
+        pointer.press({110, 110}, keys);
+        EXPECT_TRUE(window.isDragged()) << int(keys);
+        pointer.release({110, 110});
+        time.source.advance(0.3);
+    }
+}
+
+TEST_F(OverlayDrag, APressWithinTheQuarterSecondContinuesTheDrag) {
+    keepOnPrimary();
+    pointer.press({110, 110});
+    pointer.drag({130, 110});
+    pointer.release({130, 110});
+    time.source.advance(0.2);
+    pointer.press({130, 110});
+    time.source.advance(1);
+    EXPECT_TRUE(window.isDragged());
+    // The same drag goes on from where it was: the pressed offset still holds.
+    pointer.drag({140, 150});
+    EXPECT_EQ(window.pos(), QPoint(130, 140));
+    pointer.release({140, 150});
+    time.source.advance(0.25);
+    EXPECT_FALSE(window.isDragged());
+    EXPECT_EQ(window.screensChanged.size(), 1); // one drag end for the two presses
+}
+
+TEST_F(OverlayDrag, APressWithoutMovingChangesNothing) {
+    keepOnPrimary();
+    pointer.press({110, 110});
+    pointer.release({110, 110});
+    time.source.advance(0.3);
+    EXPECT_FALSE(window.isDragged());
+    EXPECT_TRUE(window.screensChanged.isEmpty());
+    EXPECT_EQ(window.pos(), QPoint(100, 100));
+}
+
+TEST_F(OverlayDrag, ALostReleaseStillEndsTheDrag) {
+    // The grab taken away.
+    pointer.press({110, 110});
+    pointer.drag({120, 120});
+    QEvent ungrab(QEvent::UngrabMouse);
+    QApplication::sendEvent(&window, &ungrab);
+    time.source.advance(0.3);
+    EXPECT_FALSE(window.isDragged());
+
+    // The first move without a button.
+    pointer.press({120, 120});
+    pointer.drag({130, 130});
+    pointer.hover({140, 140});
+    EXPECT_EQ(window.pos(), QPoint(120, 120)); // that move does not move the window
+    time.source.advance(0.3);
+    EXPECT_FALSE(window.isDragged());
+
+    // The window hidden mid-drag.
+    pointer.press({125, 125});
+    pointer.drag({135, 135});
+    window.hide();
+    time.source.advance(0.3);
+    EXPECT_FALSE(window.isDragged());
+}
+
+// A Wayland session: no window manager to ask, and windows are placed by the compositor.
+class WaylandLike final : public WindowSystem {
+public:
+    bool hasWindowManagement() const override { return false; }
+    bool canPlaceWindows() const override { return false; }
+    void setSkipTaskbar(QWindow*, bool) override {}
+    void setOnAllDesktops(QWindow*, bool) override {}
+    bool compositorActive() const override { return true; }
+};
+
+TEST_F(OverlayDrag, WhereTheCompositorPlacesWindowsTheDragLeavesTheOriginAlone) {
+    WaylandLike wayland;
+    setWindowSystem(&wayland);
+    keepOnPrimary();
+    pointer.press({110, 110});
+    EXPECT_TRUE(window.isDragged());
+    pointer.drag({300, 300});
+    EXPECT_EQ(window.pos(), QPoint(100, 100));
+    pointer.release({300, 300});
+    time.source.advance(0.3);
+    EXPECT_FALSE(window.isDragged());
+    // Where it went is not known: nothing is re-placed or saved.
+    EXPECT_TRUE(window.screensChanged.isEmpty());
+    setWindowSystem(nullptr);
+}
+
+TEST(OverlayWindow, LevelsKeepTheWindowAndTakeFocusOnlyWhenNormal) {
+    OverlayWindow window(designRect(QRect(50, 50, 100, 30)), false);
+    window.show();
+    QWindow* handle = window.windowHandle();
+    ASSERT_NE(handle, nullptr);
+    struct Case {
+        void (OverlayWindow::*set)();
+        Qt::WindowFlags on, off;
+    } cases[] = {
+        {&OverlayWindow::setNormalLevel,
+         {},
+         Qt::WindowStaysOnTopHint | Qt::WindowStaysOnBottomHint | Qt::WindowDoesNotAcceptFocus},
+        {&OverlayWindow::setDesktopLevel,
+         Qt::WindowStaysOnBottomHint | Qt::WindowDoesNotAcceptFocus, Qt::WindowStaysOnTopHint},
+        {&OverlayWindow::setFloatingLevel, Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus,
+         Qt::WindowStaysOnBottomHint},
+    };
+    for (const Case& c : cases) {
+        (window.*c.set)();
+        EXPECT_EQ(window.windowHandle(), handle); // not re-created
+        EXPECT_TRUE(window.isVisible());
+        for (const Qt::WindowFlags& f : {window.windowFlags(), handle->flags()}) {
+            EXPECT_TRUE(f.testFlags(Qt::Window | Qt::FramelessWindowHint | c.on));
+            EXPECT_FALSE(f & c.off);
+        }
+    }
+    EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
+}
+
+} // namespace
+} // namespace hrl
+
+namespace hrl {
+namespace {
+
+TEST(PaletteLevel, FromTheSetting) {
+    OverlayWindow window(designRect(QRect(0, 0, 50, 20)), false);
+    const std::pair<qint64, OverlayWindow::Level> cases[] = {{0, OverlayWindow::Level::Floating},
+                                                             {1, OverlayWindow::Level::Normal},
+                                                             {2, OverlayWindow::Level::Desktop},
+                                                             {7, OverlayWindow::Level::Floating}};
+    for (const auto& [setting, level] : cases) {
+        applyPaletteLevel(window, setting);
+        EXPECT_EQ(window.level(), level) << setting;
+    }
+    EXPECT_TRUE(paletteOnAllDesktops(2, false));
+    EXPECT_TRUE(paletteOnAllDesktops(0, true));
+    EXPECT_FALSE(paletteOnAllDesktops(1, false));
+}
+
+} // namespace
+} // namespace hrl

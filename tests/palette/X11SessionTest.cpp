@@ -1,0 +1,346 @@
+// The palette window under a real X server and window manager. X11Session starts a private
+// Xvfb (a free display) with openbox and runs this same program's X11Probe tests inside it;
+// outside that session the probes skip.
+#include "RecordingAlerts.h"
+#include "model/DefaultsKeys.h"
+#include "model/MessageNames.h"
+#include "model/Preferences.h"
+#include "palette/DisplayChanges.h"
+#include "palette/OverlayWindow.h"
+#include "palette/TransparentContentView.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ScreenGeometry.h"
+#include "platform/UserDefaults.h"
+#include "platform/WindowSystem.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace hrl {
+namespace {
+
+constexpr const char* kProbeVariable = "HRL_X11_PROBE";
+
+TEST(X11Session, PaletteWindowUnderAWindowManager) {
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    for (const char* tool : {"openbox", "xprop", "xwininfo", "xdotool", "xrandr", "xcompmgr"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed (scripts/deps)";
+    if (xvfbRun.isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/deps)";
+    QProcess session;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kProbeVariable), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    session.setProcessEnvironment(env);
+    session.setProcessChannelMode(QProcess::MergedChannels);
+    session.start(
+        xvfbRun,
+        {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
+         QStringLiteral("sh"), QStringLiteral("-c"),
+         // Openbox announces itself before it manages new windows: give it a moment.
+         QStringLiteral("openbox >/dev/null 2>&1 & "
+                        "until xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; "
+                        "do sleep 0.1; done; sleep 1; exec \"$0\" --gtest_filter='X11Probe.*'"),
+         QCoreApplication::applicationFilePath()});
+    ASSERT_TRUE(session.waitForFinished(240000));
+    const QString out = QString::fromLocal8Bit(session.readAll());
+    EXPECT_EQ(session.exitCode(), 0) << qPrintable(out);
+    EXPECT_FALSE(out.contains(QLatin1String("SKIPPED"))) << qPrintable(out);
+}
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(10000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+void settleFor(int ms) {
+    waitFor([] { return false; }, ms);
+}
+
+QString windowId(QWidget& w) {
+    return QStringLiteral("0x") + QString::number(w.winId(), 16);
+}
+QString xprop(QWidget& w, const char* property) {
+    return run(QStringLiteral("xprop"),
+               {QStringLiteral("-id"), windowId(w), QString::fromLatin1(property)});
+}
+bool viewable(QWidget& w) {
+    return run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), windowId(w)})
+        .contains(QLatin1String("IsViewable"));
+}
+
+class X11Probe : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariable(kProbeVariable) != QLatin1String("1") ||
+            QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "runs inside X11Session";
+        // The work area is published once the window manager has finished starting.
+        ASSERT_TRUE(waitFor(
+            [] {
+                const QString root = run(QStringLiteral("xprop"), {QStringLiteral("-root")});
+                return root.contains(QLatin1String("_NET_SUPPORTING_WM_CHECK")) &&
+                       root.contains(QLatin1String("_NET_WORKAREA"));
+            },
+            20000))
+            << "no window manager";
+        ASSERT_TRUE(windowSystem().hasWindowManagement());
+    }
+    void showAndWait(QWidget& w) {
+        w.show();
+        ASSERT_TRUE(waitFor([&w] { return viewable(w); }, 10000))
+            << qPrintable(run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), windowId(w)}))
+            << qPrintable(run(QStringLiteral("xprop"), {QStringLiteral("-id"), windowId(w)}));
+        settleFor(200);
+    }
+};
+
+TEST_F(X11Probe, LevelsDesktopsAndTaskbarReachTheWindowManager) {
+    OverlayWindow window(designRect(QRect(100, 100, 200, 40)), false);
+    showAndWait(window);
+    auto state = [&window] { return xprop(window, "_NET_WM_STATE"); };
+    EXPECT_TRUE(waitFor([&] { return state().contains(QLatin1String("_NET_WM_STATE_ABOVE")); }))
+        << qPrintable(state());
+    EXPECT_TRUE(state().contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR")))
+        << qPrintable(state());
+    EXPECT_TRUE(state().contains(QLatin1String("_NET_WM_STATE_SKIP_PAGER"))) << qPrintable(state());
+
+    window.setNormalLevel();
+    EXPECT_TRUE(waitFor([&] {
+        const QString s = state();
+        return !s.contains(QLatin1String("_ABOVE")) && !s.contains(QLatin1String("_BELOW"));
+    })) << qPrintable(state());
+    EXPECT_TRUE(viewable(window));
+    window.setDesktopLevel();
+    EXPECT_TRUE(waitFor([&] { return state().contains(QLatin1String("_NET_WM_STATE_BELOW")); }))
+        << qPrintable(state());
+    EXPECT_TRUE(viewable(window));
+    EXPECT_TRUE(state().contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR")))
+        << qPrintable(state());
+    window.setFloatingLevel();
+    EXPECT_TRUE(waitFor([&] { return state().contains(QLatin1String("_NET_WM_STATE_ABOVE")); }))
+        << qPrintable(state());
+
+    auto desktop = [&window] { return xprop(window, "_NET_WM_DESKTOP"); };
+    window.setShowOnAllDesktops(true);
+    EXPECT_TRUE(waitFor([&] { return desktop().contains(QLatin1String("= 4294967295")); }))
+        << qPrintable(desktop());
+    window.setShowOnAllDesktops(false);
+    EXPECT_TRUE(waitFor([&] { return desktop().contains(QLatin1String("= 0")); }))
+        << qPrintable(desktop());
+    // Shown again after a hide: the window manager is told again.
+    window.setShowOnAllDesktops(true);
+    window.hide();
+    settleFor(200);
+    showAndWait(window);
+    EXPECT_TRUE(waitFor([&] { return desktop().contains(QLatin1String("= 4294967295")); }))
+        << qPrintable(desktop());
+    EXPECT_TRUE(state().contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR")))
+        << qPrintable(state());
+}
+
+TEST_F(X11Probe, ATopPanelStopsADrag) {
+    QWidget panel(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    panel.setGeometry(0, 0, 1280, 24);
+    showAndWait(panel);
+    run(QStringLiteral("xprop"), {QStringLiteral("-id"), windowId(panel), QStringLiteral("-f"),
+                                  QStringLiteral("_NET_WM_STRUT_PARTIAL"), QStringLiteral("32c"),
+                                  QStringLiteral("-set"), QStringLiteral("_NET_WM_STRUT_PARTIAL"),
+                                  QStringLiteral("0, 0, 24, 0, 0, 0, 0, 0, 0, 1279, 0, 0")});
+    ASSERT_TRUE(waitFor([] {
+        return QGuiApplication::primaryScreen()->availableGeometry().top() == 24;
+    })) << "the panel's strut never reached Qt";
+
+    OverlayWindow window(designRect(QRect(300, 300, 200, 40)), false);
+    showAndWait(window);
+    ASSERT_EQ(window.geometry().topLeft(), QPoint(300, 300));
+    run(QStringLiteral("xdotool"),
+        {"mousemove", "320", "310", "mousedown", "1", "mousemove", "330", "200", "mousemove", "340",
+         "100", "mousemove", "350", "5", "mouseup", "1"});
+    ASSERT_TRUE(waitFor([&window] { return window.isDragged(); }));
+    ASSERT_TRUE(waitFor([&window] { return !window.isDragged(); }));
+    // The top of the window stops at the panel; x follows the pointer.
+    EXPECT_EQ(window.geometry().topLeft(), QPoint(330, 24));
+    EXPECT_EQ(window.frameGeometry().top(), 24);
+}
+
+TEST_F(X11Probe, MonitorChangesReplaceThePaletteOnce) {
+    OverlayWindow window(designRect(QRect(100, 100, 200, 40)), false);
+    showAndWait(window);
+    QStringList replacements;
+    DisplayChangeFollower follower({[&window] { return window.windowScreenName(); },
+                                    [] { return false; },
+                                    [&replacements](const QString& s) { replacements << s; }});
+    auto monitors = [] { return QGuiApplication::screens().size(); };
+    run(QStringLiteral("xrandr"), {"--setmonitor", "*HRL-L", "640/169x800/211+0+0", "screen"});
+    run(QStringLiteral("xrandr"), {"--setmonitor", "HRL-R", "640/169x800/211+640+0", "none"});
+    ASSERT_TRUE(waitFor([&] { return monitors() == 2; })) << "Qt did not see the monitors";
+    settleFor(300);
+    EXPECT_EQ(replacements.size(), 1) << qPrintable(replacements.join(u','));
+
+    // On the right-hand monitor, which then goes away.
+    window.move(800, 100);
+    ASSERT_TRUE(waitFor([&] { return window.windowScreenName() == QLatin1String("HRL-R"); }))
+        << qPrintable(window.windowScreenName());
+    follower.settle();
+    replacements.clear();
+    run(QStringLiteral("xrandr"), {"--delmonitor", "HRL-R"});
+    ASSERT_TRUE(waitFor([&] { return monitors() == 1; }));
+    settleFor(300);
+    EXPECT_EQ(replacements, QStringList{QGuiApplication::primaryScreen()->name()});
+    run(QStringLiteral("xrandr"), {"--delmonitor", "HRL-L"});
+}
+
+class RecordingWindow final : public OverlayWindow {
+public:
+    using OverlayWindow::OverlayWindow;
+    QStringList screensChanged;
+
+protected:
+    void screenChanged(const QString& name) override { screensChanged << name; }
+};
+
+TEST_F(X11Probe, LeavingThePrimaryScreenAsksFirst) {
+    QTemporaryDir dir;
+    UserDefaults defaults{QStringLiteral("com.vellora.Horalith4"), dir.path()};
+    HRLPreferences prefs{defaults};
+    gPreferences = &prefs;
+    prefs.setBool(key::AlwaysShowPaletteOnPrimaryScreen, true);
+    QStringList posted;
+    NotificationCenter::defaultCenter().addObserver(
+        this, msg::PalettePreferencesChangedFromPalette, QString(msg::Object),
+        [&posted](const Notification& n) {
+            posted << n.userInfo.value(QString(msg::PreferenceKey)).string();
+        });
+    run(QStringLiteral("xrandr"), {"--setmonitor", "*HRL-L", "640/169x800/211+0+0", "screen"});
+    run(QStringLiteral("xrandr"), {"--setmonitor", "HRL-R", "640/169x800/211+640+0", "none"});
+    ASSERT_TRUE(waitFor([] { return QGuiApplication::screens().size() == 2; }));
+    ASSERT_EQ(QGuiApplication::primaryScreen()->name(), QLatin1String("HRL-L"));
+
+    RecordingWindow window(designRect(QRect(100, 100, 200, 40)), false);
+    showAndWait(window);
+    test::RecordingAlerts alerts;
+    alerts.answers = {1, 0}; // Cancel, then Continue
+    // While the first alert is up, a press and release on the palette start no second drag end.
+    alerts.duringModal = [&window, &alerts] {
+        alerts.duringModal = nullptr;
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(10, 10), QPointF(110, 110), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(&window, &e);
+        }
+        settleFor(400);
+    };
+    auto dragToTheRight = [&window] {
+        run(QStringLiteral("xdotool"), {"mousemove", "110", "110", "mousedown", "1", "mousemove",
+                                        "500", "110", "mousemove", "810", "110", "mouseup", "1"});
+        ASSERT_TRUE(waitFor([&window] { return window.isDragged(); }));
+        ASSERT_TRUE(waitFor([&window] { return !window.isDragged(); }));
+        settleFor(200);
+    };
+
+    dragToTheRight();
+    EXPECT_EQ(alerts.alerts.size(), 1);
+    EXPECT_EQ(window.geometry().topLeft(), QPoint(100, 100)); // Cancel: back where it started
+    EXPECT_TRUE(prefs.boolForKey(key::AlwaysShowPaletteOnPrimaryScreen));
+    EXPECT_TRUE(posted.isEmpty());
+
+    dragToTheRight();
+    EXPECT_EQ(alerts.alerts.size(), 2);
+    EXPECT_EQ(window.geometry().topLeft(), QPoint(800, 100)); // Continue: it stays
+    EXPECT_FALSE(prefs.boolForKey(key::AlwaysShowPaletteOnPrimaryScreen));
+    EXPECT_EQ(posted, QStringList{QString(key::AlwaysShowPaletteOnPrimaryScreen)});
+    EXPECT_TRUE(window.screensChanged.isEmpty());
+
+    NotificationCenter::defaultCenter().removeObserver(this);
+    gPreferences = nullptr;
+    run(QStringLiteral("xrandr"), {"--delmonitor", "HRL-R"});
+    run(QStringLiteral("xrandr"), {"--delmonitor", "HRL-L"});
+    ASSERT_TRUE(waitFor([] { return QGuiApplication::screens().size() == 1; }));
+}
+
+TEST_F(X11Probe, CompositorMakesTheBackgroundTranslucent) {
+    // A window of plain colour behind the palette (a compositor paints its own root).
+    QWidget desk(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    desk.setGeometry(120, 240, 480, 180);
+    desk.setStyleSheet(QStringLiteral("background: #204080"));
+    showAndWait(desk);
+    OverlayWindow window(designRect(QRect(200, 300, 316, 60)), false);
+    window.addCloseBox({}, false);
+    window.addScrollers({}, {}, false);
+    window.addResize(nullptr, false);
+    showAndWait(window);
+    // Drawn in full again after a stacking change and a hide.
+    window.setNormalLevel();
+    window.hide();
+    showAndWait(window);
+    window.setFloatingLevel();
+    ASSERT_FALSE(windowSystem().compositorActive());
+    const QString shots = qEnvironmentVariable("HRL_SHOT_DIR");
+    auto grab = [&shots](const char* name) {
+        settleFor(400);
+        const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        if (!shots.isEmpty())
+            image.save(shots + QLatin1Char('/') + QLatin1String(name));
+        return image;
+    };
+    const QPoint inside(350, 345), beside(180, 345);
+
+    // No compositor: opaque grey (white 1.0 at 0.3 over a mid grey).
+    EXPECT_TRUE(window.contentView()->opaqueBackdrop());
+    QImage image = grab("palette-no-compositor.png");
+    EXPECT_NEAR(qRed(image.pixel(inside)), 166, 3);
+    EXPECT_NEAR(qBlue(image.pixel(inside)), 166, 3);
+
+    QProcess compositor;
+    compositor.start(QStringLiteral("xcompmgr"), {});
+    ASSERT_TRUE(waitFor([] { return windowSystem().compositorActive(); })) << "compositor not seen";
+    EXPECT_FALSE(window.contentView()->opaqueBackdrop());
+    image = grab("palette-compositor.png");
+    const QRgb below = image.pixel(beside), over = image.pixel(inside);
+    EXPECT_EQ(below, qRgb(0x20, 0x40, 0x80));
+    // White at 0.3 over the desktop beside it.
+    EXPECT_NEAR(qRed(over), 0.3 * 255 + 0.7 * qRed(below), 3);
+    EXPECT_NEAR(qGreen(over), 0.3 * 255 + 0.7 * qGreen(below), 3);
+    EXPECT_NEAR(qBlue(over), 0.3 * 255 + 0.7 * qBlue(below), 3);
+
+    compositor.terminate();
+    compositor.waitForFinished(5000);
+    ASSERT_TRUE(waitFor([] { return !windowSystem().compositorActive(); }))
+        << "compositor end not seen";
+    EXPECT_TRUE(window.contentView()->opaqueBackdrop());
+    image = grab("palette-compositor-stopped.png");
+    EXPECT_NEAR(qRed(image.pixel(inside)), 166, 3);
+}
+
+} // namespace
+} // namespace hrl
