@@ -1,6 +1,7 @@
 #include "controls/VLServicesBarAppearance.h"
 
 #include "controls/BigIconView.h"
+#include "controls/ImageExtensions.h"
 #include "platform/Bundle.h"
 
 #include <QImage>
@@ -113,7 +114,7 @@ const QIcon& VLServicesBarAppearance::arrowDownDisabled() {
         for (const QSize& size : arrowDown().availableSizes()) {
             // The arrow's shape in grey 161.
             grey.addPixmap(QPixmap::fromImage(
-                tintedImage(arrowDown().pixmap(size).toImage(), white(161 / 255.0))));
+                tintedImageWithColor(arrowDown().pixmap(size).toImage(), white(161 / 255.0), false)));
         }
         return grey;
     }();
