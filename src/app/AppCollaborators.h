@@ -83,6 +83,9 @@ public:
     virtual ~MenuBarClocks() = default;
     // `releasing`: the item goes for good (the program ends when false).
     virtual void removeClocksFromMenuBar(bool releasing) = 0;
+    // The clocks shown in turn in the item; the item's own controller brings them.
+    virtual void startRotation() {}
+    virtual void stopRotation() {}
 };
 
 class DockClocks {

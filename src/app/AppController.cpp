@@ -318,6 +318,16 @@ void AppController::removeClocksFromMenuBar() {
     m_menuBarMenuController.reset();
 }
 
+void AppController::startRotationInMenuBar() {
+    if (m_menuBarMenuController)
+        m_menuBarMenuController->startRotation();
+}
+
+void AppController::stopRotationInMenuBar() {
+    if (m_menuBarMenuController)
+        m_menuBarMenuController->stopRotation();
+}
+
 void AppController::showWeatherReports() {
     const bool made = !m_weatherController && m_with.makeWeatherWindow;
     if (made)

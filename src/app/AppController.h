@@ -47,16 +47,19 @@ public:
     void closeClocksPalette();
     void showAndHideClocksPalette();
     bool clocksPaletteIsOpen() const { return bool(m_clocksPalette); }
-    void startRotationInDock();
-    void stopRotationInDock();
+    void startRotationInDock() override;
+    void stopRotationInDock() override;
     void showClocksInMenuBar();
     void removeClocksFromMenuBar();
+    // Nothing while the tray item does not exist.
+    void startRotationInMenuBar() override;
+    void stopRotationInMenuBar() override;
 
     // Makes the weather window on first use (centred then) and brings it to front.
     void showWeatherReports();
     // Shows the weather window, then downloads the reports of those cities (positions in
     // "Cities").
-    void showWeatherForCities(const QList<qint64>& cityPositions);
+    void showWeatherForCities(const QList<qint64>& cityPositions) override;
     // The import command: makes the cities import on first use and keeps it.
     void importCities();
 

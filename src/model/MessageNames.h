@@ -17,19 +17,29 @@ inline constexpr QLatin1String ClocksChanged{"Horalith Message Clocks Changed"};
 inline constexpr QLatin1String ClocksChangedFromPalette{"Horalith Message Clocks Changed From Palette"};
 inline constexpr QLatin1String PalettePreferencesChangedFromPalette{
     "Horalith Message Palette Preferences Changed From Palette"};
+// Posted by the Clocks pane after it changed and saved the clock list.
+inline constexpr QLatin1String ClocksChangedFromPane{"Horalith Message Clocks Changed From Pane"};
+// Posted by the application shell: the taskbar icon was shown or hidden; the tray item was
+// removed by the user.
+inline constexpr QLatin1String DockIconVisibilityChanged{"Horalith Message Dock Icon Visibility Changed"};
+inline constexpr QLatin1String MenuBarMenuRemoved{"Horalith Message Menu Bar Menu Removed"};
 // Posted by the Cities and Time Zones pane and the cities import after they stored the change.
 inline constexpr QLatin1String CityAdded{"Horalith Message City Added"};
 inline constexpr QLatin1String CityEdited{"Horalith Message City Edited"};
 inline constexpr QLatin1String CitiesDeleted{"Horalith Message Cities Deleted"};
 inline constexpr QLatin1String CitiesImported{"Horalith Message Cities Imported"};
+inline constexpr QLatin1String TimeZoneAdded{"Horalith Message Time Zone Added"};
 inline constexpr QLatin1String TimeZoneEdited{"Horalith Message Time Zone Edited"};
 inline constexpr QLatin1String TimeZonesDeleted{"Horalith Message Time Zones Deleted"};
 // Posted by the Preferences panes after they saved the formats or labels.
+inline constexpr QLatin1String DateFormatAdded{"Horalith Message Date Format Added"};
 inline constexpr QLatin1String DateFormatEdited{"Horalith Message Date Format Edited"};
 inline constexpr QLatin1String DateFormatsDeleted{"Horalith Message Date Formats Deleted"};
+inline constexpr QLatin1String TimeFormatAdded{"Horalith Message Time Format Added"};
 inline constexpr QLatin1String TimeFormatEdited{"Horalith Message Time Format Edited"};
 inline constexpr QLatin1String TimeFormatsDeleted{"Horalith Message Time Formats Deleted"};
 inline constexpr QLatin1String LabelColorChanged{"Horalith Message Label Color Changed"};
+inline constexpr QLatin1String LabelNameChanged{"Horalith Message Label Name Changed"};
 inline constexpr QLatin1String LabelStyleChanged{"Horalith Message Label Style Changed"};
 // Posted by the Weather pane after it stored the recent-only rule, the report date styles or
 // the units.
@@ -61,5 +71,8 @@ inline constexpr QLatin1String EditedLocationKey{"Edited Location"};
 inline constexpr QLatin1String DeletedLocationsKey{"Deleted Locations"};
 inline constexpr QLatin1String EditedFormatKey{"Edited Format"};
 inline constexpr QLatin1String DeletedFormatsKey{"Deleted Formats"};
+// Format edits: former positions in name order (one, or all deleted ones largest first).
+inline constexpr QLatin1String OldSortedFormatsIndexKey{"Old Sorted Formats Index"};
+inline constexpr QLatin1String OldSortedFormatsIndicesKey{"Old Sorted Formats Indices"};
 
 } // namespace hrl::msg
