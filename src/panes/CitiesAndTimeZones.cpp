@@ -21,6 +21,7 @@
 #include "platform/TextFormat.h"
 
 #include <QDialog>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -47,6 +48,17 @@ bool usedByClock(qint64 position, bool city) {
             return true;
     }
     return false;
+}
+
+// Side by side from the bar's left edge; hidden buttons take no room.
+void placeBarButtons(std::initializer_list<QWidget*> buttons) {
+    int x = 0;
+    for (QWidget* button : buttons) {
+        if (button->isHidden())
+            continue;
+        button->move(x, 0);
+        x += int(VLServicesBarAppearance::buttonWidth());
+    }
 }
 
 QAction* addCommand(QMenu& menu, const char* titleKey, const char* action, QObject* receiver,
@@ -97,6 +109,8 @@ QWidget* CitiesAndTimeZones::buildTableArea(EmbeddedLocationsTableView*& table, 
     ring->setContentsMargins(3, 3, 3, 0);
     table = new EmbeddedLocationsTableView;
     table->setObjectName(name);
+    // The name column takes most of the room; the other fills the rest.
+    table->horizontalHeader()->resizeSection(0, 200);
     ring->addWidget(table);
     column->addWidget(drawer, 1);
 
@@ -113,11 +127,7 @@ QWidget* CitiesAndTimeZones::buildTableArea(EmbeddedLocationsTableView*& table, 
     actionButton->setIcon(VLServicesBarAppearance::actionTemplate());
     actions = new QMenu(actionButton);
     actionButton->setMenu(actions);
-    int x = 0;
-    for (QWidget* button : std::initializer_list<QWidget*>{addButton, remove, actionButton}) {
-        button->move(x, 0);
-        x += int(VLServicesBarAppearance::buttonWidth());
-    }
+    placeBarButtons({addButton, remove, actionButton});
     bar->setMinimumHeight(int(VLServicesBarAppearance::bottomBarHeight()));
     auto* barRow = new QHBoxLayout;
     barRow->setContentsMargins(3, 0, 3, 3);
@@ -147,8 +157,10 @@ void CitiesAndTimeZones::buildView() {
     // The city commands come with the city sheet; until then the cities' add pop-up has no
     // items and stays hidden.
     m_addCityMenu->menuAction()->setVisible(false);
-    if (auto* addButton = qobject_cast<QWidget*>(m_addCityMenu->parent()))
+    if (auto* addButton = qobject_cast<QWidget*>(m_addCityMenu->parent())) {
         addButton->hide();
+        placeBarButtons({addButton, m_deleteCity, qobject_cast<QWidget*>(m_cityActionsMenu->parent())});
+    }
     addCommand(*m_cityActionsMenu, "ShowWeatherMenu", "onShowWeather", this, [this] { onShowWeather(); });
     addCommand(*m_addTimeZoneMenu, "NewTimeZoneMenu", "onNewTimeZone", this, [this] { onNewTimeZone(); });
     addCommand(*m_timeZoneActionsMenu, "EditTimeZoneMenu", "onEditTimeZone", this, [this] { onEditTimeZone(); });

@@ -26,8 +26,13 @@ public:
     }
     void beginSheet(QWidget*, const Alert& alert, std::function<void(int)> done) override {
         sheets << alert;
+        int answer = 0;
+        if (!sheetAnswers.empty()) {
+            answer = sheetAnswers.front();
+            sheetAnswers.pop_front();
+        }
         if (done)
-            done(0);
+            done(answer);
     }
     void beep() override { ++beeps; }
 
@@ -35,6 +40,8 @@ public:
     QList<Alert> sheets;
     int beeps = 0;
     std::deque<int> answers;
+    // The buttons chosen in sheets, in order (the first button when none is left).
+    std::deque<int> sheetAnswers;
     // Runs while a modal alert is up (a quit arriving then, say).
     std::function<void()> duringModal;
 };
