@@ -50,9 +50,10 @@ public:
             return {};
         return headerTitle(m_view.columnIdentifier(section));
     }
-    void reset() {
-        beginResetModel();
-        endResetModel();
+    // The rows changed, the columns did not: the header keeps its moved and sized columns.
+    void rowsChanged() {
+        Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     }
     void titlesChanged() { Q_EMIT headerDataChanged(Qt::Horizontal, 0, 1); }
 
@@ -168,7 +169,8 @@ void LocationsTableView::sortStored() {
 
 void LocationsTableView::reloadData() {
     const QList<int> rows = selectedRowList();
-    m_model->reset();
+    selectionModel()->clearSelection();
+    m_model->rowsChanged();
     // A reload keeps the selected rows that still exist, as a table does.
     QList<int> kept;
     for (int r : rows)
@@ -195,7 +197,7 @@ void LocationsTableView::toggleSortOrder(int logicalColumn) {
     sortStored();
     showIndicator(logicalColumn);
     save();
-    m_model->reset();
+    reloadData();
 }
 
 void LocationsTableView::toggleSortKey() {
@@ -205,7 +207,7 @@ void LocationsTableView::toggleSortKey() {
     sortStored();
     showIndicator(m_highlighted);
     save();
-    m_model->reset();
+    reloadData();
 }
 
 void LocationsTableView::didClickTableColumn(int logicalColumn) {

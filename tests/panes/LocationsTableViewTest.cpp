@@ -151,6 +151,13 @@ TEST_F(LocationsTable, ColumnsMoveOnceAndKeepTheirWidthWithinBounds) {
     table.switchColumns(false, std::nullopt);
     EXPECT_TRUE(table.isSwitched()) << "NO moves nothing";
 
+    // Re-sorting and re-reading keep the columns where they are and as wide.
+    const int width = table.horizontalHeader()->sectionSize(1);
+    Q_EMIT table.horizontalHeader()->sectionClicked(0);
+    table.synchronizeLocations();
+    EXPECT_EQ(table.columnAtPosition(0), 1);
+    EXPECT_EQ(table.horizontalHeader()->sectionSize(1), width);
+
     table.setController(&recorder);
     table.horizontalHeader()->moveSection(1, 0); // dragged back
     EXPECT_FALSE(table.isSwitched());
