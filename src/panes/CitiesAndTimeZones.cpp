@@ -99,7 +99,7 @@ void CitiesAndTimeZones::setUpTable(EmbeddedLocationsTableView& table, VLFocusDr
 
 QWidget* CitiesAndTimeZones::buildTableArea(EmbeddedLocationsTableView*& table, VLFocusDrawer*& drawer,
                                             QMenu*& add, VLServiceButton*& remove, QMenu*& actions,
-                                            const QString& name) {
+                                            const QString& name, int nameWidth) {
     auto* area = new QWidget;
     auto* column = new QVBoxLayout(area);
     column->setContentsMargins(0, 0, 0, 0);
@@ -110,7 +110,7 @@ QWidget* CitiesAndTimeZones::buildTableArea(EmbeddedLocationsTableView*& table, 
     table = new EmbeddedLocationsTableView;
     table->setObjectName(name);
     // The name column takes most of the room; the other fills the rest.
-    table->horizontalHeader()->resizeSection(0, 200);
+    table->horizontalHeader()->resizeSection(0, nameWidth);
     ring->addWidget(table);
     column->addWidget(drawer, 1);
 
@@ -149,10 +149,10 @@ void CitiesAndTimeZones::buildView() {
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(14);
     row->addWidget(buildTableArea(m_citiesTable, m_citiesFocusDrawer, m_addCityMenu, m_deleteCity,
-                                  m_cityActionsMenu, QStringLiteral("citiesTable")),
+                                  m_cityActionsMenu, QStringLiteral("citiesTable"), 200),
                    3);
     row->addWidget(buildTableArea(m_timeZonesTable, m_timeZonesFocusDrawer, m_addTimeZoneMenu, m_deleteTimeZone,
-                                  m_timeZoneActionsMenu, QStringLiteral("timeZonesTable")),
+                                  m_timeZoneActionsMenu, QStringLiteral("timeZonesTable"), 170),
                    2);
     // The city commands come with the city sheet; until then the cities' add pop-up has no
     // items and stays hidden.

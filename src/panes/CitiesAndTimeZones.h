@@ -98,7 +98,7 @@ public:
 private:
     void buildView();
     QWidget* buildTableArea(EmbeddedLocationsTableView*& table, VLFocusDrawer*& drawer, QMenu*& add,
-                            VLServiceButton*& remove, QMenu*& actions, const QString& name);
+                            VLServiceButton*& remove, QMenu*& actions, const QString& name, int nameWidth);
     void setUpTable(EmbeddedLocationsTableView& table, VLFocusDrawer* drawer, const QString& stateKey,
                     const QString& contents);
     void buildTimeZoneSheet();
