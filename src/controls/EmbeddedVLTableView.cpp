@@ -6,7 +6,9 @@ namespace hrl {
 
 EmbeddedVLTableView::EmbeddedVLTableView(QWidget* parent) : VLTableView(parent) {}
 
-EmbeddedVLTableView::~EmbeddedVLTableView() { m_focus.tableGoes(); }
+EmbeddedVLTableView::~EmbeddedVLTableView() {
+    m_focus.tableGoes();
+}
 
 void EmbeddedVLTableView::setFocusDrawer(VLFocusDrawer* drawer) {
     m_focus.setDrawer(drawer);

@@ -6,9 +6,13 @@
 
 namespace hrl {
 
-VLFocusDrawer* FocusDrawerLink::drawer() const { return m_drawer; }
+VLFocusDrawer* FocusDrawerLink::drawer() const {
+    return m_drawer;
+}
 
-void FocusDrawerLink::setDrawer(VLFocusDrawer* drawer) { m_drawer = drawer; }
+void FocusDrawerLink::setDrawer(VLFocusDrawer* drawer) {
+    m_drawer = drawer;
+}
 
 void FocusDrawerLink::focusIn() {
     if (m_drawer)
@@ -32,7 +36,8 @@ void FocusDrawerLink::event(const QEvent& event, const QWidget& table) {
     if (event.type() == QEvent::WindowActivate || event.type() == QEvent::WindowDeactivate)
         m_drawer->update();
     // Leaving the drawer's window: the ring goes with the table.
-    if (event.type() == QEvent::ParentChange && (!table.parentWidget() || table.window() != m_drawer->window()))
+    if (event.type() == QEvent::ParentChange &&
+        (!table.parentWidget() || table.window() != m_drawer->window()))
         m_drawer->resignFirstResponder();
 }
 

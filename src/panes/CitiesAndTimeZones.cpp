@@ -13,16 +13,16 @@
 #include "model/DefaultsKeys.h"
 #include "model/LocationRecords.h"
 #include "model/MessageNames.h"
-#include "model/SystemLocation.h"
 #include "model/Preferences.h"
+#include "model/SystemLocation.h"
 #include "platform/Alerts.h"
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TextFormat.h"
 
 #include <QDialog>
-#include <QHeaderView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -32,7 +32,9 @@ namespace hrl {
 
 namespace {
 
-QString L(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+QString L(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
 
 QString localized(const Dict& record, QLatin1String key) {
     return HRLLocationsNamesBundle().localizedString(record.value(key).string(), key);
@@ -80,8 +82,9 @@ CitiesAndTimeZones::CitiesAndTimeZones(PaneWindowShell& shell) : m_shell(shell) 
     m_limit2 = new LocationFormatter(2, this);
     m_limit3 = new LocationFormatter(3, this);
     buildTimeZoneSheet();
-    NotificationCenter::defaultCenter().addObserver(this, msg::CitiesImported, QString(msg::Object),
-                                                    [this](const Notification&) { onCitiesImported(); });
+    NotificationCenter::defaultCenter().addObserver(
+        this, msg::CitiesImported, QString(msg::Object),
+        [this](const Notification&) { onCitiesImported(); });
 }
 
 CitiesAndTimeZones::~CitiesAndTimeZones() {
@@ -97,8 +100,9 @@ void CitiesAndTimeZones::setUpTable(EmbeddedLocationsTableView& table, VLFocusDr
     selectionChangedInTableView(table);
 }
 
-QWidget* CitiesAndTimeZones::buildTableArea(EmbeddedLocationsTableView*& table, VLFocusDrawer*& drawer,
-                                            QMenu*& add, VLServiceButton*& remove, QMenu*& actions,
+QWidget* CitiesAndTimeZones::buildTableArea(EmbeddedLocationsTableView*& table,
+                                            VLFocusDrawer*& drawer, QMenu*& add,
+                                            VLServiceButton*& remove, QMenu*& actions,
                                             const QString& name, int nameWidth) {
     auto* area = new QWidget;
     auto* column = new QVBoxLayout(area);
@@ -151,19 +155,24 @@ void CitiesAndTimeZones::buildView() {
     row->addWidget(buildTableArea(m_citiesTable, m_citiesFocusDrawer, m_addCityMenu, m_deleteCity,
                                   m_cityActionsMenu, QStringLiteral("citiesTable"), 200),
                    3);
-    row->addWidget(buildTableArea(m_timeZonesTable, m_timeZonesFocusDrawer, m_addTimeZoneMenu, m_deleteTimeZone,
-                                  m_timeZoneActionsMenu, QStringLiteral("timeZonesTable"), 170),
+    row->addWidget(buildTableArea(m_timeZonesTable, m_timeZonesFocusDrawer, m_addTimeZoneMenu,
+                                  m_deleteTimeZone, m_timeZoneActionsMenu,
+                                  QStringLiteral("timeZonesTable"), 170),
                    2);
     // The city commands come with the city sheet; until then the cities' add pop-up has no
     // items and stays hidden.
     m_addCityMenu->menuAction()->setVisible(false);
     if (auto* addButton = qobject_cast<QWidget*>(m_addCityMenu->parent())) {
         addButton->hide();
-        placeBarButtons({addButton, m_deleteCity, qobject_cast<QWidget*>(m_cityActionsMenu->parent())});
+        placeBarButtons(
+            {addButton, m_deleteCity, qobject_cast<QWidget*>(m_cityActionsMenu->parent())});
     }
-    addCommand(*m_cityActionsMenu, "ShowWeatherMenu", "onShowWeather", this, [this] { onShowWeather(); });
-    addCommand(*m_addTimeZoneMenu, "NewTimeZoneMenu", "onNewTimeZone", this, [this] { onNewTimeZone(); });
-    addCommand(*m_timeZoneActionsMenu, "EditTimeZoneMenu", "onEditTimeZone", this, [this] { onEditTimeZone(); });
+    addCommand(*m_cityActionsMenu, "ShowWeatherMenu", "onShowWeather", this,
+               [this] { onShowWeather(); });
+    addCommand(*m_addTimeZoneMenu, "NewTimeZoneMenu", "onNewTimeZone", this,
+               [this] { onNewTimeZone(); });
+    addCommand(*m_timeZoneActionsMenu, "EditTimeZoneMenu", "onEditTimeZone", this,
+               [this] { onEditTimeZone(); });
     addCommand(*m_timeZoneActionsMenu, "DuplicateTimeZoneMenu", "onDuplicateTimeZone", this,
                [this] { onDuplicateTimeZone(); });
     connect(m_deleteCity, &QPushButton::clicked, this, [this] { onDeleteCity(); });
@@ -177,10 +186,12 @@ void CitiesAndTimeZones::initPane() {
     m_timeZonesTable->adjustColumns();
 }
 
-QWidget* CitiesAndTimeZones::mainWindow() const { return view() ? view()->window() : nullptr; }
+QWidget* CitiesAndTimeZones::mainWindow() const {
+    return view() ? view()->window() : nullptr;
+}
 
-void CitiesAndTimeZones::alertSheet(const QString& title, const QString& message, const QStringList& buttons,
-                                    std::function<void(int)> done) {
+void CitiesAndTimeZones::alertSheet(const QString& title, const QString& message,
+                                    const QStringList& buttons, std::function<void(int)> done) {
     alertPresenter().beginSheet(mainWindow(), Alert{title, message, buttons}, std::move(done));
 }
 
@@ -270,30 +281,34 @@ void CitiesAndTimeZones::onDeleteCity() {
     const qsizetype n = rows.size();
     const Dict first = m_citiesTable->locations().at(rows.first()).dict();
     if (n == m_usedLocations->size()) {
-        const QString message = n == 1 ? formatText(L("CantDeleteCity"), {cityDisplayName(first)}) : L("CantDeleteCities");
+        const QString message = n == 1 ? formatText(L("CantDeleteCity"), {cityDisplayName(first)})
+                                       : L("CantDeleteCities");
         m_usedLocations.reset();
         alertSheet(message, {}, {L("OK")}, [this](int) { m_preservedSelection.reset(); });
         return;
     }
     QString title;
     if (n == 1) {
-        title = formatText(L(inPlanner.isEmpty() ? "WantToDeleteCity1" : "WantToDeleteCity2"), {cityDisplayName(first)});
+        title = formatText(L(inPlanner.isEmpty() ? "WantToDeleteCity1" : "WantToDeleteCity2"),
+                           {cityDisplayName(first)});
     } else if (!m_usedLocations->isEmpty()) {
         inPlanner.removeIf([this](qint64 p) { return m_usedLocations->contains(p); });
         title = L(inPlanner.isEmpty() ? "WantToDeleteCities1" : "WantToDeleteCities2");
     } else {
-        title = L(inPlanner.size() == n ? "WantToDeleteCities3" : inPlanner.isEmpty() ? "WantToDeleteCities1"
-                                                                                     : "WantToDeleteCities2");
+        title = L(inPlanner.size() == n ? "WantToDeleteCities3"
+                  : inPlanner.isEmpty() ? "WantToDeleteCities1"
+                                        : "WantToDeleteCities2");
     }
     alertSheet(title, L("CantUndo"), {L("Delete"), L("Cancel")},
                [this](int button) { _deleteCityAlertDidDismiss(button == 0); });
 }
 
-void CitiesAndTimeZones::selectAfterDeletion(LocationsTableView& table, const QList<int>& removedRows,
-                                             bool lastWasSelected) {
+void CitiesAndTimeZones::selectAfterDeletion(LocationsTableView& table,
+                                             const QList<int>& removedRows, bool lastWasSelected) {
     const int count = table.model()->rowCount();
-    const int row = lastWasSelected ? count - 1
-                                    : std::min(removedRows.first() - int(removedRows.size()) + 1, count - 1);
+    const int row = lastWasSelected
+                        ? count - 1
+                        : std::min(removedRows.first() - int(removedRows.size()) + 1, count - 1);
     table.selectRows({row});
     table.scrollTo(table.model()->index(row, 0));
 }
@@ -348,7 +363,8 @@ void CitiesAndTimeZones::_deleteCityAlertDidDismiss(bool confirmed) {
     if (table.model()->rowCount() > 0) {
         if (u == 0 && !rows.isEmpty()) {
             selectAfterDeletion(table, rows, lastSelected);
-            *m_preservedSelection << table.indexForLocationInRow(table.selectedRowList().value(0, -1));
+            *m_preservedSelection << table.indexForLocationInRow(
+                table.selectedRowList().value(0, -1));
         } else if (u > 0) {
             selectPositions(table, used, false);
             *m_preservedSelection << used;
@@ -362,7 +378,8 @@ void CitiesAndTimeZones::_deleteCityAlertDidDismiss(bool confirmed) {
                                              Dict{{msg::DeletedLocationsKey, positions}});
     m_usedLocations.reset();
     if (u > 0) {
-        const QString title = u == 1 ? formatText(L("CouldntDeleteCity"), {keptName}) : L("CouldntDeleteCities");
+        const QString title =
+            u == 1 ? formatText(L("CouldntDeleteCity"), {keptName}) : L("CouldntDeleteCities");
         alertSheet(title, {}, {L("OK")}, [this](int) { m_preservedSelection.reset(); });
     } else {
         m_preservedSelection.reset();
@@ -394,9 +411,12 @@ void CitiesAndTimeZones::onDeleteTimeZone() {
                                                    : QString();
         if (m_usedLocations->size() == 1) {
             const Array zones = gPreferences->locationsForKey(key::TimeZones);
-            message += formatText(L("CantDeleteTimeZone"), {timeZoneDisplayName(zones.value(m_usedLocations->first()).dict())});
+            message +=
+                formatText(L("CantDeleteTimeZone"),
+                           {timeZoneDisplayName(zones.value(m_usedLocations->first()).dict())});
         } else {
-            message += L(m_utcIndex || m_bmtIndex ? "CantDeleteOtherTimeZones" : "CantDeleteTimeZones");
+            message +=
+                L(m_utcIndex || m_bmtIndex ? "CantDeleteOtherTimeZones" : "CantDeleteTimeZones");
         }
         alertSheet(message, {}, {L("OK")});
         m_usedLocations.reset();
@@ -405,7 +425,9 @@ void CitiesAndTimeZones::onDeleteTimeZone() {
         return;
     }
     const QString title =
-        n == 1 ? formatText(L("WantToDeleteTimeZone"), {timeZoneDisplayName(m_timeZonesTable->locations().at(rows.first()).dict())})
+        n == 1 ? formatText(
+                     L("WantToDeleteTimeZone"),
+                     {timeZoneDisplayName(m_timeZonesTable->locations().at(rows.first()).dict())})
                : L("WantToDeleteTimeZones");
     alertSheet(title, L("CantUndo"), {L("Delete"), L("Cancel")},
                [this](int button) { _deleteTimeZoneAlertDidDismiss(button == 0); });
@@ -430,7 +452,8 @@ void CitiesAndTimeZones::_deleteTimeZoneAlertDidDismiss(bool confirmed) {
     QList<qint64> deleted;
     for (int row : selected) {
         const qint64 p = table.indexForLocationInRow(row);
-        if (p >= 0 && p != m_utcIndex.value_or(-1) && p != m_bmtIndex.value_or(-1) && !used.contains(p)) {
+        if (p >= 0 && p != m_utcIndex.value_or(-1) && p != m_bmtIndex.value_or(-1) &&
+            !used.contains(p)) {
             rows.prepend(row);
             deleted << p;
         }
@@ -480,7 +503,8 @@ void CitiesAndTimeZones::_deleteTimeZoneAlertDidDismiss(bool confirmed) {
         if (used.size() == 1)
             message += formatText(L("CouldntDeleteTimeZone"), {usedName});
         else if (used.size() > 1)
-            message += L(m_utcIndex || m_bmtIndex ? "CouldntDeleteOtherTimeZones" : "CouldntDeleteTimeZones");
+            message += L(m_utcIndex || m_bmtIndex ? "CouldntDeleteOtherTimeZones"
+                                                  : "CouldntDeleteTimeZones");
         while (message.endsWith(QChar(10)))
             message.chop(1);
         alertSheet(message, {}, {L("OK")});
@@ -534,7 +558,8 @@ bool CitiesAndTimeZones::validateMenuItem(QAction* item) const {
     auto onlyZone = [&]() -> std::optional<TimeZoneInfo> {
         if (zones.size() != 1)
             return std::nullopt;
-        return timeZoneInfo(m_timeZonesTable->locations().at(zones.first()).dict().value(field::Info).data());
+        return timeZoneInfo(
+            m_timeZonesTable->locations().at(zones.first()).dict().value(field::Info).data());
     };
     if (action == QLatin1String("onEditCity") || action == QLatin1String("onDuplicateCity"))
         return cities.size() == 1;
@@ -552,8 +577,8 @@ void CitiesAndTimeZones::controlTextDidChange(QLineEdit& field) {
     const QString text = field.text();
     const Bundle& names = HRLLocationsNamesBundle();
     // The stored (unlocalized) value comes back when the text is exactly its localized form.
-    auto storeName = [&](std::optional<Dict>& record, QLatin1String key, const std::optional<QString>& copy,
-                         QLatin1String table) {
+    auto storeName = [&](std::optional<Dict>& record, QLatin1String key,
+                         const std::optional<QString>& copy, QLatin1String table) {
         if (record)
             record->insert(key, copy && text == names.localizedString(*copy, table) ? *copy : text);
     };
@@ -561,15 +586,17 @@ void CitiesAndTimeZones::controlTextDidChange(QLineEdit& field) {
         if (!m_coordinates)
             return;
         const auto* formatter = qobject_cast<const LocationFormatter*>(field.validator());
-        m_coordinates->insert(QString::fromLatin1(key), formatter ? formatter->integerValue(text) : text.toInt());
+        m_coordinates->insert(QString::fromLatin1(key),
+                              formatter ? formatter->integerValue(text) : text.toInt());
     };
     auto enable = [&](QPushButton* button) {
         if (button)
             button->setEnabled(!text.trimmed().isEmpty());
     };
     auto usesDST = [this] {
-        return m_editedRecord && (dstInfo(m_editedRecord->value(field::DSTInfo).data()).observes ||
-                                  HRLBoolValue(m_editedRecord->value(QStringLiteral("DSTAllYearRound"))));
+        return m_editedRecord &&
+               (dstInfo(m_editedRecord->value(field::DSTInfo).data()).observes ||
+                HRLBoolValue(m_editedRecord->value(QStringLiteral("DSTAllYearRound"))));
     };
     switch (tag) {
     case 1:
@@ -657,7 +684,8 @@ void CitiesAndTimeZones::onCitiesImported() {
     if (m_preservedSelection && !m_preservedSelection->isEmpty())
         selectPositions(table, *m_preservedSelection, true);
     if (m_editedIndex == -1)
-        m_editedRecord->insert(field::Index, HRLFirstFreeIndex(gPreferences->locationsForKey(key::Cities)));
+        m_editedRecord->insert(field::Index,
+                               HRLFirstFreeIndex(gPreferences->locationsForKey(key::Cities)));
 }
 
 } // namespace hrl

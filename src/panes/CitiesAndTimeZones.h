@@ -98,19 +98,22 @@ public:
 private:
     void buildView();
     QWidget* buildTableArea(EmbeddedLocationsTableView*& table, VLFocusDrawer*& drawer, QMenu*& add,
-                            VLServiceButton*& remove, QMenu*& actions, const QString& name, int nameWidth);
-    void setUpTable(EmbeddedLocationsTableView& table, VLFocusDrawer* drawer, const QString& stateKey,
-                    const QString& contents);
+                            VLServiceButton*& remove, QMenu*& actions, const QString& name,
+                            int nameWidth);
+    void setUpTable(EmbeddedLocationsTableView& table, VLFocusDrawer* drawer,
+                    const QString& stateKey, const QString& contents);
     void buildTimeZoneSheet();
     QWidget* mainWindow() const;
     void alertSheet(const QString& title, const QString& message, const QStringList& buttons,
                     std::function<void(int)> done = {});
     QList<qint64> selectedPositions(const LocationsTableView& table) const;
-    void selectPositions(LocationsTableView& table, const QList<qint64>& positions, bool scrollToFirst);
+    void selectPositions(LocationsTableView& table, const QList<qint64>& positions,
+                         bool scrollToFirst);
     void _deleteCityAlertDidDismiss(bool confirmed);
     void _deleteTimeZoneAlertDidDismiss(bool confirmed);
     // The selection that follows a deletion of rows `removedRows` (descending).
-    void selectAfterDeletion(LocationsTableView& table, const QList<int>& removedRows, bool lastWasSelected);
+    void selectAfterDeletion(LocationsTableView& table, const QList<int>& removedRows,
+                             bool lastWasSelected);
     void restoreDeleteButtonFocus(VLServiceButton& button, bool wasFocused);
     QString cityDisplayName(const Dict& city) const;
     QString timeZoneDisplayName(const Dict& zone) const;

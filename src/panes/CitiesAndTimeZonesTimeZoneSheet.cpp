@@ -27,10 +27,16 @@ namespace hrl {
 
 namespace {
 
-QString L(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+QString L(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
 
-qint64 number(const Dict& d, const char* key) { return d.value(QString::fromLatin1(key)).integerValue(); }
-bool flag(const Dict& d, const char* key) { return d.value(QString::fromLatin1(key)).boolValue(); }
+qint64 number(const Dict& d, const char* key) {
+    return d.value(QString::fromLatin1(key)).integerValue();
+}
+bool flag(const Dict& d, const char* key) {
+    return d.value(QString::fromLatin1(key)).boolValue();
+}
 
 // The coordinates of a location: degrees and minutes of latitude and longitude, the
 // offset's hours and minutes, and their signs.
@@ -59,7 +65,8 @@ Dict coordinatesWithMachineLocation(const MachineLocation& loc) {
 
 bool sameFields(const Dict& a, const Dict& b, std::initializer_list<const char*> keys) {
     for (const char* k : keys)
-        if (a.value(QString::fromLatin1(k)).integerValue() != b.value(QString::fromLatin1(k)).integerValue())
+        if (a.value(QString::fromLatin1(k)).integerValue() !=
+            b.value(QString::fromLatin1(k)).integerValue())
             return false;
     return true;
 }
@@ -84,7 +91,8 @@ void CitiesAndTimeZones::buildTimeZoneSheet() {
             field->setValidator(formatter);
         if (width)
             field->setFixedWidth(width);
-        connect(field, &QLineEdit::textEdited, this, [this, field] { controlTextDidChange(*field); });
+        connect(field, &QLineEdit::textEdited, this,
+                [this, field] { controlTextDidChange(*field); });
         return field;
     };
     m_tz.timeZone = lineEdit(12, nullptr, 0);
@@ -130,11 +138,14 @@ void CitiesAndTimeZones::buildTimeZoneSheet() {
     grid->addWidget(label("AbbreviationLabel"), 1, 0, Qt::AlignRight);
     grid->addLayout(row({m_tz.abbreviation, m_tz.type}), 1, 1);
     grid->addWidget(label("UTCOffsetLabel"), 2, 0, Qt::AlignRight);
-    grid->addLayout(row({m_tz.plusMinus, m_tz.offsetHours, new QLabel(QStringLiteral(":")), m_tz.offsetMinutes}), 2, 1);
+    grid->addLayout(row({m_tz.plusMinus, m_tz.offsetHours, new QLabel(QStringLiteral(":")),
+                         m_tz.offsetMinutes}),
+                    2, 1);
     grid->addWidget(label("LongitudeLabel"), 3, 0, Qt::AlignRight);
-    grid->addLayout(row({m_tz.longitudeDegrees, new QLabel(QStringLiteral("°")), m_tz.longitudeMinutes,
-                         new QLabel(QStringLiteral("′")), m_tz.eastWest, m_tz.calculate}),
-                    3, 1);
+    grid->addLayout(
+        row({m_tz.longitudeDegrees, new QLabel(QStringLiteral("°")), m_tz.longitudeMinutes,
+             new QLabel(QStringLiteral("′")), m_tz.eastWest, m_tz.calculate}),
+        3, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_tz.cancel);
@@ -146,10 +157,11 @@ void CitiesAndTimeZones::buildTimeZoneSheet() {
 void CitiesAndTimeZones::onNewTimeZone() {
     clearEditingState();
     m_editedIndex = -1;
-    m_editedRecord = Dict{{field::TimeZone, QString()},
-                          {field::Abbreviation, QString()},
-                          {field::Type, 0},
-                          {field::Index, HRLFirstFreeIndex(gPreferences->locationsForKey(key::TimeZones))}};
+    m_editedRecord =
+        Dict{{field::TimeZone, QString()},
+             {field::Abbreviation, QString()},
+             {field::Type, 0},
+             {field::Index, HRLFirstFreeIndex(gPreferences->locationsForKey(key::TimeZones))}};
     m_openedInfo = dataWithTimeZoneInfo(TimeZoneInfo{});
     m_coordinates = coordinatesWithMachineLocation(MachineLocation{});
     m_checkTimeZoneType = true;
@@ -191,7 +203,8 @@ void CitiesAndTimeZones::onDuplicateTimeZone() {
     m_editedRecord->insert(field::TimeZone,
                            formatText(L("Duplicate"), {HRLLocationsNamesBundle().localizedString(
                                                           *m_storedTimeZone, field::TimeZone)}));
-    m_editedRecord->insert(field::Index, HRLFirstFreeIndex(gPreferences->locationsForKey(key::TimeZones)));
+    m_editedRecord->insert(field::Index,
+                           HRLFirstFreeIndex(gPreferences->locationsForKey(key::TimeZones)));
     m_checkTimeZoneType = true;
     _startTimeZoneSheet();
 }
@@ -212,9 +225,10 @@ void CitiesAndTimeZones::showCoordinatesInSheet() {
 void CitiesAndTimeZones::_startTimeZoneSheet() {
     const Bundle& names = HRLLocationsNamesBundle();
     m_openedCoordinates = *m_coordinates;
-    m_tz.timeZone->setText(names.localizedString(m_editedRecord->value(field::TimeZone).string(), field::TimeZone));
-    m_tz.abbreviation->setText(
-        names.localizedString(m_editedRecord->value(field::Abbreviation).string(), field::Abbreviation));
+    m_tz.timeZone->setText(
+        names.localizedString(m_editedRecord->value(field::TimeZone).string(), field::TimeZone));
+    m_tz.abbreviation->setText(names.localizedString(
+        m_editedRecord->value(field::Abbreviation).string(), field::Abbreviation));
     m_tz.type->setCurrentIndex(m_editedRecord->value(field::Type).integerValue() == 1 ? 1 : 0);
     showCoordinatesInSheet();
     m_tz.ok->setEnabled(!m_tz.abbreviation->text().isEmpty());
@@ -227,7 +241,8 @@ void CitiesAndTimeZones::_startTimeZoneSheet() {
 
 void CitiesAndTimeZones::_endTimeZoneSheet() {
     m_tz.sheet->hide();
-    for (QLineEdit* field : {m_tz.longitudeDegrees, m_tz.longitudeMinutes, m_tz.offsetHours, m_tz.offsetMinutes})
+    for (QLineEdit* field :
+         {m_tz.longitudeDegrees, m_tz.longitudeMinutes, m_tz.offsetHours, m_tz.offsetMinutes})
         field->setText(QStringLiteral("0"));
 }
 
@@ -245,7 +260,8 @@ void CitiesAndTimeZones::onEastWest(bool west) {
 }
 
 void CitiesAndTimeZones::onPlusMinus(bool negative) {
-    m_tz.plusMinus->setIcon(negative ? VLServicesBarAppearance::removeTemplate() : VLServicesBarAppearance::addTemplate());
+    m_tz.plusMinus->setIcon(negative ? VLServicesBarAppearance::removeTemplate()
+                                     : VLServicesBarAppearance::addTemplate());
     if (m_coordinates)
         m_coordinates->insert(QStringLiteral("PlusMinus"), negative);
 }
@@ -255,9 +271,10 @@ void CitiesAndTimeZones::focusField(QWidget* field) {
         field->setFocus(Qt::OtherFocusReason);
 }
 
-QString CitiesAndTimeZones::_checkType(qint64 type, const QString& typeName, const QString& timeZone) const {
-    const Value words =
-        Bundle::mainBundle().propertyListResource(type == 0 ? QStringLiteral("DaylightTimeZone") : QStringLiteral("StandardTimeZone"));
+QString CitiesAndTimeZones::_checkType(qint64 type, const QString& typeName,
+                                       const QString& timeZone) const {
+    const Value words = Bundle::mainBundle().propertyListResource(
+        type == 0 ? QStringLiteral("DaylightTimeZone") : QStringLiteral("StandardTimeZone"));
     const QString name = HRLLocationsNamesBundle().localizedString(timeZone, field::TimeZone);
     for (const Value& word : words.array()) {
         const QString w = word.string();
@@ -275,7 +292,8 @@ bool CitiesAndTimeZones::checkOffset(bool daylight) {
     const bool negative = flag(c, "PlusMinus");
     const qint64 limit = daylight ? (negative ? 11 : 15) : (negative ? 12 : 14);
     if (h > limit || (h == limit && m > 0) || (h < limit && m > 59)) {
-        const QString text = daylight ? formatText(L("ValidUTCOffset3"), {11, 15}) : formatText(L("ValidUTCOffset2"), {12, 14});
+        const QString text = daylight ? formatText(L("ValidUTCOffset3"), {11, 15})
+                                      : formatText(L("ValidUTCOffset2"), {12, 14});
         alertPresenter().runModal(Alert{L("InvalidUTCOffset"), text, {L("OK")}});
         focusField(h > limit ? m_tz.offsetHours : m_tz.offsetMinutes);
         return false;
@@ -290,7 +308,8 @@ void CitiesAndTimeZones::onCalculateLongitude() {
         const QString message = _checkType(m_tz.type->currentIndex(), m_tz.type->currentText(),
                                            m_editedRecord->value(field::TimeZone).string());
         if (!message.isEmpty()) {
-            if (alertPresenter().runModal(Alert{L("IsTypeCorrect2"), message, {m_tz.calculate->text(), L("Cancel")}}) != 0)
+            if (alertPresenter().runModal(Alert{
+                    L("IsTypeCorrect2"), message, {m_tz.calculate->text(), L("Cancel")}}) != 0)
                 return;
             m_checkTimeZoneType = false;
         }
@@ -345,7 +364,8 @@ void CitiesAndTimeZones::onTimeZoneOK() {
     if (m_checkTimeZoneType) {
         const QString message = _checkType(type, m_tz.type->itemText(type == 1 ? 1 : 0), name);
         if (!message.isEmpty()) {
-            if (alertPresenter().runModal(Alert{L("IsTypeCorrect1"), message, {L("OK"), L("Cancel")}}) != 0)
+            if (alertPresenter().runModal(
+                    Alert{L("IsTypeCorrect1"), message, {L("OK"), L("Cancel")}}) != 0)
                 return;
             m_checkTimeZoneType = false;
         }
@@ -354,14 +374,17 @@ void CitiesAndTimeZones::onTimeZoneOK() {
     const MachineLocation opened = timeZoneInfo(m_openedInfo).location;
     MachineLocation loc;
     loc.latitude = opened.latitude;
-    loc.longitude = sameFields(c, m_openedCoordinates, {"LongitudeDegrees", "LongitudeMinutes", "EastWest"})
-                        ? opened.longitude
-                        : angleFract(c, "LongitudeDegrees", "LongitudeMinutes", "EastWest");
-    const qint64 offset = (number(c, "UTCOffsetHours") * 3600 + number(c, "UTCOffsetMinutes") * 60) *
-                          (flag(c, "PlusMinus") ? -1 : 1);
-    loc.gmtDelta = sameFields(c, m_openedCoordinates, {"UTCOffsetHours", "UTCOffsetMinutes", "PlusMinus"})
-                       ? opened.gmtDelta
-                       : int32_t(offset);
+    loc.longitude =
+        sameFields(c, m_openedCoordinates, {"LongitudeDegrees", "LongitudeMinutes", "EastWest"})
+            ? opened.longitude
+            : angleFract(c, "LongitudeDegrees", "LongitudeMinutes", "EastWest");
+    const qint64 offset =
+        (number(c, "UTCOffsetHours") * 3600 + number(c, "UTCOffsetMinutes") * 60) *
+        (flag(c, "PlusMinus") ? -1 : 1);
+    loc.gmtDelta =
+        sameFields(c, m_openedCoordinates, {"UTCOffsetHours", "UTCOffsetMinutes", "PlusMinus"})
+            ? opened.gmtDelta
+            : int32_t(offset);
     // 5. Duplicates among the other zones.
     const bool isNew = m_editedIndex == -1;
     const QString want = L(isNew ? "WantToAddTimeZone" : "WantToEditTimeZone");
@@ -371,11 +394,12 @@ void CitiesAndTimeZones::onTimeZoneOK() {
     const Array zones = gPreferences->locationsForKey(key::TimeZones);
     const Bundle& names = HRLLocationsNamesBundle();
     auto sameName = [&](const Dict& z) {
-        return HRLPreferences::_localizedStringIsEqual(name, z.value(field::TimeZone).string(), field::TimeZone, names);
+        return HRLPreferences::_localizedStringIsEqual(name, z.value(field::TimeZone).string(),
+                                                       field::TimeZone, names);
     };
     auto sameAbbreviation = [&](const Dict& z) {
-        return HRLPreferences::_localizedStringIsEqual(abbreviation, z.value(field::Abbreviation).string(),
-                                                       field::Abbreviation, names);
+        return HRLPreferences::_localizedStringIsEqual(
+            abbreviation, z.value(field::Abbreviation).string(), field::Abbreviation, names);
     };
     auto find = [&](auto matches) -> std::optional<Dict> {
         for (qsizetype i = 0; i < zones.size(); ++i)
@@ -394,15 +418,18 @@ void CitiesAndTimeZones::onTimeZoneOK() {
     zone.insert(field::Info, Value::fromData(dataWithTimeZoneInfo(info)));
     if (!(keepsName && keepsAbbreviation))
         if (find([&](const Dict& z) { return sameName(z) && sameAbbreviation(z); })) {
-            const char* exists = name.isEmpty() ? "TimeZoneAndAbbreviationExistAlready2" : "TimeZoneAndAbbreviationExistAlready1";
+            const char* exists = name.isEmpty() ? "TimeZoneAndAbbreviationExistAlready2"
+                                                : "TimeZoneAndAbbreviationExistAlready1";
             if (ask(formatText(QStringLiteral("%@%@"), {L(exists), want})))
                 saveTimeZone(zone);
             return;
         }
     if (!keepsAbbreviation)
         if (const std::optional<Dict> other = find(sameAbbreviation)) {
-            const QString otherName = names.localizedString(other->value(field::TimeZone).string(), field::TimeZone);
-            const QString text = name.isEmpty() ? formatText(L("AbbreviationExistsAlready3"), {otherName})
+            const QString otherName =
+                names.localizedString(other->value(field::TimeZone).string(), field::TimeZone);
+            const QString text = name.isEmpty()
+                                     ? formatText(L("AbbreviationExistsAlready3"), {otherName})
                                  : other->value(field::TimeZone).string().isEmpty()
                                      ? L("AbbreviationExistsAlready2")
                                      : formatText(L("AbbreviationExistsAlready1"), {otherName});
@@ -411,8 +438,8 @@ void CitiesAndTimeZones::onTimeZoneOK() {
         }
     if (!keepsName && !name.isEmpty())
         if (const std::optional<Dict> other = find(sameName)) {
-            const QString otherAbbreviation =
-                names.localizedString(other->value(field::Abbreviation).string(), field::Abbreviation);
+            const QString otherAbbreviation = names.localizedString(
+                other->value(field::Abbreviation).string(), field::Abbreviation);
             if (ask(formatText(L("TimeZoneExistsAlready"), {otherAbbreviation}) + want))
                 saveTimeZone(zone);
             return;

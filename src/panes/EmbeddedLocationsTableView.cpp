@@ -4,9 +4,12 @@
 
 namespace hrl {
 
-EmbeddedLocationsTableView::EmbeddedLocationsTableView(QWidget* parent) : LocationsTableView(parent) {}
+EmbeddedLocationsTableView::EmbeddedLocationsTableView(QWidget* parent)
+    : LocationsTableView(parent) {}
 
-EmbeddedLocationsTableView::~EmbeddedLocationsTableView() { m_focus.tableGoes(); }
+EmbeddedLocationsTableView::~EmbeddedLocationsTableView() {
+    m_focus.tableGoes();
+}
 
 void EmbeddedLocationsTableView::setFocusDrawer(VLFocusDrawer* drawer) {
     m_focus.setDrawer(drawer);

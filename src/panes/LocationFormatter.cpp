@@ -8,9 +8,13 @@ namespace hrl {
 
 namespace {
 
-bool fits(const QString& s, quint64 maxLength) { return maxLength == 0 || quint64(s.size()) <= maxLength; }
+bool fits(const QString& s, quint64 maxLength) {
+    return maxLength == 0 || quint64(s.size()) <= maxLength;
+}
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 bool isAsciiLetterOrDigit(QChar c) {
     return isAsciiDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');

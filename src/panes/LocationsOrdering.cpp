@@ -19,8 +19,9 @@ struct SortEntry {
 };
 
 SortEntry entryFor(const Dict& record, const QString& primaryKey, const QString& secondaryKey) {
-    return {localizedLocationValue(record, primaryKey), localizedLocationValue(record, secondaryKey),
-            record.value(field::Index).integerValue(), 0};
+    return {localizedLocationValue(record, primaryKey),
+            localizedLocationValue(record, secondaryKey), record.value(field::Index).integerValue(),
+            0};
 }
 
 int compareAscending(const SortEntry& a, const SortEntry& b) {

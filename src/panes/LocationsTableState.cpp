@@ -12,7 +12,8 @@ Dict locationsTableState(const LocationsTableView& view, bool withContents) {
     Dict state{{field::PrimarySortKey, view.primarySortKey()},
                {field::Ascending, view.isAscending()},
                {field::Switched, view.isSwitched()},
-               {field::FirstColumnWidth, double(view.horizontalHeader()->sectionSize(view.columnAtPosition(0)))}};
+               {field::FirstColumnWidth,
+                double(view.horizontalHeader()->sectionSize(view.columnAtPosition(0)))}};
     if (withContents)
         state.insert(field::Contents, view.contents());
     return state;
@@ -20,10 +21,13 @@ Dict locationsTableState(const LocationsTableView& view, bool withContents) {
 
 void restoreLocationsTable(LocationsTableView& view, const Dict& state, const QString& contents,
                            LocationsTableViewController* controller) {
-    const Value switched = state.value(field::Switched), width = state.value(field::FirstColumnWidth);
+    const Value switched = state.value(field::Switched),
+                width = state.value(field::FirstColumnWidth);
     view.switchColumns(switched.isNull() ? std::nullopt : std::optional<bool>(switched.boolValue()),
-                       width.isNumber() ? std::optional<double>(width.doubleValue()) : std::nullopt);
-    const QString shown = state.value(field::Contents).isString() ? state.value(field::Contents).string() : contents;
+                       width.isNumber() ? std::optional<double>(width.doubleValue())
+                                        : std::nullopt);
+    const QString shown =
+        state.value(field::Contents).isString() ? state.value(field::Contents).string() : contents;
     const bool cities = shown == key::Cities;
     const QString name = cities ? QString(field::City) : QString(field::TimeZone);
     const QString other = cities ? QString(field::Country) : QString(field::Abbreviation);
@@ -31,7 +35,8 @@ void restoreLocationsTable(LocationsTableView& view, const Dict& state, const QS
     if (primary != name && primary != other)
         primary = name;
     const Value ascending = state.value(field::Ascending);
-    view.setContents(shown, primary, primary == name ? other : name, ascending.isNull() || ascending.boolValue());
+    view.setContents(shown, primary, primary == name ? other : name,
+                     ascending.isNull() || ascending.boolValue());
     view.setController(controller);
 }
 

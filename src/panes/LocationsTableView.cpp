@@ -11,15 +11,17 @@
 #include "platform/Bundle.h"
 
 #include <QAbstractTableModel>
-#include <QMenu>
 #include <QKeyEvent>
+#include <QMenu>
 #include <algorithm>
 
 namespace hrl {
 
 namespace {
 
-QString headerTitle(const QString& identifier) { return Bundle::mainBundle().localizedString(identifier); }
+QString headerTitle(const QString& identifier) {
+    return Bundle::mainBundle().localizedString(identifier);
+}
 
 QString nameIdentifier(const QString& contents) {
     return contents == key::Cities ? QString(field::City) : QString(field::TimeZone);
@@ -34,16 +36,20 @@ Array storedLocations(const QString& contents) {
 // The rows of the sorted copy, each value localized as it is shown.
 class LocationsTableModel final : public QAbstractTableModel {
 public:
-    explicit LocationsTableModel(LocationsTableView& view) : QAbstractTableModel(&view), m_view(view) {}
+    explicit LocationsTableModel(LocationsTableView& view)
+        : QAbstractTableModel(&view), m_view(view) {}
 
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : int(m_view.locations().size());
     }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 2; }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : 2;
+    }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole || index.row() >= rowCount())
             return {};
-        return localizedLocationValue(m_view.locations().at(index.row()).dict(), m_view.columnIdentifier(index.column()));
+        return localizedLocationValue(m_view.locations().at(index.row()).dict(),
+                                      m_view.columnIdentifier(index.column()));
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
@@ -62,7 +68,8 @@ private:
 };
 
 LocationsTableView::LocationsTableView(QWidget* parent)
-    : VLTableView(parent), m_model(new LocationsTableModel(*this)), m_header(new PopupTableHeaderView(this)) {
+    : VLTableView(parent), m_model(new LocationsTableModel(*this)),
+      m_header(new PopupTableHeaderView(this)) {
     setColumnIdentifiers({field::City, field::Country});
     setHorizontalHeader(m_header);
     setModel(m_model);
@@ -95,13 +102,16 @@ LocationsTableView::LocationsTableView(QWidget* parent)
 
 LocationsTableView::~LocationsTableView() = default;
 
-void LocationsTableView::switchColumns(std::optional<bool> switched, std::optional<double> firstColumnWidth) {
+void LocationsTableView::switchColumns(std::optional<bool> switched,
+                                       std::optional<double> firstColumnWidth) {
     if (switched.value_or(false))
         m_header->moveSection(0, 1);
     m_firstColumnWidth = firstColumnWidth;
 }
 
-int LocationsTableView::columnAtPosition(int position) const { return m_header->logicalIndex(position); }
+int LocationsTableView::columnAtPosition(int position) const {
+    return m_header->logicalIndex(position);
+}
 
 void LocationsTableView::adjustColumns() {
     const int first = columnAtPosition(0), last = columnAtPosition(1);
@@ -125,7 +135,8 @@ void LocationsTableView::setColumn(int logicalColumn, const QString& identifier)
 void LocationsTableView::showIndicator(int logicalColumn) {
     m_highlighted = logicalColumn;
     m_header->setSortIndicatorShown(logicalColumn >= 0);
-    m_header->setSortIndicator(logicalColumn, m_isAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    m_header->setSortIndicator(logicalColumn,
+                               m_isAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void LocationsTableView::setContents(const QString& contents, const QString& primarySortKey,
@@ -164,7 +175,8 @@ void LocationsTableView::setContents(const QString& contents, const QString& pri
 }
 
 void LocationsTableView::sortStored() {
-    m_locations = sortedLocations(storedLocations(m_contents), m_primarySortKey, m_secondarySortKey, m_isAscending);
+    m_locations = sortedLocations(storedLocations(m_contents), m_primarySortKey, m_secondarySortKey,
+                                  m_isAscending);
 }
 
 void LocationsTableView::reloadData() {
@@ -286,7 +298,8 @@ QMenu* LocationsTableView::toggleMenu() const {
     int column = columnWithIdentifier(field::City);
     if (column < 0)
         column = columnWithIdentifier(field::TimeZone);
-    auto* cell = column < 0 ? nullptr : dynamic_cast<PopupTableHeaderCell*>(m_header->headerCell(column));
+    auto* cell =
+        column < 0 ? nullptr : dynamic_cast<PopupTableHeaderCell*>(m_header->headerCell(column));
     return cell ? cell->toggleMenu().menu.data() : nullptr;
 }
 
@@ -320,7 +333,8 @@ void LocationsTableView::selectRows(const QList<int>& rows) {
             selection.select(m_model->index(row, 0), m_model->index(row, 1));
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     if (!rows.isEmpty() && rows.last() < m_model->rowCount())
-        selectionModel()->setCurrentIndex(m_model->index(rows.last(), 0), QItemSelectionModel::NoUpdate);
+        selectionModel()->setCurrentIndex(m_model->index(rows.last(), 0),
+                                          QItemSelectionModel::NoUpdate);
 }
 
 bool LocationsTableView::_selectTypedString() {
@@ -342,9 +356,11 @@ void LocationsTableView::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
     if (text.size() == 1 || isDeleteKey(*event)) {
         if (isDeleteKey(*event)) {
-            if (auto* c = dynamic_cast<LocationsTableDeleteRow*>(m_controller); c && c->deleteLocationInTableView(*this))
+            if (auto* c = dynamic_cast<LocationsTableDeleteRow*>(m_controller);
+                c && c->deleteLocationInTableView(*this))
                 return;
-        } else if (const QChar ch = text.front(); ch.isLetterOrNumber() || ch.isPunct() || ch == u' ') {
+        } else if (const QChar ch = text.front();
+                   ch.isLetterOrNumber() || ch.isPunct() || ch == u' ') {
             m_typeSelect.add(ch, double(event->timestamp()) / 1000.0);
             if (_selectTypedString())
                 return;

@@ -37,8 +37,8 @@ public:
     // then sizes the last column to fill the table.
     void adjustColumns();
     // Shows another table or re-sorts; the caller reloads.
-    void setContents(const QString& contents, const QString& primarySortKey, const QString& secondarySortKey,
-                     bool ascending);
+    void setContents(const QString& contents, const QString& primarySortKey,
+                     const QString& secondarySortKey, bool ascending);
 
     const QString& contents() const { return m_contents; }
     const Array& locations() const { return m_locations; }

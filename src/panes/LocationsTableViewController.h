@@ -20,7 +20,8 @@ public:
 class LocationsTablePopUpMenus {
 public:
     virtual ~LocationsTablePopUpMenus() = default;
-    virtual QMenu* popUpMenuForColumn(const QString& columnIdentifier, LocationsTableView& table) = 0;
+    virtual QMenu* popUpMenuForColumn(const QString& columnIdentifier,
+                                      LocationsTableView& table) = 0;
 };
 
 // Whether a column's title is shortened with "..." when it does not fit.

@@ -38,7 +38,8 @@ void TimeZonesPopUpButton::resetTimeZones() {
 QString TimeZonesPopUpButton::offsetText(qint64 gmtDelta) {
     const qint64 s = qAbs(gmtDelta);
     return formatText(QStringLiteral("UTC%@%ld%ld%ld%ld"),
-                      {gmtDelta >= 0 ? "+" : "-", s / 36000, (s / 3600) % 10, (s % 3600) / 600, ((s % 3600) / 60) % 10});
+                      {gmtDelta >= 0 ? "+" : "-", s / 36000, (s / 3600) % 10, (s % 3600) / 600,
+                       ((s % 3600) / 60) % 10});
 }
 
 void TimeZonesPopUpButton::fillTimeZones() {
@@ -53,12 +54,15 @@ void TimeZonesPopUpButton::fillTimeZones() {
             continue;
         const QString abbreviation = zone.value(field::Abbreviation).string();
         const QString name = zone.value(field::TimeZone).string();
-        const QString localizedAbbreviation = names.localizedString(abbreviation, field::Abbreviation);
+        const QString localizedAbbreviation =
+            names.localizedString(abbreviation, field::Abbreviation);
         const QString title =
             name.isEmpty()
-                ? formatText(app.localizedString(QStringLiteral("OffsetTimeZoneAbbreviation1")), {offset, localizedAbbreviation})
+                ? formatText(app.localizedString(QStringLiteral("OffsetTimeZoneAbbreviation1")),
+                             {offset, localizedAbbreviation})
                 : formatText(app.localizedString(QStringLiteral("OffsetTimeZoneAbbreviation2")),
-                             {offset, names.localizedString(name, field::TimeZone), localizedAbbreviation});
+                             {offset, names.localizedString(name, field::TimeZone),
+                              localizedAbbreviation});
         int at = 1;
         while (at < count() && finderCompare(title, itemText(at)) >= 0)
             ++at;

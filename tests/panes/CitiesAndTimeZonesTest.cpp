@@ -56,13 +56,16 @@ protected:
             out << v[nameKey].string();
         return out;
     }
-    Array deletedPositions(int notice) const { return posted.at(notice).userInfo.value("Deleted Locations").array(); }
+    Array deletedPositions(int notice) const {
+        return posted.at(notice).userInfo.value("Deleted Locations").array();
+    }
     // The built-in UTC and Internet Time, then user zones.
     void zones(int userZones) {
         Array z{zoneRecord("Coordinated Universal Time", "UTC", 0, 0, 0, false),
                 zoneRecord("Internet Time", "BMT", 1, 3600, 0, false, true)};
         for (int i = 0; i < userZones; ++i)
-            z << Value(zoneRecord(QStringLiteral("Zone %1").arg(i), QStringLiteral("Z%1").arg(i), i + 2, 3600 * i));
+            z << Value(zoneRecord(QStringLiteral("Zone %1").arg(i), QStringLiteral("Z%1").arg(i),
+                                  i + 2, 3600 * i));
         prefs.setArray(key::TimeZones, z);
     }
 
@@ -77,10 +80,9 @@ TEST_F(Pane, DeletesTheCitiesNoClockUsesAndReportsTheOneKept) {
     CitiesAndTimeZones& p = make();
     // What was stored when each notice arrived.
     QList<qsizetype> storedAtPost;
-    NotificationCenter::defaultCenter().addObserver(&storedAtPost, msg::CitiesDeleted, QString(msg::Object),
-                                                    [&](const Notification&) {
-                                                        storedAtPost << prefs.locationsForKey(key::Cities).size();
-                                                    });
+    NotificationCenter::defaultCenter().addObserver(
+        &storedAtPost, msg::CitiesDeleted, QString(msg::Object),
+        [&](const Notification&) { storedAtPost << prefs.locationsForKey(key::Cities).size(); });
     select(p.citiesTable(), {2, 7, 9});
     p.onDeleteCity();
     ASSERT_EQ(alerts.sheets.size(), 2);
@@ -88,7 +90,8 @@ TEST_F(Pane, DeletesTheCitiesNoClockUsesAndReportsTheOneKept) {
     EXPECT_EQ(alerts.sheets[0].buttons, QStringList({"Delete", "Cancel"}));
     EXPECT_EQ(alerts.sheets[1].title, "City 9, Country was not deleted because a clock uses it.");
     EXPECT_EQ(storedNames(key::Cities, field::City),
-              QStringList({"City 0", "City 1", "City 3", "City 4", "City 5", "City 6", "City 8", "City 9"}));
+              QStringList({"City 0", "City 1", "City 3", "City 4", "City 5", "City 6", "City 8",
+                           "City 9"}));
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted[0].name, msg::CitiesDeleted);
     EXPECT_EQ(deletedPositions(0), Array({7, 2}));
@@ -122,12 +125,15 @@ TEST_F(Pane, QuestionsNameTheMeetingPlannersCities) {
     } cases[] = {
         {{1}, "Do you want to delete City 1, Country? The meeting planner uses this city."},
         {{3}, "Do you want to delete City 3, Country?"},
-        {{1, 2}, "Do you want to delete the selected cities? The meeting planner uses all of them."},
-        {{1, 3}, "Do you want to delete the selected cities? The meeting planner uses some of them."},
+        {{1, 2},
+         "Do you want to delete the selected cities? The meeting planner uses all of them."},
+        {{1, 3},
+         "Do you want to delete the selected cities? The meeting planner uses some of them."},
         {{3, 4}, "Do you want to delete the selected cities?"},
         // City 5 is used by a clock: it counts neither way.
         {{3, 5}, "Do you want to delete the selected cities?"},
-        {{1, 5}, "Do you want to delete the selected cities? The meeting planner uses some of them."},
+        {{1, 5},
+         "Do you want to delete the selected cities? The meeting planner uses some of them."},
     };
     for (const Case& c : cases) {
         alerts.sheets.clear();
@@ -160,8 +166,9 @@ TEST_F(Pane, BuiltInZonesStay) {
     EXPECT_FALSE(p.deleteLocationInTableView(table)) << "left to the table";
     p.onDeleteTimeZone();
     ASSERT_EQ(alerts.sheets.size(), 1);
-    EXPECT_EQ(alerts.sheets[0].title, "Coordinated Universal Time is built in and cannot be deleted.\n"
-                                      "No other selected time zone can be deleted.");
+    EXPECT_EQ(alerts.sheets[0].title,
+              "Coordinated Universal Time is built in and cannot be deleted.\n"
+              "No other selected time zone can be deleted.");
     EXPECT_TRUE(posted.isEmpty());
 
     alerts.sheets.clear();
@@ -170,7 +177,8 @@ TEST_F(Pane, BuiltInZonesStay) {
     EXPECT_TRUE(p.deleteLocationInTableView(table));
     ASSERT_EQ(alerts.sheets.size(), 2);
     EXPECT_EQ(alerts.sheets[0].title, "Do you want to delete the selected time zones?");
-    EXPECT_EQ(alerts.sheets[1].title, "Coordinated Universal Time is built in and was not deleted.");
+    EXPECT_EQ(alerts.sheets[1].title,
+              "Coordinated Universal Time is built in and was not deleted.");
     EXPECT_EQ(storedNames(key::TimeZones, field::Abbreviation), QStringList({"UTC", "BMT", "Z1"}));
     EXPECT_EQ(deletedPositions(0), Array({2}));
     EXPECT_EQ(selectedPositions(table), QList<qint64>({0}));
@@ -180,8 +188,9 @@ TEST_F(Pane, BuiltInZonesStay) {
     select(table, {0, 1, 2});
     p.onDeleteTimeZone();
     ASSERT_EQ(alerts.sheets.size(), 1);
-    EXPECT_EQ(alerts.sheets[0].title, "Coordinated Universal Time and Internet Time are built in and cannot be "
-                                      "deleted.\nZone 1 (Z1) cannot be deleted because a clock uses it.");
+    EXPECT_EQ(alerts.sheets[0].title,
+              "Coordinated Universal Time and Internet Time are built in and cannot be "
+              "deleted.\nZone 1 (Z1) cannot be deleted because a clock uses it.");
 }
 
 TEST_F(Pane, DeleteButtonsAndMenusFollowTheSelection) {

@@ -15,15 +15,19 @@ using test::zoneRecord;
 struct DigitCase {
     const char* text;
     quint64 limit;
-    bool partial;      // accepted while editing
-    bool final;        // accepted when editing ends
+    bool partial; // accepted while editing
+    bool final;   // accepted when editing ends
     int value;
 };
 
 TEST(LocationFormatter, AcceptsShortDigitRunsOnly) {
     const DigitCase cases[] = {
-        {"", 2, true, true, 0},     {"07", 2, true, true, 7},       {"123", 2, false, false, 0},
-        {"1a", 2, false, false, 0}, {"-1", 0, false, false, 0},     {"١٢", 0, false, false, 0},
+        {"", 2, true, true, 0},
+        {"07", 2, true, true, 7},
+        {"123", 2, false, false, 0},
+        {"1a", 2, false, false, 0},
+        {"-1", 0, false, false, 0},
+        {"١٢", 0, false, false, 0},
         {"12345678", 0, true, true, 12345678},
         {"99999999999", 0, false, false, 0}, // too large for an integer: refused, never wrapped
         {"2147483647", 0, true, true, 2147483647},
@@ -37,8 +41,9 @@ TEST(LocationFormatter, AcceptsShortDigitRunsOnly) {
         QVariant value;
         EXPECT_EQ(f.getObjectValue(&value, text), c.final) << c.text;
         EXPECT_EQ(alerts.beeps, c.partial ? 0 : 1) << "the final check is quiet: " << c.text;
-        if (c.final)
+        if (c.final) {
             EXPECT_EQ(value.toInt(), c.value) << c.text;
+        }
     }
     EXPECT_EQ(LocationFormatter::stringForObjectValue(42), "42");
     EXPECT_EQ(LocationFormatter::stringForObjectValue(QStringLiteral("42")), QString());
@@ -78,7 +83,8 @@ QString icuOffset(int seconds) {
 
 TEST(TimeZonesPopUpButton, OffsetTextIsUTCWithIcusHoursAndMinutes) {
     for (int minutes = -12 * 60; minutes <= 14 * 60; ++minutes)
-        ASSERT_EQ(TimeZonesPopUpButton::offsetText(minutes * 60), "UTC" + icuOffset(minutes * 60)) << minutes;
+        ASSERT_EQ(TimeZonesPopUpButton::offsetText(minutes * 60), "UTC" + icuOffset(minutes * 60))
+            << minutes;
     EXPECT_EQ(TimeZonesPopUpButton::offsetText(19800), "UTC+0530");
     EXPECT_EQ(TimeZonesPopUpButton::offsetText(20700), "UTC+0545");
     EXPECT_EQ(TimeZonesPopUpButton::offsetText(-12600), "UTC-0330");
@@ -89,17 +95,18 @@ class ZonesPopUp : public test::LocationsTest {};
 
 TEST_F(ZonesPopUp, ListsTheZonesOfItsTypeAndOffsetSortedAfterItsFirstItem) {
     prefs.setArray(key::TimeZones,
-                   {zoneRecord("Central European Time", "CET", 0, 3600), zoneRecord("", "WAT", 1, 3600),
-                    zoneRecord("British Summer Time", "BST", 2, 3600, 1), zoneRecord("", "XYZ", 3, 3601),
-                    zoneRecord("", "ABC", 4, 3600)});
+                   {zoneRecord("Central European Time", "CET", 0, 3600),
+                    zoneRecord("", "WAT", 1, 3600),
+                    zoneRecord("British Summer Time", "BST", 2, 3600, 1),
+                    zoneRecord("", "XYZ", 3, 3601), zoneRecord("", "ABC", 4, 3600)});
     TimeZonesPopUpButton button(0, "Abbreviations");
     button.setGmtDelta(3600);
     button.fillTimeZones();
     QStringList titles;
     for (int i = 0; i < button.count(); ++i)
         titles << button.itemText(i);
-    EXPECT_EQ(titles, QStringList({"Abbreviations", "UTC+0100 – ABC", "UTC+0100 – Central European Time (CET)",
-                                   "UTC+0100 – WAT"}));
+    EXPECT_EQ(titles, QStringList({"Abbreviations", "UTC+0100 – ABC",
+                                   "UTC+0100 – Central European Time (CET)", "UTC+0100 – WAT"}));
     EXPECT_EQ(button.itemData(2).toString(), "CET");
 
     // Another offset empties the list; nothing there gives the disabled "No Time Zone".

@@ -31,7 +31,9 @@ struct Recorder : LocationsTableViewController, LocationsTableSaving, LocationsT
     QList<int> clicked, selectedThen;
 };
 
-struct Toggling : LocationsTableViewController, LocationsTablePopUpMenus, ColumnToggleController,
+struct Toggling : LocationsTableViewController,
+                  LocationsTablePopUpMenus,
+                  ColumnToggleController,
                   LocationsTableTruncation {
     QMenu* popUpMenuForColumn(const QString&, LocationsTableView&) override { return &menu; }
     bool columnIsTogglable(const QString& id) const override { return id == column::kCity; }
@@ -41,7 +43,8 @@ struct Toggling : LocationsTableViewController, LocationsTablePopUpMenus, Column
 
 class LocationsTable : public test::LocationsTest {
 protected:
-    void show(const Array& cities, const QString& primary = QStringLiteral("City"), bool ascending = true) {
+    void show(const Array& cities, const QString& primary = QStringLiteral("City"),
+              bool ascending = true) {
         prefs.setArray(key::Cities, cities);
         table.setContents(key::Cities, primary, primary == "City" ? "Country" : "City", ascending);
         table.reloadData();
@@ -67,8 +70,10 @@ TEST_F(LocationsTable, SortsByLocalizedNameThenOtherColumnThenIndexBothWays) {
     EXPECT_EQ(names(), QStringList({"Lyon/2", "Paris/7", "Paris/1", "Paris/4"}));
     show(cities, "City", false);
     EXPECT_EQ(names(), QStringList({"Paris/4", "Paris/1", "Paris/7", "Lyon/2"}));
-    EXPECT_EQ(HRLCompareLocationsDescending(cities[0].dict(), cities[1].dict(), {"City", "Country"}), -1);
-    EXPECT_EQ(HRLCompareLocationsAscending(cities[0].dict(), cities[0].dict(), {"City", "Country"}), 0);
+    EXPECT_EQ(
+        HRLCompareLocationsDescending(cities[0].dict(), cities[1].dict(), {"City", "Country"}), -1);
+    EXPECT_EQ(HRLCompareLocationsAscending(cities[0].dict(), cities[0].dict(), {"City", "Country"}),
+              0);
 
     // Through the German names "Algiers" is "Algier", before a name missing from the table,
     // which sorts as stored.
@@ -86,7 +91,8 @@ TEST_F(LocationsTable, SortsByLocalizedNameThenOtherColumnThenIndexBothWays) {
 
 TEST_F(LocationsTable, HeaderClicksResortAndKeepTheSelectedRecords) {
     Recorder recorder;
-    show({cityRecord("Paris", "France", 0), cityRecord("Berlin", "Germany", 1), cityRecord("Austin", "USA", 2)});
+    show({cityRecord("Paris", "France", 0), cityRecord("Berlin", "Germany", 1),
+          cityRecord("Austin", "USA", 2)});
     table.setController(&recorder);
     table.selectRows({0, 2}); // Austin, Paris
     Q_EMIT table.horizontalHeader()->sectionClicked(0);
@@ -147,7 +153,8 @@ TEST_F(LocationsTable, ColumnsMoveOnceAndKeepTheirWidthWithinBounds) {
     EXPECT_EQ(table.horizontalHeader()->sectionSize(1), 50) << "the column now first";
     table.switchColumns(std::nullopt, 1000.0);
     table.adjustColumns();
-    EXPECT_EQ(table.horizontalHeader()->sectionSize(1), table.viewport()->width() - 50) << "the two less 50";
+    EXPECT_EQ(table.horizontalHeader()->sectionSize(1), table.viewport()->width() - 50)
+        << "the two less 50";
     table.switchColumns(false, std::nullopt);
     EXPECT_TRUE(table.isSwitched()) << "NO moves nothing";
 
@@ -165,7 +172,8 @@ TEST_F(LocationsTable, ColumnsMoveOnceAndKeepTheirWidthWithinBounds) {
 }
 
 TEST_F(LocationsTable, TimeZonesRenameBothColumnsAndTheirTitles) {
-    prefs.setArray(key::TimeZones, {zoneRecord("Coordinated Universal Time", "UTC", 0, 0, 0, false)});
+    prefs.setArray(key::TimeZones,
+                   {zoneRecord("Coordinated Universal Time", "UTC", 0, 0, 0, false)});
     table.setContents(key::TimeZones, "Abbreviation", "Time Zone", true);
     table.reloadData();
     EXPECT_EQ(table.columnIdentifier(0), "Time Zone");
@@ -223,8 +231,11 @@ TEST_F(LocationsTable, TheControllerDecidesTheHeaderCellsOnce) {
 TEST_F(LocationsTable, StateIsFilledAndRestored) {
     Recorder recorder;
     prefs.setArray(key::TimeZones, {zoneRecord("", "UTC", 0, 0)});
-    const Dict saved{{"Contents", "Time Zones"}, {"PrimarySortKey", "Abbreviation"}, {"Ascending", false},
-                     {"Switched", true}, {"FirstColumnWidth", 120.0}};
+    const Dict saved{{"Contents", "Time Zones"},
+                     {"PrimarySortKey", "Abbreviation"},
+                     {"Ascending", false},
+                     {"Switched", true},
+                     {"FirstColumnWidth", 120.0}};
     restoreLocationsTable(table, saved, key::Cities, &recorder);
     table.adjustColumns();
     EXPECT_EQ(table.contents(), "Time Zones");

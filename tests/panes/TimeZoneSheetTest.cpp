@@ -30,9 +30,10 @@ struct Shell : PaneWindowShell {
 class ZoneSheet : public test::LocationsTest {
 protected:
     void SetUp() override {
-        prefs.setArray(key::TimeZones, {zoneRecord("Coordinated Universal Time", "UTC", 0, 0, 0, false),
-                                        zoneRecord("Central European Time", "CET", 1, 3600),
-                                        zoneRecord("", "NN", 2, 7200)});
+        prefs.setArray(key::TimeZones,
+                       {zoneRecord("Coordinated Universal Time", "UTC", 0, 0, 0, false),
+                        zoneRecord("Central European Time", "CET", 1, 3600),
+                        zoneRecord("", "NN", 2, 7200)});
         stored = prefs.locationsForKey(key::TimeZones);
         pane = std::make_unique<CitiesAndTimeZones>(shell);
         window.setCentralWidget(pane->view());
@@ -43,7 +44,8 @@ protected:
         Q_EMIT field->textEdited(text);
     }
     // A new zone of that type and offset ("-05:30" or "+14:00"), named and abbreviated.
-    void newZone(int type, const QString& offset, const QString& name = {}, const QString& abbreviation = "TST") {
+    void newZone(int type, const QString& offset, const QString& name = {},
+                 const QString& abbreviation = "TST") {
         pane->onNewTimeZone();
         typeInto(sheet().timeZone, name);
         typeInto(sheet().abbreviation, abbreviation);
@@ -74,8 +76,9 @@ TEST_F(ZoneSheet, OffsetBoundsDependOnTheType) {
         int type;
         const char* offset;
         bool accepted;
-    } cases[] = {{0, "+14:00", true},  {0, "+14:30", false}, {0, "-12:00", true}, {0, "-12:01", false},
-                 {1, "+15:00", true},  {1, "-11:30", false}, {1, "-11:00", true}, {0, "+05:60", false}};
+    } cases[] = {{0, "+14:00", true},  {0, "+14:30", false}, {0, "-12:00", true},
+                 {0, "-12:01", false}, {1, "+15:00", true},  {1, "-11:30", false},
+                 {1, "-11:00", true},  {0, "+05:60", false}};
     for (const Case& c : cases) {
         alerts.alerts.clear();
         newZone(c.type, c.offset);
@@ -97,7 +100,8 @@ TEST_F(ZoneSheet, CalculateGivesTheLongitudeOfTheStandardOffset) {
         newZone(c.type, c.offset);
         pane->onCalculateLongitude();
         EXPECT_EQ(longitude(), c.longitude) << c.offset;
-        EXPECT_EQ((*pane->coordinates())["EastWest"].boolValue(), QString(c.longitude).endsWith('W'));
+        EXPECT_EQ((*pane->coordinates())["EastWest"].boolValue(),
+                  QString(c.longitude).endsWith('W'));
         pane->onTimeZoneCancel();
     }
     EXPECT_TRUE(alerts.alerts.isEmpty());
@@ -119,7 +123,9 @@ TEST_F(ZoneSheet, SavesANewZoneAsAUserZone) {
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted[0].name, msg::TimeZoneAdded);
     EXPECT_FALSE(sheet().sheet->isVisible());
-    EXPECT_EQ(pane->timeZonesTable().indexForLocationInRow(pane->timeZonesTable().selectedRowList().value(0)), 3);
+    EXPECT_EQ(pane->timeZonesTable().indexForLocationInRow(
+                  pane->timeZonesTable().selectedRowList().value(0)),
+              3);
 }
 
 TEST_F(ZoneSheet, BadInputKeepsTheSheetOpenAndTheTableUnchanged) {
@@ -128,7 +134,8 @@ TEST_F(ZoneSheet, BadInputKeepsTheSheetOpenAndTheTableUnchanged) {
     pane->onTimeZoneOK();
     ASSERT_EQ(alerts.alerts.size(), 1);
     EXPECT_EQ(alerts.alerts[0].title, "The longitude is not valid.");
-    EXPECT_EQ(alerts.alerts[0].message, "The longitude lies between 0° and 180°, with 0 to 59 minutes.");
+    EXPECT_EQ(alerts.alerts[0].message,
+              "The longitude lies between 0° and 180°, with 0 to 59 minutes.");
     EXPECT_EQ(sheet().sheet->focusWidget(), sheet().longitudeDegrees);
     EXPECT_TRUE(sheet().sheet->isVisible());
     expectNothingStored();
@@ -152,7 +159,8 @@ TEST_F(ZoneSheet, BadInputKeepsTheSheetOpenAndTheTableUnchanged) {
     pane->onTimeZoneOK();
     ASSERT_EQ(alerts.alerts.size(), 1);
     EXPECT_EQ(alerts.alerts[0].title, "Is the type of this time zone correct?");
-    EXPECT_EQ(alerts.alerts[0].message, "The time zone is of the type “Standard Time”, but its name contains “Summer”.");
+    EXPECT_EQ(alerts.alerts[0].message,
+              "The time zone is of the type “Standard Time”, but its name contains “Summer”.");
     expectNothingStored();
 
     // Accepted once, it is not asked again; Cancel to the duplicate question.
@@ -180,13 +188,15 @@ TEST_F(ZoneSheet, DuplicateQuestionsAndUnchangedEdits) {
     alerts.answers = {0};
     pane->onTimeZoneOK();
     ASSERT_EQ(alerts.alerts.size(), 1);
-    EXPECT_EQ(alerts.alerts[0].title, "This time zone has no name, and its abbreviation is already used by Central "
-                                      "European Time. Do you want to add this time zone anyway?");
+    EXPECT_EQ(alerts.alerts[0].title,
+              "This time zone has no name, and its abbreviation is already used by Central "
+              "European Time. Do you want to add this time zone anyway?");
     EXPECT_EQ(prefs.locationsForKey(key::TimeZones).size(), 4);
 
     // An edit that changes nothing asks nothing and stores the record as it was, with the
     // latitude and longitude that no field shows exactly.
-    const Dict odd = zoneRecord("Odd Time", "ODD", 9, 3600 * 5 + 60 * 7, 0, true, false, 123456789, -987654321);
+    const Dict odd =
+        zoneRecord("Odd Time", "ODD", 9, 3600 * 5 + 60 * 7, 0, true, false, 123456789, -987654321);
     Array zones = prefs.locationsForKey(key::TimeZones);
     zones << Value(odd);
     prefs.setArray(key::TimeZones, zones);
