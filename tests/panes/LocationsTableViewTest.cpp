@@ -4,6 +4,8 @@
 
 #include "controls/PopupTableHeaderCell.h"
 #include "controls/PopupTableHeaderView.h"
+#include "controls/VLFocusDrawer.h"
+#include "panes/EmbeddedLocationsTableView.h"
 #include "panes/LocationsOrdering.h"
 #include "panes/LocationsTableState.h"
 #include "panes/LocationsTableView.h"
@@ -14,6 +16,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QStyleOptionFrame>
+#include <QVBoxLayout>
 
 namespace hrl {
 namespace {
@@ -250,6 +254,40 @@ TEST_F(LocationsTable, StateIsFilledAndRestored) {
     EXPECT_EQ(other.primarySortKey(), "City");
     EXPECT_EQ(other.secondarySortKey(), "Country");
     EXPECT_TRUE(other.isAscending());
+}
+
+struct ProbeTable : EmbeddedLocationsTableView {
+    bool framesFocus() const {
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        return option.state & QStyle::State_HasFocus;
+    }
+};
+
+TEST(EmbeddedLocationsTableView, ItsDrawerFollowsTheFocusAndTheWindow) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* drawer = new VLFocusDrawer;
+    auto* table = new ProbeTable;
+    (new QVBoxLayout(drawer))->addWidget(table);
+    auto* field = new QWidget;
+    field->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(drawer);
+    layout->addWidget(field);
+    window.resize(200, 200);
+    table->setFocusDrawer(drawer);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    table->setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(drawer->iAmFirstResponder());
+    EXPECT_FALSE(table->framesFocus());
+    field->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(drawer->iAmFirstResponder());
+    table->setFocus(Qt::MouseFocusReason);
+    table->setParent(nullptr); // leaves the window
+    EXPECT_FALSE(drawer->iAmFirstResponder());
+    table->setFocusDrawer(nullptr);
+    delete table;
 }
 
 } // namespace
