@@ -107,6 +107,15 @@ TEST_F(ZoneSheet, CalculateGivesTheLongitudeOfTheStandardOffset) {
     EXPECT_TRUE(alerts.alerts.isEmpty());
 }
 
+TEST_F(ZoneSheet, TheTypeCheckLooksForWordsOfTheOtherType) {
+    EXPECT_EQ(pane->_checkType(0, "Standard Time", "British summer Time"),
+              "The time zone is of the type “Standard Time”, but its name contains “summer”.");
+    EXPECT_EQ(pane->_checkType(1, "Daylight Saving Time", "Eastern Standard Time"),
+              "The time zone is of the type “Daylight Saving Time”, but its name contains “Standard”.");
+    EXPECT_EQ(pane->_checkType(1, "Daylight Saving Time", "British Summer Time"), "");
+    EXPECT_EQ(pane->_checkType(0, "Standard Time", ""), "");
+}
+
 TEST_F(ZoneSheet, SavesANewZoneAsAUserZone) {
     newZone(0, "+05:45", "Nepal Time", "NPT");
     pane->onCalculateLongitude();
