@@ -61,7 +61,7 @@ public:
     void showWeatherReports();
     // Shows the weather window, then downloads the reports of those cities (positions in
     // "Cities").
-    void showWeatherForCities(const QList<qint64>& cityPositions);
+    void showWeatherForCities(const QList<qint64>& cityPositions) override;
     // The import command: makes the cities import on first use and keeps it.
     void importCities();
 

@@ -1,8 +1,5 @@
 #include "controls/EmbeddedVLTableView.h"
 
-#include "controls/VLFocusDrawer.h"
-
-#include <QFocusEvent>
 #include <QStyleOptionFrame>
 
 namespace hrl {
@@ -10,48 +7,32 @@ namespace hrl {
 EmbeddedVLTableView::EmbeddedVLTableView(QWidget* parent) : VLTableView(parent) {}
 
 EmbeddedVLTableView::~EmbeddedVLTableView() {
-    if (m_focusDrawer)
-        m_focusDrawer->resignFirstResponder();
+    m_focus.tableGoes();
 }
 
 void EmbeddedVLTableView::setFocusDrawer(VLFocusDrawer* drawer) {
-    m_focusDrawer = drawer;
+    m_focus.setDrawer(drawer);
     update();
 }
 
 void EmbeddedVLTableView::initStyleOption(QStyleOptionFrame* option) const {
     VLTableView::initStyleOption(option);
-    if (m_focusDrawer)
+    if (m_focus.drawer())
         option->state &= ~QStyle::State_HasFocus;
 }
 
 void EmbeddedVLTableView::focusInEvent(QFocusEvent* event) {
-    if (m_focusDrawer)
-        m_focusDrawer->becomeFirstResponder();
+    m_focus.focusIn();
     VLTableView::focusInEvent(event);
 }
 
 void EmbeddedVLTableView::focusOutEvent(QFocusEvent* event) {
-    // A window that stops being active keeps its focus widget: only the ring goes.
-    if (m_focusDrawer) {
-        if (event->reason() == Qt::ActiveWindowFocusReason ||
-            event->reason() == Qt::PopupFocusReason)
-            m_focusDrawer->update();
-        else
-            m_focusDrawer->resignFirstResponder();
-    }
+    m_focus.focusOut(*event);
     VLTableView::focusOutEvent(event);
 }
 
 bool EmbeddedVLTableView::event(QEvent* event) {
-    // The window became or stopped being the active one: the ring follows.
-    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) &&
-        m_focusDrawer)
-        m_focusDrawer->update();
-    // Leaving the drawer's window: the ring goes with the table.
-    if (event->type() == QEvent::ParentChange && m_focusDrawer &&
-        (!parentWidget() || window() != m_focusDrawer->window()))
-        m_focusDrawer->resignFirstResponder();
+    m_focus.event(*event, *this);
     return VLTableView::event(event);
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "controls/FocusDrawerLink.h"
 #include "controls/VLTableView.h"
-
-#include <QPointer>
 
 namespace hrl {
 
@@ -16,7 +15,7 @@ public:
     explicit EmbeddedVLTableView(QWidget* parent = nullptr);
     ~EmbeddedVLTableView() override;
 
-    VLFocusDrawer* focusDrawer() const { return m_focusDrawer; }
+    VLFocusDrawer* focusDrawer() const { return m_focus.drawer(); }
     // Not owned (the window's layout holds it); null gives the table its own focus again.
     void setFocusDrawer(VLFocusDrawer* drawer);
 
@@ -27,7 +26,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QPointer<VLFocusDrawer> m_focusDrawer;
+    FocusDrawerLink m_focus;
 };
 
 } // namespace hrl

@@ -29,11 +29,16 @@ inline constexpr QLatin1String ClocksChangedFromPane{"Horalith Message Clocks Ch
 inline constexpr QLatin1String ClocksChangedFromPalette{"Horalith Message Clocks Changed From Palette"};
 inline constexpr QLatin1String PalettePreferencesChangedFromPalette{
     "Horalith Message Palette Preferences Changed From Palette"};
+// Posted by the Clocks pane after it changed and saved the clock list.
+// Posted by the application shell: the taskbar icon was shown or hidden; the tray item was
+// removed by the user.
+inline constexpr QLatin1String MenuBarMenuRemoved{"Horalith Message Menu Bar Menu Removed"};
 // Posted by the Cities and Time Zones pane and the cities import after they stored the change.
 inline constexpr QLatin1String CityAdded{"Horalith Message City Added"};
 inline constexpr QLatin1String CityEdited{"Horalith Message City Edited"};
 inline constexpr QLatin1String CitiesDeleted{"Horalith Message Cities Deleted"};
 inline constexpr QLatin1String CitiesImported{"Horalith Message Cities Imported"};
+inline constexpr QLatin1String TimeZoneAdded{"Horalith Message Time Zone Added"};
 inline constexpr QLatin1String TimeZoneEdited{"Horalith Message Time Zone Edited"};
 inline constexpr QLatin1String TimeZonesDeleted{"Horalith Message Time Zones Deleted"};
 // Posted by the Preferences panes after they saved the formats or labels.
@@ -75,7 +80,6 @@ inline constexpr QLatin1String ShowPaletteOnPrimaryScreenChanged{"Horalith Messa
 inline constexpr QLatin1String ShowPaletteInAllSpacesChanged{"Horalith Message Show Palette In All Spaces Changed"};
 inline constexpr QLatin1String MenuBarMenuPositionChanged{"Horalith Message Menu Bar Menu Position Changed"};
 // The application shell: the user took the status item out of the menu bar.
-inline constexpr QLatin1String MenuBarMenuRemoved{"Horalith Message Menu Bar Menu Removed"};
 // The login items' start-up synchronisation has ended (no object).
 inline constexpr QLatin1String LoginItemsDidExitThread{"VLLoginItemsDidExitThreadNotification"};
 
@@ -107,6 +111,7 @@ inline constexpr QLatin1String DeletedLocationsKey{"Deleted Locations"};
 inline constexpr QLatin1String EditedFormatKey{"Edited Format"};
 inline constexpr QLatin1String DeletedFormatsKey{"Deleted Formats"};
 // Format edits and deletions: the rows (name order) the formats had before the change.
+// Format edits: former positions in name order (one, or all deleted ones largest first).
 inline constexpr QLatin1String OldSortedFormatsIndexKey{"Old Sorted Formats Index"};
 inline constexpr QLatin1String OldSortedFormatsIndicesKey{"Old Sorted Formats Indices"};
 

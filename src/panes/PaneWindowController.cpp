@@ -1,5 +1,6 @@
 #include "PaneWindowController.h"
 
+#include "CitiesAndTimeZones.h"
 #include "PaneCapabilities.h"
 #include "PaneIdentifiers.h"
 #include "PaneWindowShell.h"
@@ -44,9 +45,11 @@ Rect storedFrame() { return rectFromString(paneWindowFrameString()).value_or(Rec
 
 } // namespace
 
-PaneWindowController::Panes PaneWindowController::defaultPanes() {
-    return {emptyPane(), emptyPane(), emptyPane(), emptyPane()};
+PaneWindowController::Panes PaneWindowController::defaultPanes(PaneWindowShell& shell) {
+    return {emptyPane(), std::make_unique<CitiesAndTimeZones>(shell), emptyPane(), emptyPane()};
 }
+
+PaneWindowController::PaneWindowController(PaneWindowShell& shell) : PaneWindowController(shell, defaultPanes(shell)) {}
 
 PaneWindowController::PaneWindowController(PaneWindowShell& shell, Panes panes)
     : m_shell(shell), m_panes(std::move(panes)), m_ownedWindow(std::make_unique<QMainWindow>()) {

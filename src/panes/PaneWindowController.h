@@ -34,10 +34,11 @@ public:
         std::unique_ptr<WindowViewController> meetingPlanner;
     };
     // The panes of the window layout.
-    static Panes defaultPanes();
+    static Panes defaultPanes(PaneWindowShell& shell);
 
     // Builds the window (hidden) and shows the pane stored under "Pane".
-    explicit PaneWindowController(PaneWindowShell& shell, Panes panes = defaultPanes());
+    explicit PaneWindowController(PaneWindowShell& shell);
+    PaneWindowController(PaneWindowShell& shell, Panes panes);
     ~PaneWindowController() override;
 
     // MainPaneWindow

@@ -171,7 +171,7 @@ QWidget* DateAndTimeFormatsPreferences::makePart(Kind kind, QWidget* parent) {
     auto* actionMenu = new QMenu(part.actions);
     part.edit =
         actionMenu->addAction(localized("Edit"), this, [this, kind] { onEditFormat(kind); });
-    part.duplicate = actionMenu->addAction(localized("Duplicate"), this,
+    part.duplicate = actionMenu->addAction(localized("DuplicateCommand"), this,
                                            [this, kind] { onDuplicateFormat(kind); });
     part.actions->setMenu(actionMenu);
     connect(actionMenu, &QMenu::aboutToShow, this, [this, kind] { validateCommands(kind); });

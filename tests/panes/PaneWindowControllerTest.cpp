@@ -54,6 +54,11 @@ public:
     bool applicationIconInDockIsVisible() const override { return iconVisible; }
     void showPreferences() override { ++preferencesShown; }
     void revertCopyMenuItem() override { ++copyReverted; }
+    void showWeatherForCities(const QList<qint64>&) override {}
+    void startRotationInDock() override {}
+    void stopRotationInDock() override {}
+    void startRotationInMenuBar() override {}
+    void stopRotationInMenuBar() override {}
     bool iconVisible = true;
     int preferencesShown = 0;
     int copyReverted = 0;

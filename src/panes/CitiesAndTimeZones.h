@@ -1,0 +1,157 @@
+#pragma once
+
+#include "EmbeddedLocationsTableView.h"
+#include "LocationsTableViewController.h"
+
+#include "controls/WindowViewController.h"
+#include "platform/Value.h"
+
+#include <QPointer>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QDialog;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace hrl {
+
+class LocationFormatter;
+class PaneWindowShell;
+class StationFormatter;
+class VLFocusDrawer;
+class VLServiceButton;
+class VLServicePopUpButton;
+
+// The Cities and Time Zones pane of the main window: the "Cities" and "Time Zones" tables of
+// the settings, each in a locations table with a services bar, their commands (show weather,
+// new, edit, duplicate and delete), the deletion rules (nothing a clock uses, never the
+// built-in zones) and their alerts, the time-zone sheet, the text-change dispatch of the
+// sheets' fields, and the notices that it changed a table.
+class CitiesAndTimeZones final : public WindowViewController,
+                                 public LocationsTableViewController,
+                                 public LocationsTableTruncation,
+                                 public LocationsTableDoubleClick,
+                                 public LocationsTableSaving,
+                                 public LocationsTableDeleteRow,
+                                 public LocationsTableSelection {
+    Q_OBJECT
+public:
+    explicit CitiesAndTimeZones(PaneWindowShell& shell);
+    ~CitiesAndTimeZones() override;
+
+    void initPane() override;
+
+    void onShowWeather();
+    void onDeleteCity();
+    void onNewTimeZone();
+    void onEditTimeZone();
+    void onDuplicateTimeZone();
+    void onDeleteTimeZone();
+    void onCitiesImported();
+    // The services-bar menus' items name their action in their data.
+    bool validateMenuItem(QAction* item) const;
+    // A user edit of a sheet field; its "tag" property picks the effect.
+    void controlTextDidChange(QLineEdit& field);
+
+    // LocationsTableViewController
+    bool columnIsTruncable(const QString&) const override { return true; }
+    void doubleClickedRow(int row, LocationsTableView& table) override;
+    void saveLocationsTable(LocationsTableView& table) override;
+    bool deleteLocationInTableView(LocationsTableView& table) override;
+    void selectionChangedInTableView(LocationsTableView& table) override;
+
+    // The time-zone sheet.
+    struct TimeZoneSheet {
+        QPointer<QDialog> sheet;
+        QLineEdit *timeZone = nullptr, *abbreviation = nullptr;
+        QComboBox* type = nullptr;
+        QLineEdit *longitudeDegrees = nullptr, *longitudeMinutes = nullptr;
+        QPushButton* eastWest = nullptr;
+        QLineEdit *offsetHours = nullptr, *offsetMinutes = nullptr;
+        QPushButton *plusMinus = nullptr, *calculate = nullptr, *cancel = nullptr, *ok = nullptr;
+    };
+    void onType(int index);
+    void onEastWest(bool west);
+    void onPlusMinus(bool negative);
+    void onCalculateLongitude();
+    bool _calculateLongitude(bool daylight);
+    // The question to ask when the name holds a word of the other type; empty otherwise.
+    QString _checkType(qint64 type, const QString& typeName, const QString& timeZone) const;
+    void onTimeZoneOK();
+    void onTimeZoneCancel();
+
+    EmbeddedLocationsTableView& citiesTable() const { return *m_citiesTable; }
+    EmbeddedLocationsTableView& timeZonesTable() const { return *m_timeZonesTable; }
+    VLServiceButton& deleteCity() const { return *m_deleteCity; }
+    VLServiceButton& deleteTimeZone() const { return *m_deleteTimeZone; }
+    QMenu& cityActions() const { return *m_cityActionsMenu; }
+    QMenu& addTimeZoneMenu() const { return *m_addTimeZoneMenu; }
+    QMenu& timeZoneActions() const { return *m_timeZoneActionsMenu; }
+    const TimeZoneSheet& timeZoneSheet() const { return m_tz; }
+    const std::optional<Dict>& editedRecord() const { return m_editedRecord; }
+    const std::optional<Dict>& coordinates() const { return m_coordinates; }
+    bool checkTimeZoneType() const { return m_checkTimeZoneType; }
+
+private:
+    void buildView();
+    QWidget* buildTableArea(EmbeddedLocationsTableView*& table, VLFocusDrawer*& drawer, QMenu*& add,
+                            VLServiceButton*& remove, QMenu*& actions, const QString& name,
+                            int nameWidth);
+    void setUpTable(EmbeddedLocationsTableView& table, VLFocusDrawer* drawer,
+                    const QString& stateKey, const QString& contents);
+    void buildTimeZoneSheet();
+    QWidget* mainWindow() const;
+    void alertSheet(const QString& title, const QString& message, const QStringList& buttons,
+                    std::function<void(int)> done = {});
+    QList<qint64> selectedPositions(const LocationsTableView& table) const;
+    void selectPositions(LocationsTableView& table, const QList<qint64>& positions,
+                         bool scrollToFirst);
+    void _deleteCityAlertDidDismiss(bool confirmed);
+    void _deleteTimeZoneAlertDidDismiss(bool confirmed);
+    // The selection that follows a deletion of rows `removedRows` (descending).
+    void selectAfterDeletion(LocationsTableView& table, const QList<int>& removedRows,
+                             bool lastWasSelected);
+    void restoreDeleteButtonFocus(VLServiceButton& button, bool wasFocused);
+    QString cityDisplayName(const Dict& city) const;
+    QString timeZoneDisplayName(const Dict& zone) const;
+    bool zoneIsUser(const Dict& zone) const;
+    void clearEditingState();
+    void _startTimeZoneSheet();
+    void _endTimeZoneSheet();
+    void showCoordinatesInSheet();
+    // Alerts with the bounds of the type and focuses the field at fault; false then.
+    bool checkOffset(bool daylight);
+    void saveTimeZone(const Dict& zone);
+    void focusField(QWidget* field);
+
+    PaneWindowShell& m_shell;
+    EmbeddedLocationsTableView *m_citiesTable = nullptr, *m_timeZonesTable = nullptr;
+    VLFocusDrawer *m_citiesFocusDrawer = nullptr, *m_timeZonesFocusDrawer = nullptr;
+    QMenu *m_addCityMenu = nullptr, *m_cityActionsMenu = nullptr;
+    QMenu *m_addTimeZoneMenu = nullptr, *m_timeZoneActionsMenu = nullptr;
+    VLServiceButton *m_deleteCity = nullptr, *m_deleteTimeZone = nullptr;
+    LocationFormatter *m_limit2 = nullptr, *m_limit3 = nullptr;
+    TimeZoneSheet m_tz;
+    QPointer<QPushButton> m_cityOK, m_ruleOK;
+
+    // Editing state, shared by the sheets (one is open at a time).
+    std::optional<Dict> m_editedRecord;
+    qint64 m_editedIndex = -1;
+    std::optional<Dict> m_coordinates;
+    // As opened: the sheet keeps what no field changed.
+    Dict m_openedCoordinates;
+    QByteArray m_openedInfo;
+    std::optional<QString> m_storedCity, m_storedCountry, m_storedSTZ, m_storedDTZ;
+    std::optional<QString> m_storedTimeZone, m_storedAbbreviation, m_storedRuleName;
+    std::optional<Dict> m_editedRule;
+    bool m_checkStandardAbbreviation = false, m_checkDaylightAbbreviation = false;
+    bool m_checkTimeZoneType = false;
+    std::optional<QList<qint64>> m_usedLocations;
+    std::optional<qint64> m_utcIndex, m_bmtIndex;
+    std::optional<QList<qint64>> m_preservedSelection;
+};
+
+} // namespace hrl
