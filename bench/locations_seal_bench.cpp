@@ -35,7 +35,8 @@ SealedBundle& sealedBundle() {
         QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
-            const QString to = s.path + QStringLiteral("/Contents/Resources/") + QDir(from).relativeFilePath(file);
+            const QString to =
+                s.path + QStringLiteral("/Contents/Resources/") + QDir(from).relativeFilePath(file);
             QDir().mkpath(QFileInfo(to).absolutePath());
             QFile::copy(file, to);
             s.bytes += QFileInfo(file).size();
@@ -53,11 +54,13 @@ SealedBundle& sealedBundle() {
         EVP_MD_CTX* md = EVP_MD_CTX_new();
         EVP_DigestSignInit(md, nullptr, nullptr, nullptr, key);
         EVP_DigestSign(md, reinterpret_cast<unsigned char*>(signature.data()), &size,
-                       reinterpret_cast<const unsigned char*>(resources.constData()), size_t(resources.size()));
+                       reinterpret_cast<const unsigned char*>(resources.constData()),
+                       size_t(resources.size()));
         EVP_MD_CTX_free(md);
         s.publicKey = QByteArray(32, Qt::Uninitialized);
         size = 32;
-        EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char*>(s.publicKey.data()), &size);
+        EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char*>(s.publicKey.data()),
+                                    &size);
         EVP_PKEY_free(key);
         QDir().mkpath(s.path + QStringLiteral("/Contents/_CodeSignature"));
         QFile r(BundleSeal::codeResourcesPath(s.path)), g(BundleSeal::signaturePath(s.path));

@@ -16,16 +16,20 @@ namespace {
 const QString kOperation = QStringLiteral("Operation");
 const QString kInUse = QStringLiteral("InUse");
 const QString kCityTable = QStringLiteral("City"), kCountryTable = QStringLiteral("Country"),
-              kZoneTable = QStringLiteral("Time Zone"), kAbbreviationTable = QStringLiteral("Abbreviation"),
+              kZoneTable = QStringLiteral("Time Zone"),
+              kAbbreviationTable = QStringLiteral("Abbreviation"),
               kRuleTable = QStringLiteral("DSTRule");
 
-QString str(const Dict& d, const QString& key) { return d.value(key).string(); }
+QString str(const Dict& d, const QString& key) {
+    return d.value(key).string();
+}
 
 bool sameName(const QString& a, const QString& b, const QString& table, const Bundle& bundle) {
     return HRLPreferences::_localizedStringIsEqual(a, b, table, bundle);
 }
 
-bool cityNamesMatch(const Dict& a, const QString& city, const QString& country, const Bundle& bundle) {
+bool cityNamesMatch(const Dict& a, const QString& city, const QString& country,
+                    const Bundle& bundle) {
     return sameName(str(a, field::City), city, kCityTable, bundle) &&
            sameName(str(a, field::Country), country, kCountryTable, bundle);
 }
@@ -34,7 +38,8 @@ bool cityNamesMatch(const Dict& a, const Dict& b, const Bundle& bundle) {
     return cityNamesMatch(a, str(b, field::City), str(b, field::Country), bundle);
 }
 
-bool zoneNamesMatch(const Dict& a, const QString& zone, const QString& abbreviation, const Bundle& bundle) {
+bool zoneNamesMatch(const Dict& a, const QString& zone, const QString& abbreviation,
+                    const Bundle& bundle) {
     return sameName(str(a, field::TimeZone), zone, kZoneTable, bundle) &&
            sameName(str(a, field::Abbreviation), abbreviation, kAbbreviationTable, bundle);
 }
@@ -82,13 +87,16 @@ QString localized(const Bundle& bundle, const QString& name, const QString& tabl
 }
 
 Dict cityItem(const Dict& record, const Bundle& bundle) {
-    return Dict{{QString(field::City), localized(bundle, str(record, field::City), kCityTable)},
-                {QString(field::Country), localized(bundle, str(record, field::Country), kCountryTable)}};
+    return Dict{
+        {QString(field::City), localized(bundle, str(record, field::City), kCityTable)},
+        {QString(field::Country), localized(bundle, str(record, field::Country), kCountryTable)}};
 }
 
 Dict zoneItem(const Dict& record, const Bundle& bundle) {
-    return Dict{{QString(field::TimeZone), localized(bundle, str(record, field::TimeZone), kZoneTable)},
-                {QString(field::Abbreviation), localized(bundle, str(record, field::Abbreviation), kAbbreviationTable)}};
+    return Dict{
+        {QString(field::TimeZone), localized(bundle, str(record, field::TimeZone), kZoneTable)},
+        {QString(field::Abbreviation),
+         localized(bundle, str(record, field::Abbreviation), kAbbreviationTable)}};
 }
 
 // Renumbers one stored position; true when it changed.
@@ -150,7 +158,8 @@ std::optional<Array> LocationsUpdateOperations::takeCities() const {
     return m_cities ? std::optional(HRLPreferences::_removeUUIDFromItems(*m_cities)) : std::nullopt;
 }
 std::optional<Array> LocationsUpdateOperations::takeTimeZones() const {
-    return m_timeZones ? std::optional(HRLPreferences::_removeUUIDFromItems(*m_timeZones)) : std::nullopt;
+    return m_timeZones ? std::optional(HRLPreferences::_removeUUIDFromItems(*m_timeZones))
+                       : std::nullopt;
 }
 std::optional<Array> LocationsUpdateOperations::takeRules() const {
     return m_rules ? std::optional(HRLPreferences::_removeUUIDFromItems(*m_rules)) : std::nullopt;
@@ -167,25 +176,28 @@ QString LocationsUpdateOperations::detailKey(const QString& kind, const Dict& re
     return op.startsWith(QLatin1Char('R')) ? QStringLiteral("Replacing") : QString();
 }
 
-QString LocationsUpdateOperations::displayName(const QString& kind, const Dict& record, const Bundle& bundle) {
+QString LocationsUpdateOperations::displayName(const QString& kind, const Dict& record, const Bundle& bundle,
+                                               const Bundle& strings) {
     if (kind == key::Cities) {
         const QString city = localized(bundle, str(record, field::City), kCityTable);
         if (str(record, field::Country).isEmpty())
             return city;
-        return formatText(bundle.localizedString(QStringLiteral("CityCountry")),
+        return formatText(strings.localizedString(QStringLiteral("CityCountry")),
                           {city, localized(bundle, str(record, field::Country), kCountryTable)});
     }
     if (kind == key::TimeZones) {
         const QString zone = localized(bundle, str(record, field::TimeZone), kZoneTable);
         if (str(record, field::Abbreviation).isEmpty())
             return zone;
-        return formatText(bundle.localizedString(QStringLiteral("TimeZoneAbbreviation")),
-                          {zone, localized(bundle, str(record, field::Abbreviation), kAbbreviationTable)});
+        return formatText(
+            strings.localizedString(QStringLiteral("TimeZoneAbbreviation")),
+            {zone, localized(bundle, str(record, field::Abbreviation), kAbbreviationTable)});
     }
     return localized(bundle, str(record, field::Name), kRuleTable);
 }
 
-bool LocationsUpdateOperations::apply(const QString& kind, const Dict& record, const Bundle& bundle) {
+bool LocationsUpdateOperations::apply(const QString& kind, const Dict& record,
+                                      const Bundle& bundle) {
     const QString op = str(record, kOperation);
     const bool replace = op.startsWith(QLatin1Char('R'));
     if (kind == key::Cities) {
@@ -247,7 +259,8 @@ void LocationsUpdateOperations::addCity(const Dict& record, const Bundle& bundle
         }
         namesFound = true;
     }
-    if (namesFound || std::any_of(table.cbegin(), table.cend(), [&](const Value& c) { return locationsMatch(c.dict(), record); }))
+    if (namesFound || std::any_of(table.cbegin(), table.cend(),
+                                  [&](const Value& c) { return locationsMatch(c.dict(), record); }))
         return;
     Dict added = record;
     added.remove(kOperation);
@@ -271,7 +284,8 @@ void LocationsUpdateOperations::editCityAt(qsizetype i, const Dict& record, cons
     addItem(item, m_log[logkey::EditedCities]);
     Array clocks = m_preferences.clocks();
     for (Value& clock : clocks) {
-        if (!clock.value(field::IsCityIndex).boolValue() || clock.value(field::Index).integerValue() != i)
+        if (!clock.value(field::IsCityIndex).boolValue() ||
+            clock.value(field::Index).integerValue() != i)
             continue;
         Dict d = clock.dict();
         copyFields(d, record, {field::Loc, field::STZ, field::DTZ, field::DSTInfo});
@@ -283,7 +297,8 @@ void LocationsUpdateOperations::editCityAt(qsizetype i, const Dict& record, cons
 
 void LocationsUpdateOperations::editCity(const Dict& record, const Bundle& bundle) {
     for (qsizetype i = 0; i < cities().size(); ++i)
-        if (cityNamesMatch(cities()[i].dict(), record, bundle) && locationsMatch(cities()[i].dict(), record))
+        if (cityNamesMatch(cities()[i].dict(), record, bundle) &&
+            locationsMatch(cities()[i].dict(), record))
             editCityAt(i, record, bundle);
 }
 
@@ -308,7 +323,8 @@ void LocationsUpdateOperations::replaceCity(const Dict& record, const Bundle& bu
 
     std::optional<qint64> p;
     for (qsizetype i = 0; i < cities().size(); ++i) {
-        if (cityNamesMatch(cities()[i].dict(), record, bundle) && locationsMatch(cities()[i].dict(), record)) {
+        if (cityNamesMatch(cities()[i].dict(), record, bundle) &&
+            locationsMatch(cities()[i].dict(), record)) {
             editCityAt(i, record, bundle);
             if (!p)
                 p = i;
@@ -336,7 +352,8 @@ void LocationsUpdateOperations::replaceCity(const Dict& record, const Bundle& bu
         addItem(item, m_log[logkey::ReplacedCities]);
     };
     const auto clockWithRecord = [&](Dict clock) {
-        copyFields(clock, record, {field::City, field::Loc, field::STZ, field::DTZ, field::DSTInfo});
+        copyFields(clock, record,
+                   {field::City, field::Loc, field::STZ, field::DTZ, field::DSTInfo});
         copyOrRemove(clock, record, {field::DSTInfo2, field::DSTAllYearRound});
         return clock;
     };
@@ -344,13 +361,16 @@ void LocationsUpdateOperations::replaceCity(const Dict& record, const Bundle& bu
     if (!p) {
         for (const qint64 m : old) {
             Dict c = cities()[m].dict();
-            copyFields(c, record, {field::City, field::Country, field::Loc, field::STZ, field::DTZ, field::DSTInfo});
+            copyFields(
+                c, record,
+                {field::City, field::Country, field::Loc, field::STZ, field::DTZ, field::DSTInfo});
             copyOrRemove(c, record, {field::DSTInfo2, field::DSTAllYearRound});
             cities()[m] = c;
             replacedItem(c, m_preferences._isCityInUse(m));
             Array clocks = m_preferences.clocks();
             for (Value& clock : clocks)
-                if (clock.value(field::IsCityIndex).boolValue() && clock.value(field::Index).integerValue() == m)
+                if (clock.value(field::IsCityIndex).boolValue() &&
+                    clock.value(field::Index).integerValue() == m)
                     clock = clockWithRecord(clock.dict());
             m_preferences.setArray(key::Clocks, clocks);
         }
@@ -384,8 +404,9 @@ void LocationsUpdateOperations::replaceCity(const Dict& record, const Bundle& bu
 
 void LocationsUpdateOperations::renumber(bool cityTable, qint64 m, qint64 p) {
     const QString contents = cityTable ? QString(key::Cities) : QString(key::TimeZones);
-    for (const auto& [table, indexKey] : {std::pair{key::LeftTimeConverterTable, key::LeftTimeConverterIndex},
-                                          std::pair{key::RightTimeConverterTable, key::RightTimeConverterIndex}}) {
+    for (const auto& [table, indexKey] :
+         {std::pair{key::LeftTimeConverterTable, key::LeftTimeConverterIndex},
+          std::pair{key::RightTimeConverterTable, key::RightTimeConverterIndex}}) {
         if (m_preferences.dictForKey(table).value(field::Contents).string() != contents ||
             !m_preferences.hasKey(indexKey))
             continue;
@@ -405,7 +426,8 @@ void LocationsUpdateOperations::renumber(bool cityTable, qint64 m, qint64 p) {
     }
     if (plannersChanged)
         m_preferences.setArray(key::MeetingPlanners, planners);
-    if (const auto favourites = renumberedList(m_preferences.arrayForKey(key::FavoriteCities), m, p))
+    if (const auto favourites =
+            renumberedList(m_preferences.arrayForKey(key::FavoriteCities), m, p))
         m_preferences.setArray(key::FavoriteCities, *favourites);
 }
 
@@ -413,7 +435,8 @@ void LocationsUpdateOperations::renumber(bool cityTable, qint64 m, qint64 p) {
 
 void LocationsUpdateOperations::addTimeZone(const Dict& record, const Bundle& bundle) {
     Array& table = timeZones();
-    if (std::any_of(table.cbegin(), table.cend(), [&](const Value& z) { return zoneNamesMatch(z.dict(), record, bundle); })) {
+    if (std::any_of(table.cbegin(), table.cend(),
+                    [&](const Value& z) { return zoneNamesMatch(z.dict(), record, bundle); })) {
         editTimeZone(record, bundle);
         return;
     }
@@ -428,7 +451,8 @@ void LocationsUpdateOperations::addTimeZone(const Dict& record, const Bundle& bu
     addItem(item, m_log[logkey::AddedTimeZones]);
 }
 
-void LocationsUpdateOperations::editTimeZoneAt(qsizetype i, const Dict& record, const Bundle& bundle) {
+void LocationsUpdateOperations::editTimeZoneAt(qsizetype i, const Dict& record,
+                                               const Bundle& bundle) {
     Dict z = timeZones()[i].dict();
     copyFields(z, record, {field::Info, field::Type});
     timeZones()[i] = z;
@@ -439,7 +463,8 @@ void LocationsUpdateOperations::editTimeZoneAt(qsizetype i, const Dict& record, 
     const TimeZoneInfo info = timeZoneInfo(record.value(field::Info).data());
     Array clocks = m_preferences.clocks();
     for (Value& clock : clocks) {
-        if (clock.value(field::IsCityIndex).boolValue() || clock.value(field::Index).integerValue() != i)
+        if (clock.value(field::IsCityIndex).boolValue() ||
+            clock.value(field::Index).integerValue() != i)
             continue;
         Dict d = clock.dict();
         d.insert(field::Loc, Value::fromData(dataWithMachineLoc(info.location)));
@@ -478,7 +503,8 @@ void LocationsUpdateOperations::replaceTimeZone(const Dict& record, const Bundle
     const auto replacedItem = [&](const Dict& zone, bool inUse) {
         Dict item = zoneItem(record, bundle);
         item.insert(QStringLiteral("OldTimeZone"), localized(bundle, oldZone, kZoneTable));
-        item.insert(QStringLiteral("OldAbbreviation"), localized(bundle, oldAbbreviation, kAbbreviationTable));
+        item.insert(QStringLiteral("OldAbbreviation"),
+                    localized(bundle, oldAbbreviation, kAbbreviationTable));
         item.insert(field::UUID, zone.value(field::UUID));
         item.insert(kInUse, inUse);
         addItem(item, m_log[logkey::ReplacedTimeZones]);
@@ -497,7 +523,8 @@ void LocationsUpdateOperations::replaceTimeZone(const Dict& record, const Bundle
             replacedItem(z, m_preferences._isTimeZoneInUse(m));
             Array clocks = m_preferences.clocks();
             for (Value& clock : clocks)
-                if (!clock.value(field::IsCityIndex).boolValue() && clock.value(field::Index).integerValue() == m)
+                if (!clock.value(field::IsCityIndex).boolValue() &&
+                    clock.value(field::Index).integerValue() == m)
                     clock = clockWithRecord(clock.dict());
             m_preferences.setArray(key::Clocks, clocks);
         }
@@ -533,8 +560,9 @@ void LocationsUpdateOperations::replaceTimeZone(const Dict& record, const Bundle
 void LocationsUpdateOperations::addRule(const Dict& record, const Bundle& bundle) {
     Array& table = rules();
     const QString name = str(record, field::Name);
-    if (std::any_of(table.cbegin(), table.cend(),
-                    [&](const Value& r) { return sameName(r.value(field::Name).string(), name, kRuleTable, bundle); })) {
+    if (std::any_of(table.cbegin(), table.cend(), [&](const Value& r) {
+            return sameName(r.value(field::Name).string(), name, kRuleTable, bundle);
+        })) {
         editRule(record, bundle);
         return;
     }
@@ -543,7 +571,8 @@ void LocationsUpdateOperations::addRule(const Dict& record, const Bundle& bundle
     added.insert(field::Index, HRLFirstFreeIndex(table));
     added.insert(field::UUID, HRLPreferences::_newUUID());
     table.append(added);
-    addItem(Dict{{QString(field::Name), localized(bundle, name, kRuleTable)}, {QString(field::UUID), added.value(field::UUID)}},
+    addItem(Dict{{QString(field::Name), localized(bundle, name, kRuleTable)},
+                 {QString(field::UUID), added.value(field::UUID)}},
             m_log[logkey::AddedRules]);
 }
 
@@ -556,7 +585,8 @@ void LocationsUpdateOperations::editRule(const Dict& record, const Bundle& bundl
         copyFields(r, record, {field::DSTInfo});
         copyOrRemove(r, record, {field::DSTInfo2, field::DSTAllYearRound});
         rule = r;
-        addItem(Dict{{QString(field::Name), localized(bundle, name, kRuleTable)}, {QString(field::UUID), r.value(field::UUID)}},
+        addItem(Dict{{QString(field::Name), localized(bundle, name, kRuleTable)},
+                     {QString(field::UUID), r.value(field::UUID)}},
                 m_log[logkey::EditedRules]);
     }
 }
@@ -569,7 +599,8 @@ void LocationsUpdateOperations::deleteRule(const Dict& record, const Bundle& bun
             continue;
         const Value uuid = table[i].value(field::UUID);
         table.removeAt(i);
-        addItem(Dict{{QString(field::Name), localized(bundle, name, kRuleTable)}, {QString(field::UUID), uuid}},
+        addItem(Dict{{QString(field::Name), localized(bundle, name, kRuleTable)},
+                     {QString(field::UUID), uuid}},
                 m_log[logkey::DeletedRules]);
     }
 }

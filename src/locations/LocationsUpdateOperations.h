@@ -26,8 +26,9 @@ public:
     bool apply(const QString& kind, const Dict& record, const Bundle& bundle);
     // The localized operation key ("Adding" …) a record shows, or empty when it is skipped.
     static QString detailKey(const QString& kind, const Dict& record);
-    // The record's name as the progress shows it.
-    static QString displayName(const QString& kind, const Dict& record, const Bundle& bundle);
+    // The record's name as the progress shows it: its names localized through `bundle`, set
+    // in the formats of the application's own `strings`.
+    static QString displayName(const QString& kind, const Dict& record, const Bundle& bundle, const Bundle& strings);
 
     // The working tables made so far, without their UUIDs; nothing for a kind not reached.
     std::optional<Array> takeCities() const;

@@ -35,7 +35,9 @@ namespace {
 const QString kVersion = QStringLiteral("Version");
 const QString kFileDomain = QStringLiteral("NSCocoaErrorDomain");
 
-bool older(const QString& a, const QString& b) { return HRLCompareVersions(a, b) < 0; }
+bool older(const QString& a, const QString& b) {
+    return HRLCompareVersions(a, b) < 0;
+}
 
 bool removePath(const QString& path) {
     const QFileInfo info(path);
@@ -63,37 +65,44 @@ LocationsUpdater::LocationsUpdater() : m_pause(waitFor), m_move(moveDirectory) {
 LocationsUpdater::~LocationsUpdater() = default;
 
 void LocationsUpdater::installStagedBundle(const QString& type) {
-    const QString staged = stagedLocationsBundlePath(type), installed = installedLocationsBundlePath(type);
+    const QString staged = stagedLocationsBundlePath(type),
+                  installed = installedLocationsBundlePath(type);
     if (staged.isEmpty() || !QFileInfo::exists(staged))
         return;
     const QString stagingFolder = QFileInfo(staged).absolutePath();
     const auto failed = [this](const QString& description) {
         logUpdateFailure(kFileDomain, 512, description);
         const Bundle& main = *m_appBundle;
-        alertPresenter().runModal(Alert{main.localizedString(QStringLiteral("CompletionFailed")),
-                                        main.localizedString(QStringLiteral("CompletionFailedMessage")),
-                                        {main.localizedString(QStringLiteral("OK"))}});
+        alertPresenter().runModal(
+            Alert{main.localizedString(QStringLiteral("CompletionFailed")),
+                  main.localizedString(QStringLiteral("CompletionFailedMessage")),
+                  {main.localizedString(QStringLiteral("OK"))}});
     };
     // A bundle altered while it waited is no update of ours: it goes, and the old one stays.
     const BundleSeal::Status seal = BundleSeal::check(staged, kLocationsUpdateIdentifier);
     if (seal != BundleSeal::Status::Valid) {
         QDir(stagingFolder).removeRecursively();
-        failed(QStringLiteral("the staged locations update was refused: %1").arg(BundleSeal::describe(seal)));
+        failed(QStringLiteral("the staged locations update was refused: %1")
+                   .arg(BundleSeal::describe(seal)));
         return;
     }
     // The old bundle goes aside first and comes back when the new one cannot move in.
     QString aside;
     if (QFileInfo::exists(installed) || QFileInfo(installed).isSymLink()) {
-        aside = installed + QStringLiteral(".old-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        if (std::rename(QFile::encodeName(installed).constData(), QFile::encodeName(aside).constData()) != 0) {
-            failed(QStringLiteral("cannot move the installed locations bundle aside: %1").arg(QString::fromLocal8Bit(strerror(errno))));
+        aside = installed + QStringLiteral(".old-") +
+                QUuid::createUuid().toString(QUuid::WithoutBraces);
+        if (std::rename(QFile::encodeName(installed).constData(),
+                        QFile::encodeName(aside).constData()) != 0) {
+            failed(QStringLiteral("cannot move the installed locations bundle aside: %1")
+                       .arg(QString::fromLocal8Bit(strerror(errno))));
             return;
         }
     }
     QString why;
     if (!m_move(staged, installed, &why)) {
         if (!aside.isEmpty())
-            std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(installed).constData());
+            std::rename(QFile::encodeName(aside).constData(),
+                        QFile::encodeName(installed).constData());
         failed(QStringLiteral("cannot install the staged locations bundle: %1").arg(why));
         return;
     }
@@ -114,7 +123,8 @@ qsizetype LocationsUpdater::addUpdates(const Array& blocks, Array& queue, const 
     qsizetype count = 0;
     for (const Value& block : blocks) {
         const QString version = block.value(kVersion).string();
-        if ((minVersion.isEmpty() || older(minVersion, version)) && (maxVersion.isEmpty() || older(version, maxVersion))) {
+        if ((minVersion.isEmpty() || older(minVersion, version)) &&
+            (maxVersion.isEmpty() || older(version, maxVersion))) {
             const Array records = block.value(kind).array();
             queue.append(Dict{{QStringLiteral("Type"), kind}, {kind, records}});
             count += records.size();
@@ -123,22 +133,26 @@ qsizetype LocationsUpdater::addUpdates(const Array& blocks, Array& queue, const 
     return count;
 }
 
-qsizetype LocationsUpdater::collect(HRLPreferences& preferences, QList<Entry>& queue, const QString& instV,
-                                    const QString& appV, bool bundleKept) {
+qsizetype LocationsUpdater::collect(HRLPreferences& preferences, QList<Entry>& queue,
+                                    const QString& instV, const QString& appV, bool bundleKept) {
     struct Kind {
         QLatin1String key;
         const char* resource;
         bool present;
     };
-    const Kind kinds[] = {{key::Cities, "Cities - Updates", preferences.objectForKey(key::Cities).isArray()},
-                          {key::TimeZones, "Time Zones - Updates", preferences.objectForKey(key::TimeZones).isArray()},
-                          {key::DSTRules, "DSTRules - Updates", preferences.dstRules().has_value()}};
+    const Kind kinds[] = {
+        {key::Cities, "Cities - Updates", preferences.objectForKey(key::Cities).isArray()},
+        {key::TimeZones, "Time Zones - Updates",
+         preferences.objectForKey(key::TimeZones).isArray()},
+        {key::DSTRules, "DSTRules - Updates", preferences.dstRules().has_value()}};
     qsizetype total = 0;
     for (const Kind& k : kinds) {
         if (!k.present)
             continue;
         const QString resource = QString::fromLatin1(k.resource);
-        const auto blocksOf = [&](const Bundle& b) { return b.propertyListResource(resource).array(); };
+        const auto blocksOf = [&](const Bundle& b) {
+            return b.propertyListResource(resource).array();
+        };
         const auto take = [&](const Bundle& b, const QString& lower, const QString& upper) {
             Array picked;
             total += addUpdates(blocksOf(b), picked, k.key, lower, upper);
@@ -174,9 +188,10 @@ void LocationsUpdater::apply(HRLPreferences& preferences, QList<Entry>& queue, q
     if (m_logSetup)
         m_logSetup(log);
     LocationsUpdateOperations operations(preferences, log.logData());
-    const QHash<QString, QString> titles{{QString(key::Cities), QStringLiteral("UpdatingCities")},
-                                         {QString(key::TimeZones), QStringLiteral("UpdatingTimeZones")},
-                                         {QString(key::DSTRules), QStringLiteral("UpdatingRules")}};
+    const QHash<QString, QString> titles{
+        {QString(key::Cities), QStringLiteral("UpdatingCities")},
+        {QString(key::TimeZones), QStringLiteral("UpdatingTimeZones")},
+        {QString(key::DSTRules), QStringLiteral("UpdatingRules")}};
     QWidget* window = log.window();
     window->setWindowModality(Qt::ApplicationModal);
     window->show();
@@ -196,8 +211,9 @@ void LocationsUpdater::apply(HRLPreferences& preferences, QList<Entry>& queue, q
             log.setTitle(main.localizedString(titles.value(entry.kind)));
         const QString detail = LocationsUpdateOperations::detailKey(entry.kind, record);
         if (!detail.isEmpty()) {
-            log.setDetails(LocationsUpdateOperations::displayName(entry.kind, record, *entry.bundle),
-                           main.localizedString(detail));
+            log.setDetails(
+                LocationsUpdateOperations::displayName(entry.kind, record, *entry.bundle, main),
+                main.localizedString(detail));
             operations.apply(entry.kind, record, *entry.bundle);
         }
         log.incrementProgressIndicator();
@@ -224,7 +240,8 @@ bool LocationsUpdater::updateLocations(HRLPreferences& preferences) {
     defaults.setAutoSaveHeld(true);
 
     const QString type = m_appBundle->objectForInfoDictionaryKey(infokey::LocationsType).string();
-    const QString appV = m_appBundle->objectForInfoDictionaryKey(infokey::LocationsVersion).string();
+    const QString appV =
+        m_appBundle->objectForInfoDictionaryKey(infokey::LocationsVersion).string();
     const QString appVersion = m_appVersion.isEmpty() ? HRLApplicationVersion() : m_appVersion;
     const QString instV = preferences.locationsVersion();
 
@@ -240,7 +257,8 @@ bool LocationsUpdater::updateLocations(HRLPreferences& preferences) {
     bool acceptable = false;
     if (m_updateBundle) {
         bundleV = m_updateBundle->objectForInfoDictionaryKey(infokey::LocationsVersion).string();
-        const QString bundleType = m_updateBundle->objectForInfoDictionaryKey(infokey::LocationsType).string();
+        const QString bundleType =
+            m_updateBundle->objectForInfoDictionaryKey(infokey::LocationsType).string();
         const Value minimum = m_updateBundle->objectForInfoDictionaryKey(infokey::MinAppVersion);
         acceptable = !bundleV.isEmpty() && bundleType == type &&
                      (!minimum.isString() || !older(appVersion, minimum.string()));

@@ -33,12 +33,13 @@ public:
     void setApplicationVersion(const QString& version) { m_appVersion = version; }
     void setPause(std::function<void(int milliseconds)> pause) { m_pause = std::move(pause); }
     void setLogSetup(std::function<void(LogController&)> setup) { m_logSetup = std::move(setup); }
-    using DirectoryMover = std::function<bool(const QString& from, const QString& to, QString* error)>;
+    using DirectoryMover =
+        std::function<bool(const QString& from, const QString& to, QString* error)>;
     void setDirectoryMover(DirectoryMover mover) { m_move = std::move(mover); }
 
     // The blocks of `blocks` with lower < Version < upper (an empty bound is open).
-    static qsizetype addUpdates(const Array& blocks, Array& queue, const QString& kind, const QString& minVersion,
-                                const QString& maxVersion);
+    static qsizetype addUpdates(const Array& blocks, Array& queue, const QString& kind,
+                                const QString& minVersion, const QString& maxVersion);
 
 private:
     struct Entry {
@@ -47,8 +48,8 @@ private:
         const Bundle* bundle;
     };
     void installStagedBundle(const QString& type);
-    qsizetype collect(HRLPreferences& preferences, QList<Entry>& queue, const QString& instV, const QString& appV,
-                      bool bundleKept);
+    qsizetype collect(HRLPreferences& preferences, QList<Entry>& queue, const QString& instV,
+                      const QString& appV, bool bundleKept);
     void apply(HRLPreferences& preferences, QList<Entry>& queue, qsizetype total);
     void discardUpdateBundle(const QString& type);
 

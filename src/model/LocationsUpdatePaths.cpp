@@ -9,7 +9,8 @@ namespace hrl {
 namespace {
 
 QString typeFolder(const QString& type) {
-    if (type.isEmpty() || type == QLatin1String(".") || type == QLatin1String("..") || type.contains(QLatin1Char('/')))
+    if (type.isEmpty() || type == QLatin1String(".") || type == QLatin1String("..") ||
+        type.contains(QLatin1Char('/')))
         return {};
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/Vellora/Horalith4/") + type;
@@ -17,7 +18,9 @@ QString typeFolder(const QString& type) {
 
 } // namespace
 
-QString applicationLocationsType() { return Bundle::mainBundle().objectForInfoDictionaryKey(infokey::LocationsType).string(); }
+QString applicationLocationsType() {
+    return Bundle::mainBundle().objectForInfoDictionaryKey(infokey::LocationsType).string();
+}
 
 QString applicationLocationsVersion() {
     return Bundle::mainBundle().objectForInfoDictionaryKey(infokey::LocationsVersion).string();

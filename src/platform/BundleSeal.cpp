@@ -23,7 +23,9 @@ std::optional<QByteArray>& testKey() {
     return key;
 }
 
-QString relative(const QString& bundlePath, const QString& path) { return QDir(bundlePath).relativeFilePath(path); }
+QString relative(const QString& bundlePath, const QString& path) {
+    return QDir(bundlePath).relativeFilePath(path);
+}
 
 bool isSealFile(const QString& rel) {
     return rel == QLatin1String("Contents/_CodeSignature/CodeResources") ||
@@ -59,14 +61,18 @@ std::optional<QByteArray> sha256OfFile(const QString& path) {
     }
     QByteArray digest(32, Qt::Uninitialized);
     unsigned int size = 0;
-    if (EVP_DigestFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(digest.data()), &size) != 1 || size != 32)
+    if (EVP_DigestFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(digest.data()), &size) !=
+            1 ||
+        size != 32)
         return std::nullopt;
     return digest;
 }
 
-bool verifyEd25519(const QByteArray& message, const QByteArray& signature, const QByteArray& rawKey) {
+bool verifyEd25519(const QByteArray& message, const QByteArray& signature,
+                   const QByteArray& rawKey) {
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(rawKey.constData()),
+        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+                                    reinterpret_cast<const unsigned char*>(rawKey.constData()),
                                     size_t(rawKey.size())),
         EVP_PKEY_free);
     if (!key)
@@ -74,17 +80,19 @@ bool verifyEd25519(const QByteArray& message, const QByteArray& signature, const
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
-                            size_t(signature.size()), reinterpret_cast<const unsigned char*>(message.constData()),
+    return EVP_DigestVerify(ctx.get(),
+                            reinterpret_cast<const unsigned char*>(signature.constData()),
+                            size_t(signature.size()),
+                            reinterpret_cast<const unsigned char*>(message.constData()),
                             size_t(message.size())) == 1;
 }
 
 // Walks every entry under the bundle without following links; `visit` gets the relative
 // path of each regular file and answers whether to go on. False when something other than
 // a folder or a regular file is found.
-template <typename Visit>
-bool walkFiles(const QString& bundlePath, QString* error, Visit visit) {
-    QDirIterator it(bundlePath, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+template <typename Visit> bool walkFiles(const QString& bundlePath, QString* error, Visit visit) {
+    QDirIterator it(bundlePath,
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
@@ -117,9 +125,12 @@ QByteArray BundleSeal::trustedPublicKey() {
     return QByteArray::fromHex(QByteArrayLiteral(HRL_UPDATE_PUBLIC_KEY));
 }
 
-void BundleSeal::setTrustedPublicKeyForTesting(const std::optional<QByteArray>& rawKey) { testKey() = rawKey; }
+void BundleSeal::setTrustedPublicKeyForTesting(const std::optional<QByteArray>& rawKey) {
+    testKey() = rawKey;
+}
 
-BundleSeal::Status BundleSeal::check(const QString& bundlePath, const QString& identifier, const QByteArray& rawPublicKey) {
+BundleSeal::Status BundleSeal::check(const QString& bundlePath, const QString& identifier,
+                                     const QByteArray& rawPublicKey) {
     if (rawPublicKey.size() != kEd25519KeySize)
         return Status::NoTrustedKey;
     const QFileInfo root(bundlePath);
@@ -135,7 +146,8 @@ BundleSeal::Status BundleSeal::check(const QString& bundlePath, const QString& i
     const auto manifest = plist::readXml(*resources);
     if (!manifest || !manifest->isDict() || !manifest->value(QStringLiteral("Files")).isDict())
         return Status::Unsealed;
-    if (manifest->value(QStringLiteral("Identifier")).string() != identifier || identifier.isEmpty())
+    if (manifest->value(QStringLiteral("Identifier")).string() != identifier ||
+        identifier.isEmpty())
         return Status::WrongIdentifier;
     const Dict& files = manifest->value(QStringLiteral("Files")).dict();
     qsizetype matched = 0;
@@ -172,17 +184,24 @@ std::optional<Dict> BundleSeal::fileDigests(const QString& bundlePath, QString* 
 }
 
 QByteArray BundleSeal::codeResources(const QString& identifier, const Dict& digests) {
-    return plist::writeXml(Dict{{QStringLiteral("Identifier"), identifier}, {QStringLiteral("Files"), digests}});
+    return plist::writeXml(
+        Dict{{QStringLiteral("Identifier"), identifier}, {QStringLiteral("Files"), digests}});
 }
 
 QString BundleSeal::describe(Status status) {
     switch (status) {
-    case Status::Valid: return QStringLiteral("valid");
-    case Status::NoTrustedKey: return QStringLiteral("no trusted key is configured");
-    case Status::Unsealed: return QStringLiteral("the seal is missing or malformed");
-    case Status::BadSignature: return QStringLiteral("the signature does not match the trusted key");
-    case Status::WrongIdentifier: return QStringLiteral("the seal is for another identifier");
-    case Status::Altered: return QStringLiteral("the bundle's files differ from its seal");
+    case Status::Valid:
+        return QStringLiteral("valid");
+    case Status::NoTrustedKey:
+        return QStringLiteral("no trusted key is configured");
+    case Status::Unsealed:
+        return QStringLiteral("the seal is missing or malformed");
+    case Status::BadSignature:
+        return QStringLiteral("the signature does not match the trusted key");
+    case Status::WrongIdentifier:
+        return QStringLiteral("the seal is for another identifier");
+    case Status::Altered:
+        return QStringLiteral("the bundle's files differ from its seal");
     }
     return {};
 }

@@ -17,11 +17,11 @@ class BundleSeal {
 public:
     enum class Status {
         Valid,
-        NoTrustedKey,     // no key to check against: nothing is trusted
-        Unsealed,         // a seal file is missing, unreadable or of the wrong shape
-        BadSignature,     // the signature does not match CodeResources under the key
-        WrongIdentifier,  // sealed, but for another identifier
-        Altered,          // the bundle's files differ from what the seal names
+        NoTrustedKey,    // no key to check against: nothing is trusted
+        Unsealed,        // a seal file is missing, unreadable or of the wrong shape
+        BadSignature,    // the signature does not match CodeResources under the key
+        WrongIdentifier, // sealed, but for another identifier
+        Altered,         // the bundle's files differ from what the seal names
     };
 
     static QString codeResourcesPath(const QString& bundlePath);
@@ -32,7 +32,8 @@ public:
     static QByteArray trustedPublicKey();
     static void setTrustedPublicKeyForTesting(const std::optional<QByteArray>& rawKey);
 
-    static Status check(const QString& bundlePath, const QString& identifier, const QByteArray& rawPublicKey);
+    static Status check(const QString& bundlePath, const QString& identifier,
+                        const QByteArray& rawPublicKey);
     static Status check(const QString& bundlePath, const QString& identifier) {
         return check(bundlePath, identifier, trustedPublicKey());
     }

@@ -53,10 +53,11 @@ bool moveDirectory(const QString& from, const QString& to, QString* error) {
         *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    const QString partial = QFileInfo(to).absolutePath() + QStringLiteral("/.") + QFileInfo(to).fileName() +
-                            QStringLiteral(".") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (!copyTree(from, partial, error) ||
-        std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(to).constData()) != 0) {
+    const QString partial = QFileInfo(to).absolutePath() + QStringLiteral("/.") +
+                            QFileInfo(to).fileName() + QStringLiteral(".") +
+                            QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!copyTree(from, partial, error) || std::rename(QFile::encodeName(partial).constData(),
+                                                       QFile::encodeName(to).constData()) != 0) {
         if (error->isEmpty())
             *error = QString::fromLocal8Bit(std::strerror(errno));
         QDir(partial).removeRecursively();

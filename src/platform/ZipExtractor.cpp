@@ -65,7 +65,8 @@ bool isSafeName(const QString& name) {
     const QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (parts.isEmpty())
         return false;
-    return std::none_of(parts.begin(), parts.end(), [](const QString& p) { return p == QLatin1String(".."); });
+    return std::none_of(parts.begin(), parts.end(),
+                        [](const QString& p) { return p == QLatin1String(".."); });
 }
 
 QString lastError(struct archive* a, const char* fallback) {
@@ -83,7 +84,9 @@ ZipExtractor::~ZipExtractor() {
     wait();
 }
 
-bool ZipExtractor::isRunning() const { return m_thread && m_thread->isRunning(); }
+bool ZipExtractor::isRunning() const {
+    return m_thread && m_thread->isRunning();
+}
 
 void ZipExtractor::wait() {
     if (!m_thread)
@@ -107,27 +110,33 @@ void ZipExtractor::start() {
         const bool ok = extract(
             archive, destination, limits, m_cancelled,
             [self](qint64 n) {
-                QMetaObject::invokeMethod(self.data(), [self, n] {
-                    if (self)
-                        Q_EMIT self->chunkExtracted(n);
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    self.data(),
+                    [self, n] {
+                        if (self)
+                            Q_EMIT self->chunkExtracted(n);
+                    },
+                    Qt::QueuedConnection);
             },
             &error);
-        QMetaObject::invokeMethod(self.data(), [self, ok, error] {
-            if (!self)
-                return;
-            if (ok)
-                Q_EMIT self->finished();
-            else
-                Q_EMIT self->failed(error);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, ok, error] {
+                if (!self)
+                    return;
+                if (ok)
+                    Q_EMIT self->finished();
+                else
+                    Q_EMIT self->failed(error);
+            },
+            Qt::QueuedConnection);
     });
     m_thread->start();
 }
 
-bool ZipExtractor::extract(const QString& archivePath, const QString& destination, const ZipLimits& limits,
-                           const std::atomic_bool& cancelled, const std::function<void(qint64)>& chunkRead,
-                           QString* error) {
+bool ZipExtractor::extract(const QString& archivePath, const QString& destination,
+                           const ZipLimits& limits, const std::atomic_bool& cancelled,
+                           const std::function<void(qint64)>& chunkRead, QString* error) {
     const auto fail = [error, &cancelled](const QString& reason) {
         if (error)
             *error = cancelled ? QStringLiteral("cancelled") : reason;
@@ -145,8 +154,10 @@ bool ZipExtractor::extract(const QString& archivePath, const QString& destinatio
     if (!source.file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot open the archive: %1").arg(source.file.errorString()));
 
-    std::unique_ptr<struct archive, decltype(&archive_read_free)> in(archive_read_new(), archive_read_free);
-    std::unique_ptr<struct archive, decltype(&archive_write_free)> out(archive_write_disk_new(), archive_write_free);
+    std::unique_ptr<struct archive, decltype(&archive_read_free)> in(archive_read_new(),
+                                                                     archive_read_free);
+    std::unique_ptr<struct archive, decltype(&archive_write_free)> out(archive_write_disk_new(),
+                                                                       archive_write_free);
     archive_read_support_format_zip(in.get());
     archive_read_set_read_callback(in.get(), readChunk);
     archive_read_set_seek_callback(in.get(), seekSource);
@@ -156,7 +167,8 @@ bool ZipExtractor::extract(const QString& archivePath, const QString& destinatio
         return fail(QStringLiteral("not a zip archive: %1").arg(lastError(in.get(), "unreadable")));
     // Names are checked before they are joined to the destination, which makes them
     // absolute: the writer checks ".." and links on the joined path.
-    archive_write_disk_set_options(out.get(), ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS);
+    archive_write_disk_set_options(out.get(), ARCHIVE_EXTRACT_SECURE_NODOTDOT |
+                                                  ARCHIVE_EXTRACT_SECURE_SYMLINKS);
 
     qint64 entries = 0, total = 0;
     QByteArray buffer(int(kChunkSize), Qt::Uninitialized);
@@ -168,7 +180,8 @@ bool ZipExtractor::extract(const QString& archivePath, const QString& destinatio
         if (cancelled)
             return fail(QStringLiteral("cancelled"));
         if (r != ARCHIVE_OK)
-            return fail(QStringLiteral("damaged archive: %1").arg(lastError(in.get(), "bad entry")));
+            return fail(
+                QStringLiteral("damaged archive: %1").arg(lastError(in.get(), "bad entry")));
         if (++entries > limits.maxEntries)
             return fail(QStringLiteral("more than %1 entries").arg(limits.maxEntries));
         const char* rawName = archive_entry_pathname_utf8(entry);
@@ -176,33 +189,40 @@ bool ZipExtractor::extract(const QString& archivePath, const QString& destinatio
         if (!isSafeName(name))
             return fail(QStringLiteral("refused entry name: %1").arg(name));
         const mode_t type = archive_entry_filetype(entry);
-        if ((type != AE_IFREG && type != AE_IFDIR) || archive_entry_hardlink(entry) || archive_entry_symlink(entry))
+        if ((type != AE_IFREG && type != AE_IFDIR) || archive_entry_hardlink(entry) ||
+            archive_entry_symlink(entry))
             return fail(QStringLiteral("refused entry type: %1").arg(name));
         if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > limits.maxEntrySize)
             return fail(QStringLiteral("entry too large: %1").arg(name));
-        archive_entry_set_pathname_utf8(entry, (root + QLatin1Char('/') + name).toUtf8().constData());
+        archive_entry_set_pathname_utf8(entry,
+                                        (root + QLatin1Char('/') + name).toUtf8().constData());
         archive_entry_set_perm(entry, type == AE_IFDIR ? 0755 : 0644);
         if (archive_write_header(out.get(), entry) != ARCHIVE_OK)
-            return fail(QStringLiteral("cannot write %1: %2").arg(name, lastError(out.get(), "refused")));
+            return fail(
+                QStringLiteral("cannot write %1: %2").arg(name, lastError(out.get(), "refused")));
         qint64 written = 0;
         for (;;) {
             const la_ssize_t n = archive_read_data(in.get(), buffer.data(), size_t(buffer.size()));
             if (n == 0)
                 break;
             if (n < 0)
-                return fail(QStringLiteral("damaged entry %1: %2").arg(name, lastError(in.get(), "bad data")));
+                return fail(QStringLiteral("damaged entry %1: %2")
+                                .arg(name, lastError(in.get(), "bad data")));
             // Declared sizes can lie: the caps hold on what is actually unpacked.
             written += n;
             total += n;
             if (written > limits.maxEntrySize)
                 return fail(QStringLiteral("entry too large: %1").arg(name));
             if (total > limits.maxTotalSize)
-                return fail(QStringLiteral("archive unpacks to more than %1 bytes").arg(limits.maxTotalSize));
+                return fail(QStringLiteral("archive unpacks to more than %1 bytes")
+                                .arg(limits.maxTotalSize));
             if (archive_write_data(out.get(), buffer.constData(), size_t(n)) != n)
-                return fail(QStringLiteral("cannot write %1: %2").arg(name, lastError(out.get(), "write failed")));
+                return fail(QStringLiteral("cannot write %1: %2")
+                                .arg(name, lastError(out.get(), "write failed")));
         }
         if (archive_write_finish_entry(out.get()) != ARCHIVE_OK)
-            return fail(QStringLiteral("cannot write %1: %2").arg(name, lastError(out.get(), "write failed")));
+            return fail(QStringLiteral("cannot write %1: %2")
+                            .arg(name, lastError(out.get(), "write failed")));
     }
     if (archive_write_close(out.get()) != ARCHIVE_OK)
         return fail(lastError(out.get(), "cannot finish writing"));

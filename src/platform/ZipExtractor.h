@@ -38,9 +38,9 @@ public:
 
     // The work itself, on the calling thread: true when everything was unpacked, else false
     // with the reason in *error.
-    static bool extract(const QString& archivePath, const QString& destination, const ZipLimits& limits,
-                        const std::atomic_bool& cancelled, const std::function<void(qint64)>& chunkRead,
-                        QString* error);
+    static bool extract(const QString& archivePath, const QString& destination,
+                        const ZipLimits& limits, const std::atomic_bool& cancelled,
+                        const std::function<void(qint64)>& chunkRead, QString* error);
 
 Q_SIGNALS:
     void chunkExtracted(qint64 bytes);

@@ -16,23 +16,30 @@
 
 namespace hrl {
 
-LocationsDownload::LocationsDownload(LocationsDownloadHost& host, QObject* parent) : QObject(parent), m_host(host) {}
+LocationsDownload::LocationsDownload(LocationsDownloadHost& host, QObject* parent)
+    : QObject(parent), m_host(host) {}
 
-LocationsDownload::~LocationsDownload() { cancel(); }
+LocationsDownload::~LocationsDownload() {
+    cancel();
+}
 
-std::optional<QUrl> LocationsDownload::chooseDownloadUrl(const Array& items, const QString& appVersion,
+std::optional<QUrl> LocationsDownload::chooseDownloadUrl(const Array& items,
+                                                         const QString& appVersion,
                                                          UpdateError* error) {
     for (const Value& item : items) {
         const QString minimum = item.value(QStringLiteral("MinAppVersion")).string();
         if (!minimum.isEmpty() && HRLCompareVersions(appVersion, minimum) < 0)
             continue;
-        const QString address = item.value(VLOperatingSystem::is10_7orLater() ? QStringLiteral("DownloadURL")
-                                                                                : QStringLiteral("DownloadURL_sl"))
-                                    .string();
+        const QString address =
+            item.value(VLOperatingSystem::is10_7orLater() ? QStringLiteral("DownloadURL")
+                                                          : QStringLiteral("DownloadURL_sl"))
+                .string();
         const QUrl url(address, QUrl::TolerantMode);
-        if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) ||
+        if (!url.isValid() ||
+            (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) ||
             url.host().isEmpty()) {
-            *error = installationError(kDownloadFailed, QStringLiteral("not a download address: %1").arg(address));
+            *error = installationError(kDownloadFailed,
+                                       QStringLiteral("not a download address: %1").arg(address));
             return std::nullopt;
         }
         return url;
@@ -44,7 +51,8 @@ std::optional<QUrl> LocationsDownload::chooseDownloadUrl(const Array& items, con
 std::optional<QString> LocationsDownload::archiveFileName(const QString& suggested) {
     // Only the last component counts, so the file stays in its folder.
     QString name = suggested.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QChar(0)))
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QChar(0)))
         return std::nullopt;
     if (name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
         name.chop(4);
@@ -53,9 +61,11 @@ std::optional<QString> LocationsDownload::archiveFileName(const QString& suggest
     return name;
 }
 
-QString LocationsDownload::suggestedFileName(const QByteArray& contentDisposition, const QUrl& url) {
-    static const QRegularExpression extended(QStringLiteral("filename\\*\\s*=\\s*[^']*'[^']*'([^;]+)"),
-                                             QRegularExpression::CaseInsensitiveOption);
+QString LocationsDownload::suggestedFileName(const QByteArray& contentDisposition,
+                                             const QUrl& url) {
+    static const QRegularExpression extended(
+        QStringLiteral("filename\\*\\s*=\\s*[^']*'[^']*'([^;]+)"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression plain(QStringLiteral("filename\\s*=\\s*(\"([^\"]*)\"|[^;]+)"),
                                           QRegularExpression::CaseInsensitiveOption);
     const QString header = QString::fromLatin1(contentDisposition);
@@ -71,15 +81,16 @@ QString LocationsDownload::pathForTemporaryFileWithPrefix(const QString& prefix)
            QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
-void LocationsDownload::start(const QUrl& url, const QString& locationsType, const QString& appVersion) {
+void LocationsDownload::start(const QUrl& url, const QString& locationsType,
+                              const QString& appVersion) {
     cancel();
     m_type = locationsType;
     m_appVersion = appVersion;
     m_downloadedBytes = 0;
     m_expectedBytes = -1;
     QNetworkRequest request = Network::request(url);
-    request.setTransferTimeout(60000);  // a minute without data ends it
-    request.setRawHeader("Accept-Encoding", "identity");  // saved exactly as sent
+    request.setTransferTimeout(60000);                   // a minute without data ends it
+    request.setRawHeader("Accept-Encoding", "identity"); // saved exactly as sent
     request.setRawHeader("User-Agent", m_host.userAgent().toUtf8());
     m_reply = Network::accessManager().get(request);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &LocationsDownload::onMetaData);
@@ -93,18 +104,21 @@ void LocationsDownload::onMetaData() {
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status > 299) {
         if (m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
-            return;  // followed by the network layer
+            return; // followed by the network layer
         fail(kDownloadFailed, QStringLiteral("the server answered %1").arg(status));
         return;
     }
-    const auto name = archiveFileName(suggestedFileName(m_reply->rawHeader("Content-Disposition"), m_reply->url()));
+    const auto name = archiveFileName(
+        suggestedFileName(m_reply->rawHeader("Content-Disposition"), m_reply->url()));
     if (!name) {
         fail(kNoSuitableArchive, QStringLiteral("the download is not a zip archive"));
         return;
     }
     const QString folder = pathForTemporaryFileWithPrefix(QStringLiteral("HRLU"));
-    if (!QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
-        logUpdateFailure(QStringLiteral("NSPOSIXErrorDomain"), 1, QStringLiteral("cannot create %1").arg(folder));
+    if (!QDir().mkdir(folder,
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+        logUpdateFailure(QStringLiteral("NSPOSIXErrorDomain"), 1,
+                         QStringLiteral("cannot create %1").arg(folder));
         fail(kNoTemporaryFolder, QStringLiteral("cannot create %1").arg(folder));
         return;
     }
@@ -118,7 +132,8 @@ void LocationsDownload::onMetaData() {
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
     m_expectedBytes = length.isValid() ? length.toLongLong() : -1;
     if (m_expectedBytes > kMaxArchiveSize) {
-        fail(kDownloadFailed, QStringLiteral("the archive is larger than %1 bytes").arg(kMaxArchiveSize));
+        fail(kDownloadFailed,
+             QStringLiteral("the archive is larger than %1 bytes").arg(kMaxArchiveSize));
         return;
     }
     m_host.downloadProgress(0, m_expectedBytes);
@@ -135,7 +150,8 @@ void LocationsDownload::onReadyRead() {
     const QByteArray bytes = m_reply->readAll();
     m_downloadedBytes += bytes.size();
     if (m_downloadedBytes > kMaxArchiveSize) {
-        fail(kDownloadFailed, QStringLiteral("the archive is larger than %1 bytes").arg(kMaxArchiveSize));
+        fail(kDownloadFailed,
+             QStringLiteral("the archive is larger than %1 bytes").arg(kMaxArchiveSize));
         return;
     }
     if (m_file.write(bytes) != bytes.size()) {
@@ -155,10 +171,13 @@ void LocationsDownload::onFinished() {
     const QString reason = m_reply->errorString();
     m_reply->deleteLater();
     m_reply = nullptr;
-    const bool complete = m_file.isOpen() && (m_expectedBytes < 0 || m_downloadedBytes == m_expectedBytes);
+    const bool complete =
+        m_file.isOpen() && (m_expectedBytes < 0 || m_downloadedBytes == m_expectedBytes);
     m_file.close();
     if (error != QNetworkReply::NoError || !complete || !QFileInfo::exists(m_downloadPath)) {
-        fail(kDownloadFailed, error != QNetworkReply::NoError ? reason : QStringLiteral("the download was cut short"));
+        fail(kDownloadFailed, error != QNetworkReply::NoError
+                                  ? reason
+                                  : QStringLiteral("the download was cut short"));
         return;
     }
     m_host.downloadPreparing();
@@ -198,7 +217,7 @@ void LocationsDownload::cancel() {
         m_reply = nullptr;
     }
     if (m_zipper) {
-        m_zipper->cancelAndWait();  // the worker must not write into a folder being removed
+        m_zipper->cancelAndWait(); // the worker must not write into a folder being removed
         m_zipper.reset();
     }
     cleanUpDownload();
@@ -206,7 +225,8 @@ void LocationsDownload::cancel() {
 
 void LocationsDownload::cleanUpDownload() {
     m_file.close();
-    if (!m_temporaryDir.isEmpty() && QFileInfo::exists(m_temporaryDir) && !QDir(m_temporaryDir).removeRecursively())
+    if (!m_temporaryDir.isEmpty() && QFileInfo::exists(m_temporaryDir) &&
+        !QDir(m_temporaryDir).removeRecursively())
         QFile::moveToTrash(m_temporaryDir);
     m_temporaryDir.clear();
     m_downloadPath.clear();

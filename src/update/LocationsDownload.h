@@ -48,7 +48,8 @@ public:
     // The first "DownloadURLs" item this version may use ("MinAppVersion" absent, empty or
     // not newer), its "DownloadURL" (before 10.7 "DownloadURL_sl"): -1002 when none fits,
     // -1004 when its address is not an http(s) URL.
-    static std::optional<QUrl> chooseDownloadUrl(const Array& items, const QString& appVersion, UpdateError* error);
+    static std::optional<QUrl> chooseDownloadUrl(const Array& items, const QString& appVersion,
+                                                 UpdateError* error);
     // The archive's file name from the server's suggestion: its last path component, a
     // trailing ".txt" dropped; nothing unless it then ends in ".zip" (any case).
     static std::optional<QString> archiveFileName(const QString& suggested);

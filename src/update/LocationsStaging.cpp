@@ -15,14 +15,17 @@
 namespace hrl {
 
 QString locationsBundleName() {
-    return VLOperatingSystem::is10_7orLater() ? QStringLiteral("Updates.bundle") : QStringLiteral("Updates_sl.bundle");
+    return VLOperatingSystem::is10_7orLater() ? QStringLiteral("Updates.bundle")
+                                              : QStringLiteral("Updates_sl.bundle");
 }
 
-int checkLocationsBundleInfo(const QString& bundlePath, const QString& type, const QString& appVersion) {
+int checkLocationsBundleInfo(const QString& bundlePath, const QString& type,
+                             const QString& appVersion) {
     const auto info = plist::readFile(bundlePath + QStringLiteral("/Contents/Info.plist"));
     if (!info || !info->isDict())
         return kWrongLocationsData;
-    const Value bundleType = info->value(infokey::LocationsType), minimum = info->value(infokey::MinAppVersion);
+    const Value bundleType = info->value(infokey::LocationsType),
+                minimum = info->value(infokey::MinAppVersion);
     if (!bundleType.isString() || !minimum.isString())
         return kWrongLocationsData;
     if (bundleType.string() != type || HRLCompareVersions(appVersion, minimum.string()) < 0)
@@ -36,11 +39,13 @@ bool stageLocationsBundle(const QString& bundlePath, const QString& type, const 
         return false;
     const QString staged = stagedLocationsBundlePath(type);
     if (staged.isEmpty()) {
-        *error = installationError(kCannotStage, QStringLiteral("the application has no locations type"));
+        *error = installationError(kCannotStage,
+                                   QStringLiteral("the application has no locations type"));
         return false;
     }
     if (const int code = checkLocationsBundleInfo(bundlePath, type, appVersion)) {
-        *error = installationError(code, QStringLiteral("the bundle does not fit this application"));
+        *error =
+            installationError(code, QStringLiteral("the bundle does not fit this application"));
         return false;
     }
     const auto fileFailure = [error](const QString& description) {
@@ -50,8 +55,10 @@ bool stageLocationsBundle(const QString& bundlePath, const QString& type, const 
     };
     const QFileInfo target(staged);
     if (target.exists() || target.isSymLink()) {
-        if (target.isDir() && !target.isSymLink() ? !QDir(staged).removeRecursively() : !QFile::remove(staged))
-            return fileFailure(QStringLiteral("cannot remove the bundle waiting at %1").arg(staged));
+        if (target.isDir() && !target.isSymLink() ? !QDir(staged).removeRecursively()
+                                                  : !QFile::remove(staged))
+            return fileFailure(
+                QStringLiteral("cannot remove the bundle waiting at %1").arg(staged));
     } else if (!QDir().mkpath(target.absolutePath())) {
         return fileFailure(QStringLiteral("cannot create %1").arg(target.absolutePath()));
     }

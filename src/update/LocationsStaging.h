@@ -17,6 +17,7 @@ bool stageLocationsBundle(const QString& bundlePath, const QString& type, const 
 
 // The Info.plist checks alone: -1007 when it is missing, lacks the type or minimum, names
 // another type or needs a newer version than `appVersion`; 0 when it fits.
-int checkLocationsBundleInfo(const QString& bundlePath, const QString& type, const QString& appVersion);
+int checkLocationsBundleInfo(const QString& bundlePath, const QString& type,
+                             const QString& appVersion);
 
 } // namespace hrl

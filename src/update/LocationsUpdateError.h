@@ -9,19 +9,19 @@ inline constexpr QLatin1String kInstallationErrorDomain{"VLSoftwareUpdateInstall
 
 // The failures of downloading, checking and staging a locations update.
 enum InstallationErrorCode : int {
-    kNoSuitableArchive = -1002,   // no address for this version, or the file is not a zip archive
+    kNoSuitableArchive = -1002, // no address for this version, or the file is not a zip archive
     kNoTemporaryFolder = -1003,
     kDownloadFailed = -1004,
     kUnzipFailed = -1005,
     kSignatureInvalid = -1006,
-    kWrongLocationsData = -1007,  // another locations type, or a newer application needed
+    kWrongLocationsData = -1007, // another locations type, or a newer application needed
     kCannotStage = -1008,
 };
 
 struct UpdateError {
     QString domain = kInstallationErrorDomain;
     int code = 0;
-    QString description;  // for the log; the user sees the code's message
+    QString description; // for the log; the user sees the code's message
 };
 
 inline UpdateError installationError(int code, const QString& description = {}) {

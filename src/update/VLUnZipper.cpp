@@ -9,12 +9,15 @@ namespace hrl {
 VLUnZipper::VLUnZipper(const QString& zippedUpdatePath, QObject* parent)
     : QObject(parent), m_zippedUpdatePath(zippedUpdatePath) {}
 
-VLUnZipper::~VLUnZipper() { cancelAndWait(); }
+VLUnZipper::~VLUnZipper() {
+    cancelAndWait();
+}
 
 void VLUnZipper::unzipOnSecondaryThread() {
     if (m_extractor)
         return;
-    m_extractor = std::make_unique<ZipExtractor>(m_zippedUpdatePath, QFileInfo(m_zippedUpdatePath).absolutePath());
+    m_extractor = std::make_unique<ZipExtractor>(m_zippedUpdatePath,
+                                                 QFileInfo(m_zippedUpdatePath).absolutePath());
     connect(m_extractor.get(), &ZipExtractor::chunkExtracted, this, [this](qint64 bytes) {
         if (m_delegate)
             m_delegate->zipperExtractedLength(*this, bytes);
@@ -25,7 +28,8 @@ void VLUnZipper::unzipOnSecondaryThread() {
     });
     connect(m_extractor.get(), &ZipExtractor::failed, this, [this](const QString& reason) {
         if (m_delegate)
-            m_delegate->zipperFailedToUnzipWithError(*this, installationError(kUnzipFailed, reason));
+            m_delegate->zipperFailedToUnzipWithError(*this,
+                                                     installationError(kUnzipFailed, reason));
     });
     m_extractor->start();
 }

@@ -1,5 +1,5 @@
-#include "locations/LocationsUpdateOperations.h"
 #include "locations/LocationsUpdater.h"
+#include "locations/LocationsUpdateOperations.h"
 #include "locations/LogController.h"
 
 #include "model/DefaultsKeys.h"
@@ -23,11 +23,14 @@ using namespace hrl;
 
 namespace {
 
-Value loc(int lat, int lon, int gmt = 0) { return Value::fromData(dataWithMachineLoc({lat, lon, gmt})); }
+Value loc(int lat, int lon, int gmt = 0) {
+    return Value::fromData(dataWithMachineLoc({lat, lon, gmt}));
+}
 
 Dict city(const QString& name, const QString& country, int lat, int lon, const QString& op = {}) {
-    Dict c{{"City", name}, {"Country", country}, {"Loc", loc(lat, lon)}, {"STZ", "S"}, {"DTZ", "D"},
-           {"DSTInfo", Value::fromData(dataWithDSTInfo({}))}, {"Index", 0}};
+    Dict c{{"City", name}, {"Country", country}, {"Loc", loc(lat, lon)},
+           {"STZ", "S"},   {"DTZ", "D"},         {"DSTInfo", Value::fromData(dataWithDSTInfo({}))},
+           {"Index", 0}};
     if (!op.isEmpty())
         c.insert("Operation", op);
     return c;
@@ -37,8 +40,11 @@ Dict zone(const QString& name, const QString& abbreviation, int offset, const QS
     TimeZoneInfo info;
     info.location.gmtDelta = offset;
     info.user = 1;
-    Dict z{{"Time Zone", name}, {"Abbreviation", abbreviation}, {"Info", Value::fromData(dataWithTimeZoneInfo(info))},
-           {"Type", 0}, {"Index", 0}};
+    Dict z{{"Time Zone", name},
+           {"Abbreviation", abbreviation},
+           {"Info", Value::fromData(dataWithTimeZoneInfo(info))},
+           {"Type", 0},
+           {"Index", 0}};
     if (!op.isEmpty())
         z.insert("Operation", op);
     return z;
@@ -86,7 +92,8 @@ protected:
     void TearDown() override {
         gLocationsBundle = nullptr;
         BundleSeal::setTrustedPublicKeyForTesting(std::nullopt);
-        QDir(QFileInfo(installedLocationsBundlePath("Standard")).absolutePath()).removeRecursively();
+        QDir(QFileInfo(installedLocationsBundlePath("Standard")).absolutePath())
+            .removeRecursively();
     }
     // Fresh settings, application bundle and updater.
     void reset(const QString& appV = "4.1", const QMap<QString, Value>& appResources = {}) {
@@ -94,10 +101,12 @@ protected:
         preferences.reset();
         defaults.reset();
         settings = std::make_unique<QTemporaryDir>();
-        defaults = std::make_unique<UserDefaults>(QStringLiteral("com.vellora.Horalith4"), settings->path());
+        defaults = std::make_unique<UserDefaults>(QStringLiteral("com.vellora.Horalith4"),
+                                                  settings->path());
         preferences = std::make_unique<HRLPreferences>(*defaults);
         appDir = std::make_unique<QTemporaryDir>();
-        test::writeUpdateBundle(appDir->filePath("Horalith.app"), "Standard", appV, "", appResources);
+        test::writeUpdateBundle(appDir->filePath("Horalith.app"), "Standard", appV, "",
+                                appResources);
         app = std::make_unique<Bundle>(appDir->filePath("Horalith.app"));
         updater->setApplicationBundle(app.get());
         updater->setApplicationVersion("4.5");
@@ -124,7 +133,9 @@ protected:
         return path;
     }
     QString installedVersion() const {
-        return Bundle(installedLocationsBundlePath("Standard")).objectForInfoDictionaryKey(infokey::LocationsVersion).string();
+        return Bundle(installedLocationsBundlePath("Standard"))
+            .objectForInfoDictionaryKey(infokey::LocationsVersion)
+            .string();
     }
 
     QTemporaryDir keys;
@@ -149,7 +160,8 @@ TEST_F(LocationsUpdaterTest, TheSixTargetCases) {
     const Case cases[] = {
         {"newer bundle, older data", "Standard", "4.1", "4.2", "4.0.0", true, true, "4.2"},
         {"newer bundle, data up to date", "Standard", "4.1", "4.2", "4.2", false, true, ""},
-        {"bundle not newer than the application, older data", "Standard", "4.3", "4.2", "4.0.0", true, false, "4.3"},
+        {"bundle not newer than the application, older data", "Standard", "4.3", "4.2", "4.0.0",
+         true, false, "4.3"},
         {"bundle not newer, data up to date", "Standard", "4.3", "4.2", "4.3", false, false, ""},
         {"rejected bundle, older data", "Lite", "4.1", "4.2", "4.0.0", true, false, "4.1"},
         {"rejected bundle, data up to date", "Lite", "4.1", "4.2", "4.1", false, false, ""},
@@ -160,13 +172,15 @@ TEST_F(LocationsUpdaterTest, TheSixTargetCases) {
         storeVersion(c.instV);
         defaults->setObject(key::Cities, Array{});
         // Empty blocks: nothing to show, the version is still recorded.
-        writeBundle(c.bundleV, {{"Cities - Updates", Array{block(c.bundleV, "Cities", {})}}}, c.bundleType);
+        writeBundle(c.bundleV, {{"Cities - Updates", Array{block(c.bundleV, "Cities", {})}}},
+                    c.bundleType);
         EXPECT_EQ(updater->updateLocations(*preferences), c.result);
         EXPECT_EQ(logsShown, 0);
         EXPECT_EQ(QFileInfo::exists(installedLocationsBundlePath("Standard")), c.kept);
         EXPECT_EQ(gLocationsBundle, c.kept ? updater->updateBundle() : app.get());
-        const Array versions = UserDefaults(QStringLiteral("com.vellora.Horalith4"), settings->path())
-                                   .arrayForKey(key::LocationsVersions);
+        const Array versions =
+            UserDefaults(QStringLiteral("com.vellora.Horalith4"), settings->path())
+                .arrayForKey(key::LocationsVersions);
         EXPECT_EQ(versions.last().string(), c.recorded.isEmpty() ? c.instV : c.recorded);
         EXPECT_EQ(preferences->locationsVersion(), c.recorded.isEmpty() ? c.instV : c.recorded);
     }
@@ -183,9 +197,10 @@ TEST_F(LocationsUpdaterTest, CollectsTheApplicationsBlocksBeforeTheBundlesAndSki
     defaults->setObject(key::Cities, Array{});
     writeBundle("4.2", {{"Cities - Updates", bundleBlocks}});
     EXPECT_TRUE(updater->updateLocations(*preferences));
-    EXPECT_EQ(names(preferences->arrayForKey(key::Cities)), (QStringList{"A405", "A41", "B412", "B42"}));
+    EXPECT_EQ(names(preferences->arrayForKey(key::Cities)),
+              (QStringList{"A405", "A41", "B412", "B42"}));
     EXPECT_EQ(logsShown, 1);
-    EXPECT_EQ(pauses, 1);  // one kind
+    EXPECT_EQ(pauses, 1); // one kind
     EXPECT_EQ(lastLog[logkey::AddedCities].size(), 4);
 
     // AppV <= InstV < BundleV: only the bundle's blocks above InstV.
@@ -213,22 +228,58 @@ TEST_F(LocationsUpdaterTest, CityOperations) {
     struct Case {
         const char* what;
         Dict record;
-        QStringList cities;   // names after
-        const char* list;     // log list that gains an item, or nullptr
-        int clockLat;         // the clock of city 0 afterwards
+        QStringList cities; // names after
+        const char* list;   // log list that gains an item, or nullptr
+        int clockLat;       // the clock of city 0 afterwards
     };
     const Case cases[] = {
-        {"add a new city", city("Nova", "X", 9, 9, "A"), {"Alpha", "Beta", "Nova"}, "AddedCities", 1},
-        {"add an existing one edits it", city("alpha", "x", 1, 1, "A"), {"Alpha", "Beta"}, "EditedCities", 1},
-        {"add of a known name elsewhere does nothing", city("Alpha", "X", 7, 7, "A"), {"Alpha", "Beta"}, nullptr, 1},
-        {"add at a known place does nothing", city("Other", "Y", 2, 2, "A"), {"Alpha", "Beta"}, nullptr, 1},
+        {"add a new city",
+         city("Nova", "X", 9, 9, "A"),
+         {"Alpha", "Beta", "Nova"},
+         "AddedCities",
+         1},
+        {"add an existing one edits it",
+         city("alpha", "x", 1, 1, "A"),
+         {"Alpha", "Beta"},
+         "EditedCities",
+         1},
+        {"add of a known name elsewhere does nothing",
+         city("Alpha", "X", 7, 7, "A"),
+         {"Alpha", "Beta"},
+         nullptr,
+         1},
+        {"add at a known place does nothing",
+         city("Other", "Y", 2, 2, "A"),
+         {"Alpha", "Beta"},
+         nullptr,
+         1},
         {"edit", city("Alpha", "X", 1, 1, "E"), {"Alpha", "Beta"}, "EditedCities", 1},
         {"edit of an unknown city", city("Gamma", "X", 1, 1, "E"), {"Alpha", "Beta"}, nullptr, 1},
-        {"replace in place", city("Alpha Nova", "X", 5, 5, "R;X;Alpha;1;1"), {"Alpha Nova", "Beta"}, "ReplacedCities", 5},
-        {"replace, same names moved", city("Alpha", "X", 6, 6, "R;-;;1;1"), {"Alpha", "Beta"}, "ReplacedCities", 6},
-        {"replace with the wrong field count", city("Alpha Nova", "X", 5, 5, "R;X;Alpha;1"), {"Alpha", "Beta"}, nullptr, 1},
-        {"replace with a non-numeric latitude", city("Alpha Nova", "X", 5, 5, "R;X;Alpha;north;1"), {"Alpha", "Beta"}, nullptr, 1},
-        {"replace of its own identity keeps it", city("Alpha", "X", 1, 1, "R;-;;-;"), {"Alpha", "Beta"}, "EditedCities", 1},
+        {"replace in place",
+         city("Alpha Nova", "X", 5, 5, "R;X;Alpha;1;1"),
+         {"Alpha Nova", "Beta"},
+         "ReplacedCities",
+         5},
+        {"replace, same names moved",
+         city("Alpha", "X", 6, 6, "R;-;;1;1"),
+         {"Alpha", "Beta"},
+         "ReplacedCities",
+         6},
+        {"replace with the wrong field count",
+         city("Alpha Nova", "X", 5, 5, "R;X;Alpha;1"),
+         {"Alpha", "Beta"},
+         nullptr,
+         1},
+        {"replace with a non-numeric latitude",
+         city("Alpha Nova", "X", 5, 5, "R;X;Alpha;north;1"),
+         {"Alpha", "Beta"},
+         nullptr,
+         1},
+        {"replace of its own identity keeps it",
+         city("Alpha", "X", 1, 1, "R;-;;-;"),
+         {"Alpha", "Beta"},
+         "EditedCities",
+         1},
         {"an unknown operation", city("Nova", "X", 9, 9, "Z"), {"Alpha", "Beta"}, nullptr, 1},
     };
     for (const Case& c : cases) {
@@ -244,11 +295,12 @@ TEST_F(LocationsUpdaterTest, CityOperations) {
         for (const Value& v : cities)
             EXPECT_FALSE(v.dict().contains("UUID"));
         for (const QString& list : logDataKeys())
-            EXPECT_EQ(lastLog.value(list).size(), c.list && list == QLatin1String(c.list) ? 1 : 0) << list.toStdString();
+            EXPECT_EQ(lastLog.value(list).size(), c.list && list == QLatin1String(c.list) ? 1 : 0)
+                << list.toStdString();
         const Dict clock = preferences->clocks().at(0).dict();
         EXPECT_EQ(machineLoc(clock.value("Loc").data()).latitude, c.clockLat);
         if (c.list && QByteArray(c.list) != "AddedCities") {
-            EXPECT_FALSE(cities.at(0).dict().contains("DSTInfo2"));  // the record has none
+            EXPECT_FALSE(cities.at(0).dict().contains("DSTInfo2")); // the record has none
             EXPECT_TRUE(lastLog.value(c.list).at(0).value("InUse").boolValue());
         }
         if (QByteArray(c.what) == "replace in place") {
@@ -261,13 +313,16 @@ TEST_F(LocationsUpdaterTest, CityOperations) {
 
 TEST_F(LocationsUpdaterTest, ZoneAndRuleOperations) {
     const Array zoneRecords{zone("Nova Time", "NVT", 3600, "A"), zone("Old Time", "OLT", 7200, "E"),
-                            zone("Renamed Time", "RNT", -3600, "R;Gone Time;GNT"), zone("X", "Y", 0, "R;bad")};
-    const Array ruleRecords{rule("Fresh", 3600, "A"), rule("Kept", 1800, "A"), rule("Doomed", 0, "D"),
-                            rule("Kept", 1200, "X")};
+                            zone("Renamed Time", "RNT", -3600, "R;Gone Time;GNT"),
+                            zone("X", "Y", 0, "R;bad")};
+    const Array ruleRecords{rule("Fresh", 3600, "A"), rule("Kept", 1800, "A"),
+                            rule("Doomed", 0, "D"), rule("Kept", 1200, "X")};
     reset("4.1", {{"Time Zones - Updates", Array{block("4.1", "Time Zones", zoneRecords)}},
                   {"DSTRules - Updates", Array{block("4.1", "DSTRules", ruleRecords)}}});
-    defaults->setObject(key::TimeZones, Array{zone("Old Time", "OLT", 0), zone("Gone Time", "GNT", 0)});
-    defaults->setObject(key::Clocks, Array{Dict{{"Index", 1}, {"IsCityIndex", false}, {"City", "GNT"}}});
+    defaults->setObject(key::TimeZones,
+                        Array{zone("Old Time", "OLT", 0), zone("Gone Time", "GNT", 0)});
+    defaults->setObject(key::Clocks,
+                        Array{Dict{{"Index", 1}, {"IsCityIndex", false}, {"City", "GNT"}}});
     preferences->saveDSTRules(Array{rule("Kept", 3600), rule("Doomed", 3600)});
     EXPECT_TRUE(updater->updateLocations(*preferences));
     const Array zones = preferences->arrayForKey(key::TimeZones);
@@ -279,7 +334,7 @@ TEST_F(LocationsUpdaterTest, ZoneAndRuleOperations) {
     const Array rules = preferences->dstRules().value();
     EXPECT_EQ(names(rules, "Name"), (QStringList{"Kept", "Fresh"}));
     EXPECT_EQ(dstInfo(rules.at(0).value("DSTInfo").data()).offset, 1800);
-    EXPECT_EQ(pauses, 2);  // two kinds
+    EXPECT_EQ(pauses, 2); // two kinds
     EXPECT_EQ(lastLog[logkey::AddedTimeZones].size(), 1);
     EXPECT_EQ(lastLog[logkey::EditedTimeZones].size(), 1);
     EXPECT_EQ(lastLog[logkey::ReplacedTimeZones].size(), 1);
@@ -291,16 +346,20 @@ TEST_F(LocationsUpdaterTest, ZoneAndRuleOperations) {
 
 TEST_F(LocationsUpdaterTest, MergingAReplacedCityRenumbersEveryStoredPosition) {
     // The record renames "Old" (position 1) into the existing "New" (position 3).
-    reset("4.1", {{"Cities - Updates", Array{block("4.1", "Cities", {city("New", "X", 3, 3, "R;X;Old;1;1")})}}});
-    defaults->setObject(key::Cities, Array{city("A", "X", 0, 0), city("Old", "X", 1, 1), city("B", "X", 2, 2),
-                                           city("New", "X", 3, 3), city("C", "X", 4, 4)});
-    defaults->setObject(key::Clocks, Array{cityClock(1, "Old"), cityClock(2, "B"), cityClock(3, "New"), cityClock(4, "C"),
-                                           Dict{{"Index", 1}, {"IsCityIndex", false}}});
+    reset("4.1", {{"Cities - Updates",
+                   Array{block("4.1", "Cities", {city("New", "X", 3, 3, "R;X;Old;1;1")})}}});
+    defaults->setObject(key::Cities,
+                        Array{city("A", "X", 0, 0), city("Old", "X", 1, 1), city("B", "X", 2, 2),
+                              city("New", "X", 3, 3), city("C", "X", 4, 4)});
+    defaults->setObject(key::Clocks,
+                        Array{cityClock(1, "Old"), cityClock(2, "B"), cityClock(3, "New"),
+                              cityClock(4, "C"), Dict{{"Index", 1}, {"IsCityIndex", false}}});
     defaults->setObject(key::LeftTimeConverterTable, Dict{{"Contents", "Cities"}});
     defaults->setObject(key::LeftTimeConverterIndex, 1);
     defaults->setObject(key::RightTimeConverterTable, Dict{{"Contents", "Time Zones"}});
     defaults->setObject(key::RightTimeConverterIndex, 1);
-    defaults->setObject(key::MeetingPlanners, Array{Dict{{"CityIndexes", Array{1, 3, 4}}}, Dict{{"CityIndexes", Array{0}}}});
+    defaults->setObject(key::MeetingPlanners, Array{Dict{{"CityIndexes", Array{1, 3, 4}}},
+                                                    Dict{{"CityIndexes", Array{0}}}});
     defaults->setObject(key::FavoriteCities, Array{3, 1, 0});
     EXPECT_TRUE(updater->updateLocations(*preferences));
 
@@ -309,7 +368,7 @@ TEST_F(LocationsUpdaterTest, MergingAReplacedCityRenumbersEveryStoredPosition) {
     QList<qint64> indexes;
     for (const Value& c : clocks)
         indexes << c.value("Index").integerValue();
-    EXPECT_EQ(indexes, (QList<qint64>{2, 1, 2, 3, 1}));  // the zone clock is untouched
+    EXPECT_EQ(indexes, (QList<qint64>{2, 1, 2, 3, 1})); // the zone clock is untouched
     EXPECT_EQ(clocks.at(0).value("City").string(), "New");
     EXPECT_EQ(machineLoc(clocks.at(0).value("Loc").data()).latitude, 3);
     EXPECT_EQ(preferences->integerForKey(key::LeftTimeConverterIndex), 2);
@@ -333,9 +392,10 @@ TEST_F(LocationsUpdaterTest, InstallsTheStagedBundleAndKeepsTheOldOneWhenTheMove
     });
     updater->updateLocations(*preferences);
     EXPECT_EQ(installedVersion(), "4.2");
-    EXPECT_TRUE(QFileInfo::exists(staged));  // tried again at the next start
+    EXPECT_TRUE(QFileInfo::exists(staged)); // tried again at the next start
     ASSERT_EQ(alerts.alerts.size(), 1);
-    EXPECT_EQ(alerts.alerts.at(0).title, "CompletionFailed");  // the application bundle has no strings here
+    EXPECT_EQ(alerts.alerts.at(0).title,
+              "CompletionFailed"); // the application bundle has no strings here
     EXPECT_EQ(gLocationsBundle, updater->updateBundle());
 
     reset();
@@ -343,8 +403,9 @@ TEST_F(LocationsUpdaterTest, InstallsTheStagedBundleAndKeepsTheOldOneWhenTheMove
     EXPECT_EQ(installedVersion(), "4.3");
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(staged).absolutePath()));
     EXPECT_EQ(preferences->locationsVersion(), "4.3");
-    const QStringList leftovers = QDir(QFileInfo(installedLocationsBundlePath("Standard")).absolutePath())
-                                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList leftovers =
+        QDir(QFileInfo(installedLocationsBundlePath("Standard")).absolutePath())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_EQ(leftovers, QStringList{"Updates.bundle"});
 }
 
@@ -363,7 +424,8 @@ TEST_F(LocationsUpdaterTest, TamperedBundlesAreRefused) {
     // Staged, then altered: removed with the alert, the installed one kept.
     reset();
     writeBundle("4.2");
-    const QString staged = writeBundle("4.3", {}, "Standard", stagedLocationsBundlePath("Standard"));
+    const QString staged =
+        writeBundle("4.3", {}, "Standard", stagedLocationsBundlePath("Standard"));
     QFile::remove(staged + "/Contents/Info.plist");
     updater->updateLocations(*preferences);
     EXPECT_FALSE(QFileInfo::exists(staged));
@@ -372,7 +434,8 @@ TEST_F(LocationsUpdaterTest, TamperedBundlesAreRefused) {
 }
 
 TEST_F(LocationsUpdaterTest, SettingsReachTheFileOnceAfterTheRun) {
-    reset("4.1", {{"Cities - Updates", Array{block("4.1", "Cities", {city("Nova", "X", 9, 9, "A")})}}});
+    reset("4.1",
+          {{"Cities - Updates", Array{block("4.1", "Cities", {city("Nova", "X", 9, 9, "A")})}}});
     defaults->setObject(key::Cities, Array{});
     bool heldDuringRun = false, fileDuringRun = true;
     updater->setPause([&](int) {
@@ -390,11 +453,26 @@ TEST_F(LocationsUpdaterTest, SettingsReachTheFileOnceAfterTheRun) {
 
 TEST(LocationsUpdateOperations, OneItemPerUUIDKeepsInUse) {
     Array list;
-    LocationsUpdateOperations::addItem(Dict{{"UUID", "u"}, {"InUse", false}, {"City", "first"}}, list);
-    LocationsUpdateOperations::addItem(Dict{{"UUID", "u"}, {"InUse", true}, {"City", "second"}}, list);
+    LocationsUpdateOperations::addItem(Dict{{"UUID", "u"}, {"InUse", false}, {"City", "first"}},
+                                       list);
+    LocationsUpdateOperations::addItem(Dict{{"UUID", "u"}, {"InUse", true}, {"City", "second"}},
+                                       list);
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list.at(0).value("City").string(), "first");
     EXPECT_TRUE(list.at(0).value("InUse").boolValue());
 }
 
 } // namespace
+
+TEST(LocationsUpdateOperations, ProgressNamesUseTheApplicationsFormats) {
+    QTemporaryDir dir;
+    test::writeUpdateBundle(dir.filePath("Updates.bundle"), "Standard", "4.1", "4.0");
+    const Bundle update(dir.filePath("Updates.bundle"));  // no strings of its own
+    const Bundle& strings = Bundle::mainBundle();
+    EXPECT_EQ(LocationsUpdateOperations::displayName("Cities", city("Paris", "France", 0, 0), update, strings),
+              "Paris, France");
+    EXPECT_EQ(LocationsUpdateOperations::displayName("Cities", city("Paris", "", 0, 0), update, strings), "Paris");
+    EXPECT_EQ(LocationsUpdateOperations::displayName("Time Zones", zone("Nova Time", "NVT", 0), update, strings),
+              "Nova Time (NVT)");
+    EXPECT_EQ(LocationsUpdateOperations::displayName("DSTRules", rule("EU", 3600), update, strings), "EU");
+}

@@ -24,8 +24,9 @@ public:
         key = test::makeSealingKey(dir.path());
         ASSERT_EQ(key.rawPublicKey.size(), 32);
         bundle = dir.filePath(QStringLiteral("Updates.bundle"));
-        test::writeUpdateBundle(bundle, "Standard", "4.1.0", "4.0.0",
-                                {{QStringLiteral("Cities - Updates"), Array{Dict{{"Version", "4.1.0"}}}}});
+        test::writeUpdateBundle(
+            bundle, "Standard", "4.1.0", "4.0.0",
+            {{QStringLiteral("Cities - Updates"), Array{Dict{{"Version", "4.1.0"}}}}});
         QDir().mkpath(bundle + "/Contents/Resources/en.lproj");
         write("Contents/Resources/en.lproj/City.strings", "<plist><dict/></plist>");
         ASSERT_TRUE(test::sealBundle(bundle, key));
@@ -59,8 +60,12 @@ TEST_F(BundleSealTest, ChecksTheWholeBundleAgainstTheKeyAndIdentifier) {
         QString identifier;
         BundleSeal::Status expected;
     };
-    const auto ownKey = [](const BundleSealTest& t, const test::SealingKey&) { return t.key.rawPublicKey; };
-    const auto theOtherKey = [](const BundleSealTest&, const test::SealingKey& other) { return other.rawPublicKey; };
+    const auto ownKey = [](const BundleSealTest& t, const test::SealingKey&) {
+        return t.key.rawPublicKey;
+    };
+    const auto theOtherKey = [](const BundleSealTest&, const test::SealingKey& other) {
+        return other.rawPublicKey;
+    };
     const auto noKey = [](const BundleSealTest&, const test::SealingKey&) { return QByteArray(); };
     const std::vector<Case> cases = {
         {"valid", [](BundleSealTest&) {}, ownKey, kIdentifier, BundleSeal::Status::Valid},
@@ -74,11 +79,13 @@ TEST_F(BundleSealTest, ChecksTheWholeBundleAgainstTheKeyAndIdentifier) {
              f.write(b);
          },
          ownKey, kIdentifier, BundleSeal::Status::Altered},
-        {"a file added", [](BundleSealTest& t) { t.write("Contents/Resources/extra.plist", "x"); }, ownKey, kIdentifier,
-         BundleSeal::Status::Altered},
+        {"a file added", [](BundleSealTest& t) { t.write("Contents/Resources/extra.plist", "x"); },
+         ownKey, kIdentifier, BundleSeal::Status::Altered},
         {"a file removed",
-         [](BundleSealTest& t) { QFile::remove(t.bundle + "/Contents/Resources/en.lproj/City.strings"); }, ownKey,
-         kIdentifier, BundleSeal::Status::Altered},
+         [](BundleSealTest& t) {
+             QFile::remove(t.bundle + "/Contents/Resources/en.lproj/City.strings");
+         },
+         ownKey, kIdentifier, BundleSeal::Status::Altered},
         {"a file made a symlink",
          [](BundleSealTest& t) {
              const QString path = t.bundle + "/Contents/Resources/en.lproj/City.strings";
@@ -93,11 +100,13 @@ TEST_F(BundleSealTest, ChecksTheWholeBundleAgainstTheKeyAndIdentifier) {
              f.write("\n");
          },
          ownKey, kIdentifier, BundleSeal::Status::BadSignature},
-        {"the signature missing", [](BundleSealTest& t) { QFile::remove(BundleSeal::signaturePath(t.bundle)); },
-         ownKey, kIdentifier, BundleSeal::Status::Unsealed},
-        {"another key", [](BundleSealTest&) {}, theOtherKey, kIdentifier, BundleSeal::Status::BadSignature},
-        {"another identifier", [](BundleSealTest&) {}, ownKey, QStringLiteral("com.vellora.Horalith4"),
-         BundleSeal::Status::WrongIdentifier},
+        {"the signature missing",
+         [](BundleSealTest& t) { QFile::remove(BundleSeal::signaturePath(t.bundle)); }, ownKey,
+         kIdentifier, BundleSeal::Status::Unsealed},
+        {"another key", [](BundleSealTest&) {}, theOtherKey, kIdentifier,
+         BundleSeal::Status::BadSignature},
+        {"another identifier", [](BundleSealTest&) {}, ownKey,
+         QStringLiteral("com.vellora.Horalith4"), BundleSeal::Status::WrongIdentifier},
         {"no key", [](BundleSealTest&) {}, noKey, kIdentifier, BundleSeal::Status::NoTrustedKey},
     };
     for (const Case& c : cases) {
@@ -107,7 +116,9 @@ TEST_F(BundleSealTest, ChecksTheWholeBundleAgainstTheKeyAndIdentifier) {
         SetUp();
         c.change(*this);
         EXPECT_EQ(BundleSeal::check(bundle, c.identifier, c.publicKey(*this, otherKey)), c.expected)
-            << BundleSeal::describe(BundleSeal::check(bundle, c.identifier, c.publicKey(*this, otherKey))).toStdString();
+            << BundleSeal::describe(
+                   BundleSeal::check(bundle, c.identifier, c.publicKey(*this, otherKey)))
+                   .toStdString();
     }
 }
 
@@ -126,12 +137,15 @@ TEST_F(BundleSealTest, SealAgreesWithOpensslAndHashlib) {
     const QString pub = dir.filePath("public.pem");
     run("openssl", {"pkey", "-in", key.pemPath, "-pubout", "-out", pub}, &code);
     ASSERT_EQ(code, 0);
-    const QString out = run("openssl", {"pkeyutl", "-verify", "-pubin", "-inkey", pub, "-rawin", "-in",
-                                        BundleSeal::codeResourcesPath(bundle), "-sigfile", BundleSeal::signaturePath(bundle)},
-                            &code);
+    const QString out =
+        run("openssl",
+            {"pkeyutl", "-verify", "-pubin", "-inkey", pub, "-rawin", "-in",
+             BundleSeal::codeResourcesPath(bundle), "-sigfile", BundleSeal::signaturePath(bundle)},
+            &code);
     EXPECT_EQ(code, 0) << out.toStdString();
     EXPECT_TRUE(out.contains("Signature Verified Successfully")) << out.toStdString();
-    const QString py = run("python3", {test::fixturePath("seal_reference.py"), bundle, kIdentifier}, &code);
+    const QString py =
+        run("python3", {test::fixturePath("seal_reference.py"), bundle, kIdentifier}, &code);
     EXPECT_EQ(code, 0) << py.toStdString();
     EXPECT_EQ(py.trimmed(), "OK");
 }

@@ -5,11 +5,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
-#include <QEventLoop>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace hrl;
@@ -25,12 +25,14 @@ protected:
             args << extra;
         QProcess p;
         p.start("python3", args);
-        EXPECT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << p.readAllStandardError().constData();
+        EXPECT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0)
+            << p.readAllStandardError().constData();
         return out;
     }
     QStringList extracted() const {
         QStringList names;
-        QDirIterator it(dest.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator it(dest.path(),
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
         while (it.hasNext())
             names << QDir(dest.path()).relativeFilePath(it.next());
@@ -54,22 +56,31 @@ TEST_F(ZipExtractorTest, UnpacksFoldersAndFilesWithProgress) {
     bool done = false;
     QEventLoop loop;
     QObject::connect(&extractor, &ZipExtractor::chunkExtracted, [&](qint64 n) { chunks << n; });
-    QObject::connect(&extractor, &ZipExtractor::finished, [&] { done = true; loop.quit(); });
-    QObject::connect(&extractor, &ZipExtractor::failed, [&](const QString& e) { failure = e; loop.quit(); });
+    QObject::connect(&extractor, &ZipExtractor::finished, [&] {
+        done = true;
+        loop.quit();
+    });
+    QObject::connect(&extractor, &ZipExtractor::failed, [&](const QString& e) {
+        failure = e;
+        loop.quit();
+    });
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     extractor.start();
     loop.exec();
     QCoreApplication::processEvents();
     ASSERT_TRUE(done) << failure.toStdString();
-    EXPECT_EQ(extracted(), (QStringList{"Updates.bundle", "Updates.bundle/Contents", "Updates.bundle/Contents/Resources",
+    EXPECT_EQ(extracted(), (QStringList{"Updates.bundle", "Updates.bundle/Contents",
+                                        "Updates.bundle/Contents/Resources",
                                         "Updates.bundle/Contents/Resources/Cities.plist"}));
-    EXPECT_EQ(QFileInfo(dest.filePath("Updates.bundle/Contents/Resources/Cities.plist")).size(), 100000);
+    EXPECT_EQ(QFileInfo(dest.filePath("Updates.bundle/Contents/Resources/Cities.plist")).size(),
+              100000);
     qint64 total = 0;
     for (const qint64 c : chunks) {
         EXPECT_LE(c, ZipExtractor::kChunkSize);
         total += c;
     }
-    EXPECT_GE(total, QFileInfo(zip).size()); // the central directory is read first, then the entries
+    EXPECT_GE(total,
+              QFileInfo(zip).size()); // the central directory is read first, then the entries
 }
 
 TEST_F(ZipExtractorTest, RefusesHostileArchivesAndWritesNothingOutside) {
@@ -77,9 +88,12 @@ TEST_F(ZipExtractorTest, RefusesHostileArchivesAndWritesNothingOutside) {
         const char* kind;
         const char* reason;
     };
-    const Case cases[] = {{"dotdot", "refused entry name"}, {"absolute", "refused entry name"},
-                          {"symlink", "refused entry type"}, {"big", "entry too large"},
-                          {"many", "more than 10 entries"}, {"truncated", ""},
+    const Case cases[] = {{"dotdot", "refused entry name"},
+                          {"absolute", "refused entry name"},
+                          {"symlink", "refused entry type"},
+                          {"big", "entry too large"},
+                          {"many", "more than 10 entries"},
+                          {"truncated", ""},
                           {"notzip", ""}};
     ZipLimits limits;
     limits.maxEntries = 10;

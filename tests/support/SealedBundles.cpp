@@ -34,7 +34,8 @@ SealingKey makeSealingKey(const QString& directory) {
 
 bool sealBundle(const QString& bundle, const SealingKey& key, const QString& identifier) {
     bool ok = false;
-    run(QStringLiteral(HRL_SEAL_TOOL), {"--key", key.pemPath, "--identifier", identifier, bundle}, &ok);
+    run(QStringLiteral(HRL_SEAL_TOOL), {"--key", key.pemPath, "--identifier", identifier, bundle},
+        &ok);
     return ok;
 }
 

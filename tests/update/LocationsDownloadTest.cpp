@@ -25,15 +25,20 @@ TEST(LocationsDownloadNames, OnlyZipArchivesInsideTheFolder) {
         QString suggested;
         std::optional<QString> name;
     } cases[] = {
-        {"x.zip.txt", "x.zip"}, {"x.ZIP", "x.ZIP"}, {"x.zip.TXT", "x.zip"}, {"x.TXT", std::nullopt},
-        {"x", std::nullopt},    {"../../e.zip", "e.zip"}, {"..\\e.zip", "e.zip"}, {"", std::nullopt},
-        {".", std::nullopt},    {"..", std::nullopt},     {"dir/", std::nullopt}, {".zip", std::nullopt},
+        {"x.zip.txt", "x.zip"},  {"x.ZIP", "x.ZIP"},     {"x.zip.TXT", "x.zip"},
+        {"x.TXT", std::nullopt}, {"x", std::nullopt},    {"../../e.zip", "e.zip"},
+        {"..\\e.zip", "e.zip"},  {"", std::nullopt},     {".", std::nullopt},
+        {"..", std::nullopt},    {"dir/", std::nullopt}, {".zip", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LocationsDownload::archiveFileName(c.suggested), c.name) << c.suggested.toStdString();
+        EXPECT_EQ(LocationsDownload::archiveFileName(c.suggested), c.name)
+            << c.suggested.toStdString();
     const QUrl url("https://example.org/a/Updates-4.2.zip.txt?x=1");
-    EXPECT_EQ(LocationsDownload::suggestedFileName("attachment; filename=\"L 4.zip\"", url), "L 4.zip");
-    EXPECT_EQ(LocationsDownload::suggestedFileName("attachment; filename*=UTF-8''K%C3%B6ln.zip", url), "Köln.zip");
+    EXPECT_EQ(LocationsDownload::suggestedFileName("attachment; filename=\"L 4.zip\"", url),
+              "L 4.zip");
+    EXPECT_EQ(
+        LocationsDownload::suggestedFileName("attachment; filename*=UTF-8''K%C3%B6ln.zip", url),
+        "Köln.zip");
     EXPECT_EQ(LocationsDownload::suggestedFileName("inline", url), "Updates-4.2.zip.txt");
     const QString folder = LocationsDownload::pathForTemporaryFileWithPrefix("HRLU");
     EXPECT_TRUE(QFileInfo(folder).fileName().startsWith("HRLU-"));
@@ -41,14 +46,19 @@ TEST(LocationsDownloadNames, OnlyZipArchivesInsideTheFolder) {
 }
 
 TEST(LocationsDownloadNames, TheAddressDependsOnTheApplicationVersion) {
-    const Array items{Dict{{"DownloadURL", "https://h/5.zip"}, {"DownloadURL_sl", "https://h/5sl.zip"}, {"MinAppVersion", "5.0"}},
-                      Dict{{"DownloadURL", "https://h/4.zip"}, {"DownloadURL_sl", "https://h/4sl.zip"}, {"MinAppVersion", ""}}};
+    const Array items{Dict{{"DownloadURL", "https://h/5.zip"},
+                           {"DownloadURL_sl", "https://h/5sl.zip"},
+                           {"MinAppVersion", "5.0"}},
+                      Dict{{"DownloadURL", "https://h/4.zip"},
+                           {"DownloadURL_sl", "https://h/4sl.zip"},
+                           {"MinAppVersion", ""}}};
     UpdateError error;
     EXPECT_EQ(LocationsDownload::chooseDownloadUrl(items, "4.5", &error), QUrl("https://h/4.zip"));
     EXPECT_EQ(LocationsDownload::chooseDownloadUrl(items, "5.0", &error), QUrl("https://h/5.zip"));
     EXPECT_FALSE(LocationsDownload::chooseDownloadUrl(Array{items.at(0)}, "4.5", &error));
     EXPECT_EQ(error.code, kNoSuitableArchive);
-    EXPECT_FALSE(LocationsDownload::chooseDownloadUrl(Array{Dict{{"DownloadURL", "file:///etc/passwd"}}}, "4.5", &error));
+    EXPECT_FALSE(LocationsDownload::chooseDownloadUrl(
+        Array{Dict{{"DownloadURL", "file:///etc/passwd"}}}, "4.5", &error));
     EXPECT_EQ(error.code, kDownloadFailed);
 }
 
@@ -87,7 +97,8 @@ protected:
         server.kill();
         server.waitForFinished();
         BundleSeal::setTrustedPublicKeyForTesting(std::nullopt);
-        QDir(QFileInfo(installedLocationsBundlePath("Standard")).absolutePath()).removeRecursively();
+        QDir(QFileInfo(installedLocationsBundlePath("Standard")).absolutePath())
+            .removeRecursively();
         qunsetenv("TMPDIR");
     }
     // A zip in the served folder: a sealed update bundle, or one of the hostile kinds.
@@ -96,7 +107,8 @@ protected:
         if (kind == "bundle") {
             QTemporaryDir source;
             const QString bundle = source.filePath("Updates.bundle");
-            test::writeUpdateBundle(bundle, "Standard", "4.2", "4.0", {{"Cities - Updates", Array{}}});
+            test::writeUpdateBundle(bundle, "Standard", "4.2", "4.0",
+                                    {{"Cities - Updates", Array{}}});
             ASSERT_TRUE(test::sealBundle(bundle, key));
             if (!goodSeal)
                 QFile::remove(bundle + "/Contents/Resources/Cities - Updates.plist");
@@ -113,12 +125,14 @@ protected:
     void download(const QString& path, RecordingHost& host) {
         LocationsDownload d(host);
         QTimer::singleShot(20000, &host.loop, &QEventLoop::quit);
-        d.start(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)), "Standard", "4.0.0");
+        d.start(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)), "Standard",
+                "4.0.0");
         host.loop.exec();
         EXPECT_FALSE(d.isActive());
     }
     QStringList leftovers() const {
-        return QDir(tmp.path()).entryList({"HRLU-*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return QDir(tmp.path())
+            .entryList({"HRLU-*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
     QTemporaryDir tmp, files;
@@ -148,9 +162,15 @@ TEST_F(LocationsDownloadTest, FailuresStageNothingAndLeaveNoTemporaryFolder) {
         QString path;
         int code;
     } cases[] = {
-        {"/dotdot.zip", kUnzipFailed},       {"/absolute.zip", kUnzipFailed},   {"/symlink.zip", kUnzipFailed},
-        {"/truncated.zip", kUnzipFailed},    {"/notzip.zip", kUnzipFailed},     {"/badseal.zip", kSignatureInvalid},
-        {"/cut/good.zip", kDownloadFailed},  {"/missing.zip", kDownloadFailed}, {"/good.zip?name=x.TXT", kNoSuitableArchive},
+        {"/dotdot.zip", kUnzipFailed},
+        {"/absolute.zip", kUnzipFailed},
+        {"/symlink.zip", kUnzipFailed},
+        {"/truncated.zip", kUnzipFailed},
+        {"/notzip.zip", kUnzipFailed},
+        {"/badseal.zip", kSignatureInvalid},
+        {"/cut/good.zip", kDownloadFailed},
+        {"/missing.zip", kDownloadFailed},
+        {"/good.zip?name=x.TXT", kNoSuitableArchive},
         {"/good.zip?name=x", kNoSuitableArchive},
     };
     // An older bundle already installed stays.

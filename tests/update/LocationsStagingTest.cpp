@@ -49,7 +49,7 @@ TEST_F(LocationsStagingTest, VerifierAndInfoChecksGiveTheirCodes) {
     struct Case {
         const char* what;
         QString path;
-        int verifier;  // 0: accepted
+        int verifier; // 0: accepted
         int staging;
     };
     const QString good = sealed("Good.bundle", "Standard", "4.0.0");
@@ -72,7 +72,8 @@ TEST_F(LocationsStagingTest, VerifierAndInfoChecksGiveTheirCodes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UpdateError error;
-        EXPECT_EQ(VLCodeSigningVerifier::bundleUpdateCodeSignatureIsValidAtPath(c.path, &error), c.verifier == 0);
+        EXPECT_EQ(VLCodeSigningVerifier::bundleUpdateCodeSignatureIsValidAtPath(c.path, &error),
+                  c.verifier == 0);
         if (c.verifier) {
             EXPECT_EQ(error.code, c.verifier);
             EXPECT_EQ(error.domain, "VLSoftwareUpdateInstallationErrorDomain");
@@ -93,16 +94,19 @@ TEST_F(LocationsStagingTest, VerifierAndInfoChecksGiveTheirCodes) {
 
 TEST_F(LocationsStagingTest, StagingReplacesAWaitingBundleAndMakesMissingFolders) {
     const QString staged = stagedLocationsBundlePath("Standard");
-    EXPECT_TRUE(staged.endsWith("/Vellora/Horalith4/Standard/ToBeInstalled/Updates.bundle")) << staged.toStdString();
+    EXPECT_TRUE(staged.endsWith("/Vellora/Horalith4/Standard/ToBeInstalled/Updates.bundle"))
+        << staged.toStdString();
     EXPECT_TRUE(staged.startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
     UpdateError error;
-    ASSERT_TRUE(stageLocationsBundle(sealed("First.bundle", "Standard", "4.0.0"), "Standard", "4.0.0", &error))
+    ASSERT_TRUE(stageLocationsBundle(sealed("First.bundle", "Standard", "4.0.0"), "Standard",
+                                     "4.0.0", &error))
         << error.description.toStdString();
     QFile marker(staged + "/Contents/old-marker");
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
     const QString second = sealed("Second.bundle", "Standard", "4.0.0");
-    ASSERT_TRUE(stageLocationsBundle(second, "Standard", "4.0.0", &error)) << error.description.toStdString();
+    ASSERT_TRUE(stageLocationsBundle(second, "Standard", "4.0.0", &error))
+        << error.description.toStdString();
     EXPECT_FALSE(QFileInfo::exists(second));
     EXPECT_FALSE(QFileInfo::exists(staged + "/Contents/old-marker"));
     EXPECT_EQ(BundleSeal::check(staged, kLocationsUpdateIdentifier), BundleSeal::Status::Valid);
@@ -114,7 +118,10 @@ TEST_F(LocationsStagingTest, StagingReplacesAWaitingBundleAndMakesMissingFolders
 class RecordingZipperDelegate final : public VLUnZipperDelegate {
 public:
     void zipperExtractedLength(VLUnZipper&, qint64 bytes) override { extracted += bytes; }
-    void zipperDidFinish(VLUnZipper&) override { finished = true; loop.quit(); }
+    void zipperDidFinish(VLUnZipper&) override {
+        finished = true;
+        loop.quit();
+    }
     void zipperFailedToUnzipWithError(VLUnZipper&, const UpdateError& e) override {
         error = e;
         loop.quit();
@@ -145,8 +152,9 @@ TEST_F(LocationsStagingTest, UnzipperUnpacksBesideTheArchiveOrFailsWith1005) {
         if (QByteArray(kind) == "bundle") {
             EXPECT_TRUE(delegate.finished) << delegate.error.description.toStdString();
             EXPECT_GT(delegate.extracted, 0);
-            EXPECT_EQ(BundleSeal::check(folder.filePath("Updates.bundle"), kLocationsUpdateIdentifier),
-                      BundleSeal::Status::Valid);
+            EXPECT_EQ(
+                BundleSeal::check(folder.filePath("Updates.bundle"), kLocationsUpdateIdentifier),
+                BundleSeal::Status::Valid);
         } else {
             EXPECT_FALSE(delegate.finished);
             EXPECT_EQ(delegate.error.code, kUnzipFailed);

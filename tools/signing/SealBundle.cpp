@@ -44,7 +44,9 @@ Key readPrivateKey(const QString& path) {
 QByteArray rawPublicKey(EVP_PKEY* key) {
     QByteArray raw(32, Qt::Uninitialized);
     size_t size = size_t(raw.size());
-    if (EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char*>(raw.data()), &size) != 1 || size != 32)
+    if (EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char*>(raw.data()), &size) !=
+            1 ||
+        size != 32)
         return {};
     return raw;
 }
@@ -55,7 +57,8 @@ QByteArray sign(EVP_PKEY* key, const QByteArray& message) {
     size_t size = size_t(signature.size());
     if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key) != 1 ||
         EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(signature.data()), &size,
-                       reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size())) != 1 ||
+                       reinterpret_cast<const unsigned char*>(message.constData()),
+                       size_t(message.size())) != 1 ||
         size != 64)
         return {};
     return signature;
@@ -75,7 +78,8 @@ int main(int argc, char** argv) {
     bool printPublic = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if ((a == QLatin1String("--key") || a == QLatin1String("--public-key")) && i + 1 < args.size()) {
+        if ((a == QLatin1String("--key") || a == QLatin1String("--public-key")) &&
+            i + 1 < args.size()) {
             printPublic = a == QLatin1String("--public-key");
             keyPath = args[++i];
         } else if (a == QLatin1String("--identifier") && i + 1 < args.size()) {
@@ -109,9 +113,11 @@ int main(int argc, char** argv) {
     if (signature.isEmpty())
         return fail(QStringLiteral("signing failed"));
     const QString sealDir = QFileInfo(hrl::BundleSeal::codeResourcesPath(bundle)).absolutePath();
-    if (!QDir().mkpath(sealDir) || !writeFile(hrl::BundleSeal::codeResourcesPath(bundle), resources) ||
+    if (!QDir().mkpath(sealDir) ||
+        !writeFile(hrl::BundleSeal::codeResourcesPath(bundle), resources) ||
         !writeFile(hrl::BundleSeal::signaturePath(bundle), signature))
         return fail(QStringLiteral("cannot write the seal into %1").arg(sealDir));
-    std::printf("sealed %lld files of %s\n", static_cast<long long>(digests->size()), qPrintable(bundle));
+    std::printf("sealed %lld files of %s\n", static_cast<long long>(digests->size()),
+                qPrintable(bundle));
     return 0;
 }
