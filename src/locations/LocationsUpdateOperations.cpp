@@ -176,8 +176,8 @@ QString LocationsUpdateOperations::detailKey(const QString& kind, const Dict& re
     return op.startsWith(QLatin1Char('R')) ? QStringLiteral("Replacing") : QString();
 }
 
-QString LocationsUpdateOperations::displayName(const QString& kind, const Dict& record, const Bundle& bundle,
-                                               const Bundle& strings) {
+QString LocationsUpdateOperations::displayName(const QString& kind, const Dict& record,
+                                               const Bundle& bundle, const Bundle& strings) {
     if (kind == key::Cities) {
         const QString city = localized(bundle, str(record, field::City), kCityTable);
         if (str(record, field::Country).isEmpty())

@@ -28,7 +28,8 @@ public:
     static QString detailKey(const QString& kind, const Dict& record);
     // The record's name as the progress shows it: its names localized through `bundle`, set
     // in the formats of the application's own `strings`.
-    static QString displayName(const QString& kind, const Dict& record, const Bundle& bundle, const Bundle& strings);
+    static QString displayName(const QString& kind, const Dict& record, const Bundle& bundle,
+                               const Bundle& strings);
 
     // The working tables made so far, without their UUIDs; nothing for a kind not reached.
     std::optional<Array> takeCities() const;

@@ -102,12 +102,9 @@ void LocationsDownload::onMetaData() {
     if (!m_reply || m_file.isOpen())
         return;
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status < 200 || status > 299) {
-        if (m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
-            return; // followed by the network layer
-        fail(kDownloadFailed, QStringLiteral("the server answered %1").arg(status));
+    // Redirects are followed by the network layer; an error answer ends in onFinished().
+    if (status < 200 || status > 299)
         return;
-    }
     const auto name = archiveFileName(
         suggestedFileName(m_reply->rawHeader("Content-Disposition"), m_reply->url()));
     if (!name) {
@@ -144,8 +141,12 @@ void LocationsDownload::onReadyRead() {
         return;
     if (!m_file.isOpen()) {
         onMetaData();
-        if (!m_reply || !m_file.isOpen())
+        if (!m_reply)
             return;
+        if (!m_file.isOpen()) {
+            m_reply->readAll(); // the body of an error answer
+            return;
+        }
     }
     const QByteArray bytes = m_reply->readAll();
     m_downloadedBytes += bytes.size();

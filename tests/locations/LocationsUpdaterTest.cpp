@@ -467,12 +467,17 @@ TEST(LocationsUpdateOperations, OneItemPerUUIDKeepsInUse) {
 TEST(LocationsUpdateOperations, ProgressNamesUseTheApplicationsFormats) {
     QTemporaryDir dir;
     test::writeUpdateBundle(dir.filePath("Updates.bundle"), "Standard", "4.1", "4.0");
-    const Bundle update(dir.filePath("Updates.bundle"));  // no strings of its own
+    const Bundle update(dir.filePath("Updates.bundle")); // no strings of its own
     const Bundle& strings = Bundle::mainBundle();
-    EXPECT_EQ(LocationsUpdateOperations::displayName("Cities", city("Paris", "France", 0, 0), update, strings),
+    EXPECT_EQ(LocationsUpdateOperations::displayName("Cities", city("Paris", "France", 0, 0),
+                                                     update, strings),
               "Paris, France");
-    EXPECT_EQ(LocationsUpdateOperations::displayName("Cities", city("Paris", "", 0, 0), update, strings), "Paris");
-    EXPECT_EQ(LocationsUpdateOperations::displayName("Time Zones", zone("Nova Time", "NVT", 0), update, strings),
+    EXPECT_EQ(
+        LocationsUpdateOperations::displayName("Cities", city("Paris", "", 0, 0), update, strings),
+        "Paris");
+    EXPECT_EQ(LocationsUpdateOperations::displayName("Time Zones", zone("Nova Time", "NVT", 0),
+                                                     update, strings),
               "Nova Time (NVT)");
-    EXPECT_EQ(LocationsUpdateOperations::displayName("DSTRules", rule("EU", 3600), update, strings), "EU");
+    EXPECT_EQ(LocationsUpdateOperations::displayName("DSTRules", rule("EU", 3600), update, strings),
+              "EU");
 }

@@ -86,8 +86,24 @@ TEST_F(LocationsStagingTest, VerifierAndInfoChecksGiveTheirCodes) {
             EXPECT_FALSE(QFileInfo::exists(stagedLocationsBundlePath("Standard")));
         }
     }
-    BundleSeal::setTrustedPublicKeyForTesting(QByteArray());
+    // A whole application: "….app" with an executable, sealed for the application's identifier.
     UpdateError error;
+    EXPECT_FALSE(VLCodeSigningVerifier::appUpdateCodeSignatureIsValidAtPath(good, &error));
+    EXPECT_EQ(error.code, kSignatureInvalid);
+    const QString app = work.filePath("Horalith.app");
+    QDir().mkpath(app + "/Contents/MacOS");
+    ASSERT_TRUE(
+        plist::writeFile(app + "/Contents/Info.plist", Dict{{"CFBundleExecutable", "Horalith"}}));
+    EXPECT_FALSE(
+        VLCodeSigningVerifier::appUpdateCodeSignatureIsValidAtPath(app, &error)); // no executable
+    QFile exe(app + "/Contents/MacOS/Horalith");
+    ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+    exe.close();
+    ASSERT_TRUE(test::sealBundle(app, key, HRL_BUNDLE_ID));
+    EXPECT_TRUE(VLCodeSigningVerifier::appUpdateCodeSignatureIsValidAtPath(app, &error))
+        << error.description.toStdString();
+
+    BundleSeal::setTrustedPublicKeyForTesting(QByteArray());
     EXPECT_FALSE(VLCodeSigningVerifier::bundleUpdateCodeSignatureIsValidAtPath(good, &error));
     EXPECT_EQ(error.code, kSignatureInvalid);
 }
