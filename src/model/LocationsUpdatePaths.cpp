@@ -1,22 +1,35 @@
 #include "LocationsUpdatePaths.h"
 
-#include <QDir>
+#include "platform/Bundle.h"
+
 #include <QStandardPaths>
 
 namespace hrl {
 
-QString locationsUpdateDirectory(const QString& locationsType) {
-    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return QDir(dataHome).filePath(QStringLiteral("Vellora/Horalith4/") + locationsType);
+QString locationsUpdateDirectory(const QString& type) {
+    if (type.isEmpty() || type == QLatin1String(".") || type == QLatin1String("..") ||
+        type.contains(QLatin1Char('/')))
+        return {};
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Vellora/Horalith4/") + type;
 }
 
-QString stagedLocationsBundlePath(const QString& locationsType) {
-    return locationsUpdateDirectory(locationsType) +
-           QStringLiteral("/ToBeInstalled/Updates.bundle");
+QString applicationLocationsType() {
+    return Bundle::mainBundle().objectForInfoDictionaryKey(infokey::LocationsType).string();
 }
 
-QString installedLocationsBundlePath(const QString& locationsType) {
-    return locationsUpdateDirectory(locationsType) + QStringLiteral("/Updates.bundle");
+QString applicationLocationsVersion() {
+    return Bundle::mainBundle().objectForInfoDictionaryKey(infokey::LocationsVersion).string();
+}
+
+QString stagedLocationsBundlePath(const QString& type) {
+    const QString folder = locationsUpdateDirectory(type);
+    return folder.isEmpty() ? folder : folder + QStringLiteral("/ToBeInstalled/Updates.bundle");
+}
+
+QString installedLocationsBundlePath(const QString& type) {
+    const QString folder = locationsUpdateDirectory(type);
+    return folder.isEmpty() ? folder : folder + QStringLiteral("/Updates.bundle");
 }
 
 } // namespace hrl

@@ -108,9 +108,17 @@ void UserDefaults::removeObject(const QString& key) {
         changed();
 }
 
+void UserDefaults::setAutoSaveHeld(bool held) {
+    m_autoSaveHeld = held;
+    if (held && m_saveTimer)
+        m_saveTimer->stop();
+    else if (!held && m_dirty)
+        changed();
+}
+
 void UserDefaults::changed() {
     m_dirty = true;
-    if (!QCoreApplication::instance())
+    if (m_autoSaveHeld || !QCoreApplication::instance())
         return;
     if (!m_saveTimer) {
         m_saveTimer = new QTimer;

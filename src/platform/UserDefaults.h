@@ -54,6 +54,10 @@ public:
     // cannot be written; the previous file is then left as it was.
     bool synchronize();
     bool hasPendingChanges() const { return m_dirty; }
+    // While held, changes wait in memory and no delayed save runs: a run of related changes
+    // reaches the file whole or not at all. Releasing arms the delayed save again.
+    void setAutoSaveHeld(bool held);
+    bool isAutoSaveHeld() const { return m_autoSaveHeld; }
 
     QString filePath() const { return m_path; }
     // Set when the file found at start did not parse: where it was moved to.
@@ -67,6 +71,7 @@ private:
     Dict m_registered;
     Dict m_values;
     bool m_dirty = false;
+    bool m_autoSaveHeld = false;
     QString m_movedAside;
     QTimer* m_saveTimer = nullptr;
 };

@@ -84,7 +84,7 @@ QString VLSoftwareUpdater::marketingVersion() {
 }
 
 QString VLSoftwareUpdater::locationsType() {
-    static const QString value = info(bundlekey::LocationsType.data());
+    static const QString value = info(infokey::LocationsType.data());
     return value;
 }
 
@@ -351,8 +351,8 @@ bool VLSoftwareUpdater::locationsReadyToBeInstalled() const {
         stagedLocationsBundlePath(m_facts.locationsType) + QStringLiteral("/Contents/Info.plist"));
     if (!plist || !plist->isDict())
         return false;
-    const Value staged = plist->value(bundlekey::LocationsVersion);
-    const Value minApp = plist->value(bundlekey::MinAppVersion);
+    const Value staged = plist->value(infokey::LocationsVersion);
+    const Value minApp = plist->value(infokey::MinAppVersion);
     const QString recorded = newLocationsVersion();
     if (!staged.isString() || !minApp.isString() || recorded.isEmpty())
         return false;

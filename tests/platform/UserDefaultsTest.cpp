@@ -2,6 +2,8 @@
 #include "platform/UserDefaults.h"
 
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
@@ -100,4 +102,21 @@ TEST(UserDefaults, AFailedSaveKeepsThePreviousFileAndThePendingChanges) {
     EXPECT_TRUE(reread.corruptFileMovedTo().isEmpty());
     EXPECT_EQ(reread.integerForKey("A"), 1);
     EXPECT_TRUE(d.synchronize()); // and the pending changes go out once writing works again
+}
+
+TEST(UserDefaults, HeldChangesWaitForTheReleaseAndOneSave) {
+    QTemporaryDir dir;
+    UserDefaults d(kDomain, dir.path());
+    d.setAutoSaveHeld(true);
+    d.setObject("A", 1);
+    d.setObject("B", 2);
+    QEventLoop loop;
+    QTimer::singleShot(1300, &loop, &QEventLoop::quit); // past the delayed save
+    loop.exec();
+    EXPECT_FALSE(QFile::exists(d.filePath()));
+    EXPECT_TRUE(d.hasPendingChanges());
+    d.setAutoSaveHeld(false);
+    ASSERT_TRUE(d.synchronize());
+    UserDefaults again(kDomain, dir.path());
+    EXPECT_EQ(again.objectForKey("B"), Value(2));
 }

@@ -8,6 +8,7 @@
 #include "app/ProgramSharedObjects.h"
 #include "app/SingleInstance.h"
 #include "locations/ImportationController.h"
+#include "locations/LocationsUpdater.h"
 #include "model/ClocksList.h"
 #include "model/Preferences.h"
 #include "panes/PaneWindowController.h"
@@ -73,6 +74,9 @@ int main(int argc, char** argv) {
 
     hrl::HRLPreferences preferences(hrl::UserDefaults::standard());
     hrl::gPreferences = &preferences;
+    // Kept for the program's life: it holds the installed locations bundle.
+    hrl::LocationsUpdater locationsUpdater;
+    preferences.setLocationsUpdateEngine(&locationsUpdater);
 
     StoredPreferences lifecycle;
     ProcessRelauncher relauncher;

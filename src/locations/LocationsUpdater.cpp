@@ -1,0 +1,297 @@
+#include "LocationsUpdater.h"
+
+#include "LocationsUpdateOperations.h"
+#include "LogController.h"
+#include "UpdateFailureLog.h"
+
+#include "model/ApplicationInfo.h"
+#include "model/DefaultsKeys.h"
+#include "model/LocationsUpdatePaths.h"
+#include "model/Preferences.h"
+#include "model/Versions.h"
+#include "platform/Alerts.h"
+#include "platform/Bundle.h"
+#include "platform/BundleSeal.h"
+#include "platform/DirectoryMove.h"
+#include "platform/TextFormat.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+#include <QUuid>
+#include <QWidget>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace hrl {
+
+namespace {
+
+const QString kVersion = QStringLiteral("Version");
+const QString kFileDomain = QStringLiteral("NSCocoaErrorDomain");
+
+bool older(const QString& a, const QString& b) {
+    return HRLCompareVersions(a, b) < 0;
+}
+
+bool removePath(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        return QDir(path).removeRecursively();
+    return !info.exists() && !info.isSymLink() ? true : QFile::remove(path);
+}
+
+void waitFor(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void activate(QWidget* window) {
+    if (!window)
+        return;
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+LocationsUpdater::LocationsUpdater() : m_pause(waitFor), m_move(moveDirectory) {}
+LocationsUpdater::~LocationsUpdater() = default;
+
+void LocationsUpdater::installStagedBundle(const QString& type) {
+    const QString staged = stagedLocationsBundlePath(type),
+                  installed = installedLocationsBundlePath(type);
+    if (staged.isEmpty() || !QFileInfo::exists(staged))
+        return;
+    const QString stagingFolder = QFileInfo(staged).absolutePath();
+    const auto failed = [this](const QString& description) {
+        logUpdateFailure(kFileDomain, 512, description);
+        const Bundle& main = *m_appBundle;
+        alertPresenter().runModal(
+            Alert{main.localizedString(QStringLiteral("CompletionFailed")),
+                  main.localizedString(QStringLiteral("CompletionFailedMessage")),
+                  {main.localizedString(QStringLiteral("OK"))}});
+    };
+    // A bundle altered while it waited is no update of ours: it goes, and the old one stays.
+    const BundleSeal::Status seal = BundleSeal::check(staged, kLocationsUpdateIdentifier);
+    if (seal != BundleSeal::Status::Valid) {
+        QDir(stagingFolder).removeRecursively();
+        failed(QStringLiteral("the staged locations update was refused: %1")
+                   .arg(BundleSeal::describe(seal)));
+        return;
+    }
+    // The old bundle goes aside first and comes back when the new one cannot move in.
+    QString aside;
+    if (QFileInfo::exists(installed) || QFileInfo(installed).isSymLink()) {
+        aside = installed + QStringLiteral(".old-") +
+                QUuid::createUuid().toString(QUuid::WithoutBraces);
+        if (std::rename(QFile::encodeName(installed).constData(),
+                        QFile::encodeName(aside).constData()) != 0) {
+            failed(QStringLiteral("cannot move the installed locations bundle aside: %1")
+                       .arg(QString::fromLocal8Bit(strerror(errno))));
+            return;
+        }
+    }
+    QString why;
+    if (!m_move(staged, installed, &why)) {
+        if (!aside.isEmpty())
+            std::rename(QFile::encodeName(aside).constData(),
+                        QFile::encodeName(installed).constData());
+        failed(QStringLiteral("cannot install the staged locations bundle: %1").arg(why));
+        return;
+    }
+    if (!aside.isEmpty())
+        removePath(aside);
+    QDir(stagingFolder).removeRecursively();
+}
+
+void LocationsUpdater::discardUpdateBundle(const QString& type) {
+    m_updateBundle.reset();
+    const QString installed = installedLocationsBundlePath(type);
+    if (!installed.isEmpty())
+        removePath(installed);
+}
+
+qsizetype LocationsUpdater::addUpdates(const Array& blocks, Array& queue, const QString& kind,
+                                       const QString& minVersion, const QString& maxVersion) {
+    qsizetype count = 0;
+    for (const Value& block : blocks) {
+        const QString version = block.value(kVersion).string();
+        if ((minVersion.isEmpty() || older(minVersion, version)) &&
+            (maxVersion.isEmpty() || older(version, maxVersion))) {
+            const Array records = block.value(kind).array();
+            queue.append(Dict{{QStringLiteral("Type"), kind}, {kind, records}});
+            count += records.size();
+        }
+    }
+    return count;
+}
+
+qsizetype LocationsUpdater::collect(HRLPreferences& preferences, QList<Entry>& queue,
+                                    const QString& instV, const QString& appV, bool bundleKept) {
+    struct Kind {
+        QLatin1String key;
+        const char* resource;
+        bool present;
+    };
+    const Kind kinds[] = {
+        {key::Cities, "Cities - Updates", preferences.objectForKey(key::Cities).isArray()},
+        {key::TimeZones, "Time Zones - Updates",
+         preferences.objectForKey(key::TimeZones).isArray()},
+        {key::DSTRules, "DSTRules - Updates", preferences.dstRules().has_value()}};
+    qsizetype total = 0;
+    for (const Kind& k : kinds) {
+        if (!k.present)
+            continue;
+        const QString resource = QString::fromLatin1(k.resource);
+        const auto blocksOf = [&](const Bundle& b) {
+            return b.propertyListResource(resource).array();
+        };
+        const auto take = [&](const Bundle& b, const QString& lower, const QString& upper) {
+            Array picked;
+            total += addUpdates(blocksOf(b), picked, k.key, lower, upper);
+            for (const Value& e : picked)
+                queue.append(Entry{k.key, e.value(k.key).array(), &b});
+        };
+        if (bundleKept) {
+            const Array bundleBlocks = blocksOf(*m_updateBundle);
+            if (older(instV, appV)) {
+                QString first;
+                for (const Value& b : bundleBlocks) {
+                    const QString v = b.value(kVersion).string();
+                    if (first.isEmpty() || older(v, first))
+                        first = v;
+                }
+                take(*m_appBundle, instV, first);
+                // The update bundle's blocks the user already has stay out.
+                if (!first.isEmpty())
+                    take(*m_updateBundle, instV, QString());
+            } else {
+                take(*m_updateBundle, instV, QString());
+            }
+        } else {
+            take(*m_appBundle, instV, QString());
+        }
+    }
+    return total;
+}
+
+void LocationsUpdater::apply(HRLPreferences& preferences, QList<Entry>& queue, qsizetype total) {
+    const Bundle& main = *m_appBundle;
+    LogController log(total, preferences, main);
+    if (m_logSetup)
+        m_logSetup(log);
+    LocationsUpdateOperations operations(preferences, log.logData());
+    const QHash<QString, QString> titles{
+        {QString(key::Cities), QStringLiteral("UpdatingCities")},
+        {QString(key::TimeZones), QStringLiteral("UpdatingTimeZones")},
+        {QString(key::DSTRules), QStringLiteral("UpdatingRules")}};
+    QWidget* window = log.window();
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    activate(window);
+    QCoreApplication::processEvents();
+    QString previousKind;
+    while (!queue.isEmpty()) {
+        Entry& entry = queue.first();
+        if (entry.records.isEmpty()) {
+            queue.removeFirst();
+            continue;
+        }
+        const Dict record = entry.records.takeFirst().dict();
+        const bool newKind = entry.kind != previousKind;
+        previousKind = entry.kind;
+        if (newKind)
+            log.setTitle(main.localizedString(titles.value(entry.kind)));
+        const QString detail = LocationsUpdateOperations::detailKey(entry.kind, record);
+        if (!detail.isEmpty()) {
+            log.setDetails(
+                LocationsUpdateOperations::displayName(entry.kind, record, *entry.bundle, main),
+                main.localizedString(detail));
+            operations.apply(entry.kind, record, *entry.bundle);
+        }
+        log.incrementProgressIndicator();
+        if (entry.records.isEmpty())
+            queue.removeFirst();
+        if (newKind && m_pause)
+            m_pause(250);
+        QCoreApplication::processEvents();
+    }
+    if (const auto cities = operations.takeCities())
+        preferences.setArray(key::Cities, *cities);
+    if (const auto zones = operations.takeTimeZones())
+        preferences.setArray(key::TimeZones, *zones);
+    if (const auto rules = operations.takeRules())
+        preferences.saveDSTRules(*rules);
+    log.showLog();
+}
+
+bool LocationsUpdater::updateLocations(HRLPreferences& preferences) {
+    if (!m_appBundle)
+        m_appBundle = &Bundle::mainBundle();
+    UserDefaults& defaults = preferences.userDefaults();
+    const bool wasHeld = defaults.isAutoSaveHeld();
+    defaults.setAutoSaveHeld(true);
+
+    const QString type = m_appBundle->objectForInfoDictionaryKey(infokey::LocationsType).string();
+    const QString appV =
+        m_appBundle->objectForInfoDictionaryKey(infokey::LocationsVersion).string();
+    const QString appVersion = m_appVersion.isEmpty() ? HRLApplicationVersion() : m_appVersion;
+    const QString instV = preferences.locationsVersion();
+
+    installStagedBundle(type);
+
+    // An installed bundle counts only while its seal holds.
+    m_updateBundle.reset();
+    const QString installed = installedLocationsBundlePath(type);
+    if (!installed.isEmpty() && QFileInfo(installed).isDir() &&
+        BundleSeal::check(installed, kLocationsUpdateIdentifier) == BundleSeal::Status::Valid)
+        m_updateBundle = std::make_unique<Bundle>(installed);
+    QString bundleV;
+    bool acceptable = false;
+    if (m_updateBundle) {
+        bundleV = m_updateBundle->objectForInfoDictionaryKey(infokey::LocationsVersion).string();
+        const QString bundleType =
+            m_updateBundle->objectForInfoDictionaryKey(infokey::LocationsType).string();
+        const Value minimum = m_updateBundle->objectForInfoDictionaryKey(infokey::MinAppVersion);
+        acceptable = !bundleV.isEmpty() && bundleType == type &&
+                     (!minimum.isString() || !older(appVersion, minimum.string()));
+    }
+    QString target;
+    bool keep = false;
+    if (acceptable && older(appV, bundleV)) {
+        keep = true;
+        if (older(instV, bundleV))
+            target = bundleV;
+    } else if (older(instV, appV)) {
+        target = appV;
+    }
+    if (!keep)
+        discardUpdateBundle(type);
+
+    bool recorded = false;
+    if (!target.isEmpty()) {
+        QList<Entry> queue;
+        const qsizetype total = collect(preferences, queue, instV, appV, keep);
+        if (total > 0)
+            apply(preferences, queue, total);
+        Array versions = preferences.arrayForKey(key::LocationsVersions);
+        versions.append(target);
+        preferences.setArray(key::LocationsVersions, versions);
+        preferences.setLocationsVersion(target);
+        recorded = true;
+    }
+    gLocationsBundle = m_updateBundle ? m_updateBundle.get() : m_appBundle;
+
+    defaults.setAutoSaveHeld(wasHeld);
+    defaults.synchronize();
+    return recorded;
+}
+
+} // namespace hrl
