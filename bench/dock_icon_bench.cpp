@@ -1,14 +1,16 @@
-// The taskbar icon's own cost, without the faces: one fade between two clocks (the new
-// picture drawn, ten frames composed and the final picture, each set as the icon of every
-// window), and setting one 128 x 128 picture as the icon. The faces' drawing is timed with
-// the faces.
+// The taskbar icon's cost: one fade between two clocks (the new picture drawn, ten frames
+// composed and the final picture, each set as the icon of every window) with a face of a few
+// shapes, setting one 128 x 128 picture as the icon, and one tick of the real faces: the
+// digital and the analog face (with its second hand) drawn and set.
 
+#include "app/DockClockFaces.h"
 #include "app/DockMenuController.h"
 #include "model/ClocksList.h"
 #include "model/DefaultsKeys.h"
 #include "model/LocationRecords.h"
 #include "model/Preferences.h"
 
+#include "platform/Bundle.h"
 #include "platform/ManualTimeSource.h"
 #include "platform/UserDefaults.h"
 
@@ -47,6 +49,7 @@ struct World {
     QWidget window; // one window that carries the icon
 
     World() {
+        Bundle::setMainBundlePath(QStringLiteral(HRL_BUNDLE_DIR));
         gPreferences = &prefs;
         prefs.setDouble(key::DockDelay, 2);
         prefs.setInteger(key::DockEffect, 1);
@@ -54,6 +57,9 @@ struct World {
         for (int i = 0; i < 2; ++i)
             clocks.append(Dict{{field::IsCityIndex, false},
                                {field::Index, i},
+                               {field::City, QStringLiteral("Ouagadougou")},
+                               {field::ShowCity, true},
+                               {field::ShowSeconds, true},
                                {field::Loc, Value::fromData(dataWithMachineLoc(MachineLocation{}))},
                                {field::Visible, true},
                                {field::VisibleInDock, true}});
@@ -97,6 +103,29 @@ void BM_SetIconImage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SetIconImage)->Unit(benchmark::kMicrosecond);
+
+// One tick of a face: the clock drawn into the picture and the picture set as the icon.
+void drawAndSetFace(benchmark::State& state, qint64 dockStyle) {
+    World& w = world();
+    auto face = makeDockClockFace(dockStyle, 0, false, false);
+    QImage image(DockMenuController::kIconSize, DockMenuController::kIconSize,
+                 QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        w.time.source.advance(1.0); // the next second
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            face->drawClockAtIndex(painter, 0, now());
+        }
+        w.sink.setApplicationIconImage(image);
+    }
+}
+
+void BM_DrawAndSetDigitalFace(benchmark::State& state) { drawAndSetFace(state, 0); }
+BENCHMARK(BM_DrawAndSetDigitalFace)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawAndSetAnalogFace(benchmark::State& state) { drawAndSetFace(state, 1); }
+BENCHMARK(BM_DrawAndSetAnalogFace)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

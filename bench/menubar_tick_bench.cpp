@@ -1,8 +1,9 @@
 // One tick of the tray item with ten menu-bar clocks: the texts, the label image or face at
-// 1x and 2x through an image source that paints as the faces will (a stand-in until they
-// exist), and the item's properties (icon bytes, label, tooltip). Also the tick that
+// 1x and 2x as the program paints them, and the item's properties (icon bytes, label,
+// tooltip). Also the tick that
 // measures the fixed width again (hour changes) and the status menu filled before it opens.
 
+#include "app/MenuBarImages.h"
 #include "app/MenuBarMenuController.h"
 #include "model/ClocksList.h"
 #include "model/DateTimePreferences.h"
@@ -21,11 +22,8 @@
 
 #include <QApplication>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cmath>
 #include <memory>
 
 namespace {
@@ -60,40 +58,6 @@ Dict clock(int i) {
                 {field::Label, 1 + i % 7}};
 }
 
-// Paints what the label images and faces will paint: a rounded pill, a dial with two hands.
-struct PaintingImages : MenuBarImageSource {
-    QImage labelImage(const RGBA& c, double xOffset, qreal scale) override {
-        QImage image(int(std::ceil((11 + xOffset) * scale)), int(10 * scale),
-                     QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(scale);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(QColor::fromRgbF(float(c.r), float(c.g), float(c.b), float(c.a)));
-        p.setPen(Qt::NoPen);
-        p.drawRoundedRect(QRectF(xOffset + 2, 1, 9, 8), 4, 4);
-        return image;
-    }
-    QImage clockFace(const MenuBarFace& f, qreal scale) override {
-        QImage image(int(std::ceil((21 + f.xOffset) * scale)), int(22 * scale),
-                     QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(scale);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(191, 191, 191), 2));
-        p.setBrush(Qt::white);
-        p.drawEllipse(QRectF(f.xOffset + 3, 3, 15, 15));
-        p.setPen(QPen(QColor(77, 77, 77), 0.6));
-        const QPointF centre(f.xOffset + 10, 12);
-        for (auto [angle, length] : {std::pair{f.hourAngle, 4.0}, std::pair{f.minuteAngle, 6.0}}) {
-            const double r = angle * M_PI / 180;
-            p.drawLine(centre, centre + QPointF(length * std::cos(r), -length * std::sin(r)));
-        }
-        return image;
-    }
-};
-
 struct World {
     QTemporaryDir dir;
     UserDefaults defaults{QStringLiteral("com.vellora.Horalith4"), dir.path()};
@@ -101,7 +65,7 @@ struct World {
     ScopedManualTime time{Date::fromCivilUTC(2025, 3, 28, 9, 41, 7)};
     VLDateTimePreferences service{DateTimeSystem::host(), &prefs};
     BusConnection noBus{QStringLiteral("unix:path=/nonexistent/horalith-bus")};
-    PaintingImages images;
+    MenuBarImages images;
     std::unique_ptr<ClocksList> list;
     std::unique_ptr<MenuBarMenuController> controller;
 

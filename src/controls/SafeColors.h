@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Color.h"
+
 #include <QBrush>
 #include <QColor>
 #include <optional>
@@ -10,6 +12,10 @@ namespace hrl {
 // (a texture) stands for a colour that has no RGB form and takes the fixed fallbacks below.
 // Highlighting blends towards white, shadowing towards black, by the level (0..1).
 
+// A colour of the settings as a Qt colour.
+inline QColor colorOf(const RGBA& c) {
+    return QColor::fromRgbF(float(c.r), float(c.g), float(c.b), float(c.a));
+}
 // The RGB colour of a solid brush; nothing for any other brush.
 std::optional<QColor> rgbColor(const QBrush& brush);
 // The grey of hue 0, saturation 0, the given brightness and alpha 1.

@@ -358,23 +358,12 @@ void AnalogClockView::drawHands(QPainter& p, QPointF z, int seconds, double o, b
         return m_shadows.second;
     };
     // The shadows, black of alpha 0.24, 2 points lower; then the hands.
-    for (const Hand hand : which) {
-        const HandShape shape = handShape(hand, s);
-        p.save();
-        p.translate(z + QPointF(0, 2));
-        p.rotate(-handAngle(hand, seconds));
-        p.setOpacity(0.24);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QPointF(-tail - kHandShadowPadding, -shape.width / 2 - kHandShadowPadding), shadowOf(hand));
-        p.restore();
-    }
+    for (const Hand hand : which)
+        drawHandShadow(p, z, handAngle(hand, seconds), tail, handShape(hand, s).width, shadowOf(hand));
     const QBrush color = handsColor(o, k);
     for (const Hand hand : which) {
         const HandShape shape = handShape(hand, s);
-        const double a = qDegreesToRadians(handAngle(hand, seconds));
-        const QPointF unit(std::cos(a), -std::sin(a)); // y-up angle, Qt coordinates
-        p.setPen(QPen(color, shape.width, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(z - tail * unit, z + shape.length * unit);
+        drawHand(p, z, handAngle(hand, seconds), tail, shape.width, shape.length, color);
     }
 }
 

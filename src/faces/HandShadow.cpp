@@ -1,6 +1,7 @@
 #include "HandShadow.h"
 
 #include <QPainter>
+#include <QtMath>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -61,6 +62,28 @@ QImage handShadowSprite(double width, double length, double ratio) {
     boxBlurThrice(sprite, std::max(1, int(std::lround(ratio))));
     sprite.setDevicePixelRatio(ratio);
     return sprite;
+}
+
+void drawHand(QPainter& painter, QPointF z, double degrees, double tail, double width, double length,
+              const QBrush& color) {
+    const double a = qDegreesToRadians(degrees);
+    const QPointF unit(std::cos(a), -std::sin(a)); // y-up angle, Qt coordinates
+    painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(z - tail * unit, z + length * unit);
+}
+
+void drawHandShadow(QPainter& painter, QPointF z, double degrees, double tail, double width,
+                    const QImage& sprite) {
+    painter.save();
+    painter.translate(z + QPointF(0, 2));
+    painter.rotate(-degrees);
+    painter.setOpacity(0.24);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The sprite's edges are clear: smoothing them only splits the rows into more spans,
+    // enough to make the raster engine hand them to its threads.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.drawImage(QPointF(-tail - kHandShadowPadding, -width / 2 - kHandShadowPadding), sprite);
+    painter.restore();
 }
 
 } // namespace hrl

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QBrush>
 #include <QImage>
+#include <QPointF>
+
+class QPainter;
 
 namespace hrl {
 
@@ -9,6 +13,15 @@ namespace hrl {
 // every side; drawn rotated with the hand, so a tick only turns it.
 QImage handShadowSprite(double width, double length, double devicePixelRatio);
 inline constexpr double kHandShadowPadding = 4;
+
+// A hand about the centre z (Qt coordinates) at `degrees` (y-up, 90 = twelve o'clock): from
+// `tail` behind the centre to `length` beyond it, with round ends.
+void drawHand(QPainter& painter, QPointF z, double degrees, double tail, double width, double length,
+              const QBrush& color);
+// Its shadow: the hand's sprite (handShadowSprite of its width and tail + length) turned with
+// it, 2 points lower, black at alpha 0.24.
+void drawHandShadow(QPainter& painter, QPointF z, double degrees, double tail, double width,
+                    const QImage& sprite);
 
 // Three box blurs of the given radius (pixels) over the alpha of a premultiplied image.
 void boxBlurThrice(QImage& image, int radius);

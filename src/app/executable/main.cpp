@@ -1,8 +1,10 @@
 #include "app/AgreementController.h"
 #include "app/AppController.h"
 #include "app/DesktopLoginItems.h"
+#include "app/DockClockFaces.h"
 #include "app/DockIconSync.h"
 #include "app/HRLApplication.h"
+#include "app/MenuBarImages.h"
 #include "app/MenuBarMenuController.h"
 #include "app/PaletteHotKeys.h"
 #include "app/ProgramSharedObjects.h"
@@ -105,10 +107,16 @@ int main(int argc, char** argv) {
     with.makeCitiesImporter = [&preferences] {
         return std::make_unique<hrl::ImportationController>(preferences, hrl::Bundle::mainBundle());
     };
-    // The clocks in the tray, once the clock list exists. Label images and faces are not
-    // drawn yet: the item shows the texts with the program's icon.
+    // The clocks in the taskbar icon of every window.
+    hrl::WindowIconSink windowIcon;
+    with.makeDockClocks = [&windowIcon] {
+        return std::make_unique<hrl::DockMenuController>(&hrl::makeDockClockFace, windowIcon);
+    };
+    // The clocks in the tray, once the clock list exists.
     std::unique_ptr<hrl::AppControllerStatusMenuCommands> statusMenuCommands;
-    with.makeMenuBarClocks = [&running, &statusMenuCommands]() -> std::unique_ptr<hrl::MenuBarClocks> {
+    hrl::MenuBarImages menuBarImages;
+    with.makeMenuBarClocks = [&running, &statusMenuCommands,
+                              &menuBarImages]() -> std::unique_ptr<hrl::MenuBarClocks> {
         if (!running || !hrl::gClocksList)
             return nullptr;
         if (!statusMenuCommands)
@@ -116,6 +124,7 @@ int main(int argc, char** argv) {
                 *running, [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
         hrl::MenuBarMenuControllerContext context;
         context.commands = statusMenuCommands.get();
+        context.images = &menuBarImages;
         auto controller = std::make_unique<hrl::MenuBarMenuController>(std::move(context));
         controller->showClocksInMenuBar();
         return controller;
