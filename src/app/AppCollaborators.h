@@ -109,6 +109,8 @@ public:
     enum class TerminateReply { Now, Cancel, Later };
     virtual void setupUpdater() = 0;
     virtual void setShowResultWhenAppIsActive(bool show) = 0;
+    // The user's own check (the Check for Updates command).
+    virtual void checkForUpdates() {}
     // Later: the updater answers through the delegate's replyToApplicationShouldTerminate.
     virtual TerminateReply applicationShouldTerminate() = 0;
     virtual void cleanupUpdater() = 0;

@@ -14,6 +14,9 @@ inline constexpr QLatin1String PaletteFontsChanged{"Horalith Message Palette Fon
 // The taskbar icon was shown or hidden while running (no user info).
 inline constexpr QLatin1String DockIconVisibilityChanged{"Horalith Message Dock Icon Visibility Changed"};
 
+// The user took the clocks' item out of the panel's tray.
+inline constexpr QLatin1String MenuBarMenuRemoved{"Horalith Message Menu Bar Menu Removed"};
+
 // Posted by the Dock preferences after they stored a change of the Dock clocks' look.
 inline constexpr QLatin1String DockDelayChanged{"Horalith Message Dock Delay Changed"};
 inline constexpr QLatin1String DockStyleChanged{"Horalith Message Dock Style Changed"};
