@@ -275,7 +275,7 @@ void AppController::openPaneWindow(const QString& identifier) {
         return;
     m_paneController = m_with.makePaneWindow(*this);
     if (QMainWindow* window = m_paneController->paneWindow(); window && m_menus)
-        m_menus->installMenuBar(*window);
+        m_menus->installMenuBar(*window, m_applicationIconInDockIsVisible);
     m_paneController->openWindow(false, true);
 }
 

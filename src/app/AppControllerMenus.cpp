@@ -29,7 +29,9 @@ namespace hrl {
 
 namespace {
 
-QString L(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+QString L(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
 
 constexpr int kMenuImageSize = 16;
 constexpr qint64 kGroupVisible = 1;
@@ -46,8 +48,8 @@ constexpr PaneItem kPaneItems[] = {{"Clocks", "menuClocks"},
                                    {"MeetingPlanner", "menuMeetingPlanner"}};
 
 bool showsLocalLine(const Dict& options) {
-    return options.value(field::ShowWeekday).boolValue() || options.value(field::ShowDate).boolValue() ||
-           options.value(field::ShowTime).boolValue();
+    return options.value(field::ShowWeekday).boolValue() ||
+           options.value(field::ShowDate).boolValue() || options.value(field::ShowTime).boolValue();
 }
 
 // Whether a clock belongs to the group the options show: 1 the visible ones, 2 the hidden
@@ -90,14 +92,28 @@ void AppController::checkForUpdates(const QAction*) {
         m_with.updater->checkForUpdates();
 }
 
-void AppController::lookupWeatherStationIndicator() { openURLString(L("WeatherStationURL")); }
-void AppController::lookupCoordinates() { openURLString(L("CoordinatesURL")); }
-void AppController::lookupUTCOffsetAndDST() { openURLString(L("UTCOffsetAndDSTURL")); }
+void AppController::lookupWeatherStationIndicator() {
+    openURLString(L("WeatherStationURL"));
+}
+void AppController::lookupCoordinates() {
+    openURLString(L("CoordinatesURL"));
+}
+void AppController::lookupUTCOffsetAndDST() {
+    openURLString(L("UTCOffsetAndDSTURL"));
+}
 
-void AppController::openDateAndTimePreferences() { openPanel(SettingsPanelKind::DateAndTime); }
-void AppController::openInternationalPreferences() { openPanel(SettingsPanelKind::Region); }
-void AppController::addDateAndTimeIconToItem(QAction* item) { addPanelIcon(item, SettingsPanelKind::DateAndTime); }
-void AppController::addInternationalIconToItem(QAction* item) { addPanelIcon(item, SettingsPanelKind::Region); }
+void AppController::openDateAndTimePreferences() {
+    openPanel(SettingsPanelKind::DateAndTime);
+}
+void AppController::openInternationalPreferences() {
+    openPanel(SettingsPanelKind::Region);
+}
+void AppController::addDateAndTimeIconToItem(QAction* item) {
+    addPanelIcon(item, SettingsPanelKind::DateAndTime);
+}
+void AppController::addInternationalIconToItem(QAction* item) {
+    addPanelIcon(item, SettingsPanelKind::Region);
+}
 
 void AppController::setImageNamed(const QString& name, QAction* item) {
     const QString path = Bundle::mainBundle().pathForResource(name, QStringLiteral("png"));
@@ -115,14 +131,15 @@ void AppController::setImageNamed(const QString& name, int tag, const QMenu* men
 }
 
 void AppController::copy(const QAction* sender) {
-    // A field in focus copies its own selection; the main window's panes copy the rest.
+    // Fields take the standard copy key themselves; the command is the main window's panes'.
     if (m_paneController && QApplication::activeWindow() == m_paneController->paneWindow())
         m_paneController->copy(const_cast<QAction*>(sender));
 }
 
 void AppController::validateCopyMenuItem() {
     if (m_copyMenuItem)
-        m_copyMenuItem->setEnabled(m_paneController && m_paneController->validateMenuItem(m_copyMenuItem));
+        m_copyMenuItem->setEnabled(m_paneController &&
+                                   m_paneController->validateMenuItem(m_copyMenuItem));
 }
 
 void AppController::editClockAtIndex(qint64 index) {
@@ -155,12 +172,14 @@ void AppController::addPaneItems(QMenu& menu, bool withImages) {
         item->setData(tag);
         if (withImages)
             setImageNamed(QString::fromLatin1(pane.image), item);
-        connect(item, &QAction::triggered, this, [this, identifier] { openPaneWindow(identifier); });
+        connect(item, &QAction::triggered, this,
+                [this, identifier] { openPaneWindow(identifier); });
     }
     menuNeedsUpdate(&menu);
 }
 
-QMenu* AppController::dstTransitionsMenuForDate(std::optional<Date> date, quint64 dateStyle, QWidget* parent) {
+QMenu* AppController::dstTransitionsMenuForDate(std::optional<Date> date, quint64 dateStyle,
+                                                QWidget* parent) {
     if (!m_transitionsMenuController)
         m_transitionsMenuController = std::make_unique<TransitionsMenuController>();
     auto* menu = new QMenu(parent);
@@ -182,18 +201,19 @@ void AppController::regularMenu(QMenu& menu) {
     QAction* dateAndTime = menu.addAction(L("DateAndTime"));
     connect(dateAndTime, &QAction::triggered, this, &AppController::openDateAndTimePreferences);
     addDateAndTimeIconToItem(dateAndTime);
-    QAction* region =
-        menu.addAction(L(VLOperatingSystem::is10_9orLater() ? "LanguageAndRegion" : "LanguageAndText"));
+    QAction* region = menu.addAction(
+        L(VLOperatingSystem::is10_9orLater() ? "LanguageAndRegion" : "LanguageAndText"));
     connect(region, &QAction::triggered, this, &AppController::openInternationalPreferences);
     addInternationalIconToItem(region);
     menu.addSeparator();
     if (gPreferences->boolForKey(key::HidePaletteControls)) {
-        connect(menu.addAction(L("ClosePalette")), &QAction::triggered, this, &AppController::closeClocksPalette);
+        connect(menu.addAction(L("ClosePalette")), &QAction::triggered, this,
+                &AppController::closeClocksPalette);
         menu.addSeparator();
     }
     const bool bringOne = m_applicationIconInDockIsVisible && !m_app.isActive();
-    connect(menu.addAction(L(bringOne ? "BringToFront" : "BringAllToFront")), &QAction::triggered, this,
-            &AppController::bringAllWindowsToFront);
+    connect(menu.addAction(L(bringOne ? "BringToFront" : "BringAllToFront")), &QAction::triggered,
+            this, &AppController::bringAllWindowsToFront);
     QAction* quit = menu.addAction(L("Quit"));
     connect(quit, &QAction::triggered, quit, [quit] { HRLApplication::terminate(quit); });
 
@@ -211,7 +231,9 @@ void AppController::regularMenu(QMenu& menu) {
             if (std::exchange(first, false))
                 menu.addSeparator();
             addInfoItem(menu, gClocksList->digitalClockAtIndex(
-                                  i, date, transitions ? ClocksList::Transition::Shown : ClocksList::Transition::Hidden));
+                                  i, date,
+                                  transitions ? ClocksList::Transition::Shown
+                                              : ClocksList::Transition::Hidden));
         }
     }
     if (transitions) {
@@ -240,7 +262,8 @@ std::unique_ptr<QMenu> AppController::applicationDockMenu() {
             if (!inGroup(gClocksList->isVisibleInDockAtIndex(i), group))
                 continue;
             menu->addAction(gClocksList->digitalClockAtIndex(
-                i, date, transitions ? ClocksList::Transition::Shown : ClocksList::Transition::Hidden));
+                i, date,
+                transitions ? ClocksList::Transition::Shown : ClocksList::Transition::Hidden));
             any = true;
         }
         if (any)
@@ -254,8 +277,10 @@ std::unique_ptr<QMenu> AppController::applicationDockMenu() {
     }
     addPaneItems(*menu, true);
     menu->addSeparator();
-    connect(menu->addAction(L("Preferences...")), &QAction::triggered, this, [this] { showPreferences(); });
-    connect(menu->addAction(L("ClocksPalette")), &QAction::triggered, this, [this] { showClocksPalette(nullptr); });
+    connect(menu->addAction(L("Preferences...")), &QAction::triggered, this,
+            [this] { showPreferences(); });
+    connect(menu->addAction(L("ClocksPalette")), &QAction::triggered, this,
+            [this] { showClocksPalette(nullptr); });
     return menu;
 }
 

@@ -19,7 +19,9 @@ namespace hrl {
 
 namespace {
 
-QString L(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+QString L(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
 
 // Hands an editing command to the focused widget when it has one (line and text fields,
 // tables).
@@ -36,7 +38,8 @@ bool isProgramWindow(const QWidget* w) {
     if (!w->isWindow())
         return false;
     const Qt::WindowType type = w->windowType();
-    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen && type != Qt::Desktop;
+    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen &&
+           type != Qt::Desktop;
 }
 
 } // namespace
@@ -62,8 +65,8 @@ QList<QMenu*> ApplicationMenus::menus() const {
     return {m_application.get(), m_edit.get(), m_panes.get(), m_window.get(), m_help.get()};
 }
 
-QAction* ApplicationMenus::add(QMenu& menu, const char* titleKey, const char* command, const QKeySequence& keys,
-                               Command perform) {
+QAction* ApplicationMenus::add(QMenu& menu, const char* titleKey, const char* command,
+                               const QKeySequence& keys, Command perform) {
     QAction* item = menu.addAction(L(titleKey));
     item->setObjectName(QString::fromLatin1(command));
     if (!keys.isEmpty()) {
@@ -71,7 +74,8 @@ QAction* ApplicationMenus::add(QMenu& menu, const char* titleKey, const char* co
         item->setShortcutContext(Qt::ApplicationShortcut);
         m_keyed << item;
     }
-    connect(item, &QAction::triggered, this, [item, perform = std::move(perform)] { perform(item); });
+    connect(item, &QAction::triggered, this,
+            [item, perform = std::move(perform)] { perform(item); });
     return item;
 }
 
@@ -79,7 +83,8 @@ void ApplicationMenus::buildApplicationMenu() {
     m_application = std::make_unique<QMenu>(QCoreApplication::applicationName());
     QMenu& m = *m_application;
     add(m, "AboutHoralith", "showAbout:", {}, [this](const QAction*) { m_app.showAbout(); });
-    add(m, "CheckForUpdates", "checkForUpdates:", {}, [this](const QAction* s) { m_app.checkForUpdates(s); });
+    add(m, "CheckForUpdates", "checkForUpdates:", {},
+        [this](const QAction* s) { m_app.checkForUpdates(s); });
     m.addSeparator();
     add(m, "Preferences...", "showPreferences:", QKeySequence(QStringLiteral("Ctrl+,")),
         [this](const QAction* s) { m_app.showPreferences(s); });
@@ -94,9 +99,11 @@ void ApplicationMenus::buildEditMenu() {
     m_edit = std::make_unique<QMenu>(L("Edit"));
     QMenu& m = *m_edit;
     add(m, "Cut", "cut:", QKeySequence::Cut, [](const QAction*) { sendToFocus("cut()"); });
-    m_copy = add(m, "Copy", "copy:", QKeySequence::Copy, [this](const QAction* s) { m_app.copy(s); });
+    m_copy =
+        add(m, "Copy", "copy:", QKeySequence::Copy, [this](const QAction* s) { m_app.copy(s); });
     add(m, "Paste", "paste:", QKeySequence::Paste, [](const QAction*) { sendToFocus("paste()"); });
-    add(m, "SelectAll", "selectAll:", QKeySequence::SelectAll, [](const QAction*) { sendToFocus("selectAll()"); });
+    add(m, "SelectAll", "selectAll:", QKeySequence::SelectAll,
+        [](const QAction*) { sendToFocus("selectAll()"); });
     connect(&m, &QMenu::aboutToShow, this, [this] { m_app.validateCopyMenuItem(); });
     // Closed again, the key combination reaches the command, which copies what it can.
     connect(&m, &QMenu::aboutToHide, this, [this] { m_copy->setEnabled(true); });
@@ -115,8 +122,9 @@ void ApplicationMenus::buildPaneMenu() {
                  {"MeetingPlanner", "showMeetingPlannerView:", "Ctrl+4"}};
     for (const auto& p : panes) {
         const QString identifier = QString::fromLatin1(p.identifier);
-        QAction* item = add(m, p.identifier, p.command, QKeySequence(QString::fromLatin1(p.keys)),
-                            [this, identifier](const QAction* s) { m_app.showPaneView(identifier, s); });
+        QAction* item =
+            add(m, p.identifier, p.command, QKeySequence(QString::fromLatin1(p.keys)),
+                [this, identifier](const QAction* s) { m_app.showPaneView(identifier, s); });
         item->setData(pane::tagForIdentifier(identifier));
     }
     m.addSeparator();
@@ -126,29 +134,29 @@ void ApplicationMenus::buildPaneMenu() {
         [this](const QAction* s) { m_app.showWeatherReports(s); });
     m.addSeparator();
     m_app.addDateAndTimeIconToItem(
-        add(m, "DateAndTime", "openDateAndTimePreferences:", {}, [this](const QAction*) {
-            m_app.openDateAndTimePreferences();
-        }));
+        add(m, "DateAndTime", "openDateAndTimePreferences:", {},
+            [this](const QAction*) { m_app.openDateAndTimePreferences(); }));
     m_app.addInternationalIconToItem(
-        add(m, "LanguageAndRegion", "openInternationalPreferences:", {}, [this](const QAction*) {
-            m_app.openInternationalPreferences();
-        }));
+        add(m, "LanguageAndRegion", "openInternationalPreferences:", {},
+            [this](const QAction*) { m_app.openInternationalPreferences(); }));
     connect(&m, &QMenu::aboutToShow, this, [this] { m_app.menuNeedsUpdate(m_panes.get()); });
 }
 
 void ApplicationMenus::buildWindowMenu() {
     m_window = std::make_unique<QMenu>(L("Window"));
     QMenu& m = *m_window;
-    add(m, "Minimize", "performMiniaturize:", QKeySequence(QStringLiteral("Ctrl+M")), [](const QAction*) {
-        if (QWidget* w = QApplication::activeWindow())
-            w->showMinimized();
-    });
+    add(m, "Minimize", "performMiniaturize:", QKeySequence(QStringLiteral("Ctrl+M")),
+        [](const QAction*) {
+            if (QWidget* w = QApplication::activeWindow())
+                w->showMinimized();
+        });
     add(m, "EnterFullScreen", "toggleFullScreen:", QKeySequence::FullScreen, [](const QAction*) {
         if (QWidget* w = QApplication::activeWindow())
             w->isFullScreen() ? w->showNormal() : w->showFullScreen();
     });
     m.addSeparator();
-    add(m, "BringAllToFront", "bringAllWindowsToFront", {}, [this](const QAction*) { m_app.bringAllWindowsToFront(); });
+    add(m, "BringAllToFront", "bringAllWindowsToFront", {},
+        [this](const QAction*) { m_app.bringAllWindowsToFront(); });
 }
 
 void ApplicationMenus::buildHelpMenu() {
@@ -158,19 +166,23 @@ void ApplicationMenus::buildHelpMenu() {
     m.addSeparator();
     add(m, "LookupWeatherStationIndicator", "lookupWeatherStationIndicator:", {},
         [this](const QAction*) { m_app.lookupWeatherStationIndicator(); });
-    add(m, "LookupCoordinates", "lookupCoordinates:", {}, [this](const QAction*) { m_app.lookupCoordinates(); });
+    add(m, "LookupCoordinates", "lookupCoordinates:", {},
+        [this](const QAction*) { m_app.lookupCoordinates(); });
     add(m, "LookupUTCOffsetAndDST", "lookupUTCOffsetAndDST:", {},
         [this](const QAction*) { m_app.lookupUTCOffsetAndDST(); });
     m.addSeparator();
-    add(m, "VelloraWebSite", "visitVelloraSite:", {}, [this](const QAction*) { m_app.visitVelloraSite(); });
-    add(m, "EmailSupport", "getEmailSupport:", {}, [this](const QAction*) { m_app.getEmailSupport(); });
+    add(m, "VelloraWebSite", "visitVelloraSite:", {},
+        [this](const QAction*) { m_app.visitVelloraSite(); });
+    add(m, "EmailSupport", "getEmailSupport:", {},
+        [this](const QAction*) { m_app.getEmailSupport(); });
 }
 
-void ApplicationMenus::installMenuBar(QMainWindow& window) {
+void ApplicationMenus::installMenuBar(QMainWindow& window, bool shown) {
     auto* bar = new QMenuBar(&window);
     for (QMenu* menu : menus())
         bar->addMenu(menu);
     window.setMenuBar(bar);
+    bar->setVisible(shown);
     window.addActions(m_keyed);
 }
 

@@ -25,8 +25,8 @@ public:
     explicit ApplicationMenus(AppController& app);
     ~ApplicationMenus() override;
 
-    // Gives `window` a menu bar of these menus.
-    void installMenuBar(QMainWindow& window);
+    // Gives `window` a menu bar of these menus; without a taskbar icon the program shows none.
+    void installMenuBar(QMainWindow& window, bool shown);
 
     QMenu* paneMenu() const { return m_panes.get(); }
     QMenu* windowMenu() const { return m_window.get(); }

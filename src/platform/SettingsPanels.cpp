@@ -24,11 +24,13 @@ constexpr Candidate kRegion[] = {
 };
 
 template <size_t N>
-std::optional<SettingsPanel> firstInstalled(const Candidate (&candidates)[N], const char* iconName) {
+std::optional<SettingsPanel> firstInstalled(const Candidate (&candidates)[N],
+                                            const char* iconName) {
     for (const Candidate& c : candidates) {
         const QString path = QStandardPaths::findExecutable(QString::fromLatin1(c.program));
         if (!path.isEmpty())
-            return SettingsPanel{{path, QString::fromLatin1(c.argument)}, QString::fromLatin1(iconName)};
+            return SettingsPanel{{path, QString::fromLatin1(c.argument)},
+                                 QString::fromLatin1(iconName)};
     }
     return std::nullopt;
 }
@@ -36,8 +38,9 @@ std::optional<SettingsPanel> firstInstalled(const Candidate (&candidates)[N], co
 } // namespace
 
 std::optional<SettingsPanel> findSettingsPanel(SettingsPanelKind kind) {
-    return kind == SettingsPanelKind::DateAndTime ? firstInstalled(kDateAndTime, "preferences-system-time")
-                                                  : firstInstalled(kRegion, "preferences-desktop-locale");
+    return kind == SettingsPanelKind::DateAndTime
+               ? firstInstalled(kDateAndTime, "preferences-system-time")
+               : firstInstalled(kRegion, "preferences-desktop-locale");
 }
 
 } // namespace hrl

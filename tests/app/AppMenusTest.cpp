@@ -26,10 +26,12 @@
 namespace hrl {
 namespace {
 
-using test::zoneClock;
 using test::withField;
+using test::zoneClock;
 
-QString L(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+QString L(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
 
 struct Services : ApplicationServices {
     bool isActive() const override { return active; }
@@ -62,7 +64,9 @@ struct TrayClocks : MenuBarClocks {
     explicit TrayClocks(QStringList& calls) : calls(calls) {}
     void startRotation() override {}
     void stopRotation() override {}
-    void removeClocksFromMenuBar(bool releasing) override { calls << QStringLiteral("remove %1").arg(releasing); }
+    void removeClocksFromMenuBar(bool releasing) override {
+        calls << QStringLiteral("remove %1").arg(releasing);
+    }
     QStringList& calls;
 };
 
@@ -117,7 +121,9 @@ PaneStates paneStates(const QMenu& menu) {
 }
 
 void PrintTo(const PaneStates& s, std::ostream* os) {
-    *os << "enabled " << ::testing::PrintToString(std::vector<int>(s.enabled.begin(), s.enabled.end())) << " checked " << s.checked;
+    *os << "enabled "
+        << ::testing::PrintToString(std::vector<int>(s.enabled.begin(), s.enabled.end()))
+        << " checked " << s.checked;
 }
 
 class AppMenus : public test::ClocksListFixture {
@@ -133,9 +139,15 @@ protected:
         gClocksList = nullptr;
     }
     void setOptions(QLatin1String which, const Dict& on) {
-        Dict o{{field::ShowWeekday, false},  {field::ShowDate, false},           {field::ShowTime, false},
-               {field::ShowClocks, false},   {field::ClocksGroup, 0},            {field::ShowDSTTransitions, false},
-               {field::TransitionDateStyle, 1}, {field::WeekdayStyle, 4},        {field::DateStyle, 1}};
+        Dict o{{field::ShowWeekday, false},
+               {field::ShowDate, false},
+               {field::ShowTime, false},
+               {field::ShowClocks, false},
+               {field::ClocksGroup, 0},
+               {field::ShowDSTTransitions, false},
+               {field::TransitionDateStyle, 1},
+               {field::WeekdayStyle, 4},
+               {field::DateStyle, 1}};
         for (auto it = on.begin(); it != on.end(); ++it)
             o.insert(it.key(), it.value());
         prefs.setDict(which, o);
@@ -145,7 +157,9 @@ protected:
         gClocksList = list.get();
         AppCollaborators with;
         with.dockIcon = &icon;
-        with.makePaneWindow = [this](PaneWindowShell&) { return std::make_unique<PaneWindow>(canSwitch); };
+        with.makePaneWindow = [this](PaneWindowShell&) {
+            return std::make_unique<PaneWindow>(canSwitch);
+        };
         with.makeMenuBarClocks = [this] { return std::make_unique<TrayClocks>(trayCalls); };
         with.makeCitiesImporter = [this] { return std::make_unique<Importer>(imports); };
         delegate = std::make_unique<AppController>(services, std::move(with));
@@ -213,8 +227,10 @@ TEST_F(AppMenus, NothingIsUpdatedBeforeTheAgreement) {
 }
 
 TEST_F(AppMenus, MenusAsTheOptionsBuildThem) {
-    const QStringList panes{L("Clocks"), L("CitiesAndTimeZones"), L("TimeConverter"), L("MeetingPlanner")};
-    const QStringList settings{"--", L("Preferences..."), L("DateAndTime"), L("LanguageAndRegion"), "--"};
+    const QStringList panes{L("Clocks"), L("CitiesAndTimeZones"), L("TimeConverter"),
+                            L("MeetingPlanner")};
+    const QStringList settings{"--", L("Preferences..."), L("DateAndTime"), L("LanguageAndRegion"),
+                               "--"};
     const struct {
         const char* name;
         std::function<void()> setUp;
@@ -222,10 +238,13 @@ TEST_F(AppMenus, MenusAsTheOptionsBuildThem) {
         QStringList expected;
     } cases[] = {
         {"group 2, every clock visible",
-         [this] { setOptions(key::PaletteMenuOptions, {{field::ShowClocks, true}, {field::ClocksGroup, 2}}); },
+         [this] {
+             setOptions(key::PaletteMenuOptions,
+                        {{field::ShowClocks, true}, {field::ClocksGroup, 2}});
+         },
          false, panes + settings + QStringList{L("BringAllToFront"), L("Quit")}},
-        {"palette controls hidden",
-         [this] { prefs.setBool(key::HidePaletteControls, true); }, false,
+        {"palette controls hidden", [this] { prefs.setBool(key::HidePaletteControls, true); },
+         false,
          panes + settings + QStringList{L("ClosePalette"), "--", L("BringAllToFront"), L("Quit")}},
         {"icon shown, program not active", [this] { services.active = false; }, false,
          panes + settings + QStringList{L("BringToFront"), L("Quit")}},
@@ -235,14 +254,21 @@ TEST_F(AppMenus, MenusAsTheOptionsBuildThem) {
              icon.visible = false;
          },
          false, panes + settings + QStringList{L("BringAllToFront"), L("Quit")}},
-        {"every clock in group 1", [this] {
-             setOptions(key::PaletteMenuOptions, {{field::ShowClocks, true}, {field::ClocksGroup, 1}});
-         }, false, panes + settings + QStringList{L("BringAllToFront"), L("Quit"), "--", "c0"}},
+        {"every clock in group 1",
+         [this] {
+             setOptions(key::PaletteMenuOptions,
+                        {{field::ShowClocks, true}, {field::ClocksGroup, 1}});
+         },
+         false, panes + settings + QStringList{L("BringAllToFront"), L("Quit"), "--", "c0"}},
         {"taskbar menu, no option", [] {}, true,
          panes + QStringList{"--", L("Preferences..."), L("ClocksPalette")}},
-        {"taskbar menu, DST changes", [this] {
+        {"taskbar menu, DST changes",
+         [this] {
              setOptions(key::DockMenuOptions, {{field::ShowDSTTransitions, true}});
-         }, true, QStringList{L("DSTTransitions"), "--"} + panes + QStringList{"--", L("Preferences..."), L("ClocksPalette")}},
+         },
+         true,
+         QStringList{L("DSTTransitions"), "--"} + panes +
+             QStringList{"--", L("Preferences..."), L("ClocksPalette")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,7 +311,8 @@ TEST_F(AppMenus, KeyCombinationsLiveInEveryWindowAndAreRefusedWithoutTheIcon) {
     AppController& app = start();
     QWidget other;
     other.show();
-    QAction* clocks = ApplicationMenus::itemWithCommand(*app.applicationMenus()->paneMenu(), "showClocksView:");
+    QAction* clocks =
+        ApplicationMenus::itemWithCommand(*app.applicationMenus()->paneMenu(), "showClocksView:");
     ASSERT_NE(clocks, nullptr);
     EXPECT_EQ(clocks->shortcutContext(), Qt::ApplicationShortcut);
     EXPECT_TRUE(other.actions().contains(clocks));
@@ -296,18 +323,23 @@ TEST_F(AppMenus, KeyCombinationsLiveInEveryWindowAndAreRefusedWithoutTheIcon) {
     QStringList bar;
     for (QAction* a : window->menuBar()->actions())
         bar << a->text();
-    EXPECT_EQ(bar, (QStringList{QCoreApplication::applicationName(), L("Edit"), L("View"), L("Window"), L("Help")}));
+    EXPECT_EQ(bar, (QStringList{QCoreApplication::applicationName(), L("Edit"), L("View"),
+                                L("Window"), L("Help")}));
     EXPECT_EQ(app.applicationMenus()->copyMenuItem()->text(), L("Copy"));
 
     delegate.reset();
     icon.visible = false;
     AppController& hidden = start();
-    QAction* weather = ApplicationMenus::itemWithCommand(*hidden.applicationMenus()->paneMenu(), "showWeatherReports:");
-    QAction* pane = ApplicationMenus::itemWithCommand(*hidden.applicationMenus()->paneMenu(), "showClocksView:");
+    QAction* weather = ApplicationMenus::itemWithCommand(*hidden.applicationMenus()->paneMenu(),
+                                                         "showWeatherReports:");
+    QAction* pane = ApplicationMenus::itemWithCommand(*hidden.applicationMenus()->paneMenu(),
+                                                      "showClocksView:");
     pane->trigger();
     weather->trigger();
     EXPECT_EQ(hidden.paneController(), nullptr);
     EXPECT_EQ(alerts.beeps, 2);
+    hidden.openPaneWindow(QStringLiteral("Clocks"));
+    EXPECT_TRUE(hidden.paneController()->paneWindow()->menuBar()->isHidden());
 }
 
 TEST_F(AppMenus, PaneMenuImagesAndTheFullScreenItemByRelease) {
@@ -317,13 +349,18 @@ TEST_F(AppMenus, PaneMenuImagesAndTheFullScreenItemByRelease) {
             EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
         }
     }
-    EXPECT_NE(ApplicationMenus::itemWithCommand(*app.applicationMenus()->windowMenu(), "toggleFullScreen:"), nullptr);
+    EXPECT_NE(ApplicationMenus::itemWithCommand(*app.applicationMenus()->windowMenu(),
+                                                "toggleFullScreen:"),
+              nullptr);
 
     VLOperatingSystem::setProfile(VLOperatingSystem::forRelease(10, 0));
     AppController& old = start();
     VLOperatingSystem::setProfile(VLOperatingSystem::newest());
-    EXPECT_EQ(ApplicationMenus::itemWithCommand(*old.applicationMenus()->windowMenu(), "toggleFullScreen:"), nullptr);
-    EXPECT_EQ(titles(*old.applicationMenus()->windowMenu()), (QStringList{L("Minimize"), "--", L("BringAllToFront")}));
+    EXPECT_EQ(ApplicationMenus::itemWithCommand(*old.applicationMenus()->windowMenu(),
+                                                "toggleFullScreen:"),
+              nullptr);
+    EXPECT_EQ(titles(*old.applicationMenus()->windowMenu()),
+              (QStringList{L("Minimize"), "--", L("BringAllToFront")}));
 }
 
 TEST_F(AppMenus, TheTrayItemTakenOutStopsTheMenuBarClocks) {
@@ -331,7 +368,8 @@ TEST_F(AppMenus, TheTrayItemTakenOutStopsTheMenuBarClocks) {
     AppController& app = start();
     app.applicationDidFinishLaunching();
     ASSERT_NE(app.menuBarMenuController(), nullptr);
-    NotificationCenter::defaultCenter().post(QString(msg::MenuBarMenuRemoved), QString(msg::Object));
+    NotificationCenter::defaultCenter().post(QString(msg::MenuBarMenuRemoved),
+                                             QString(msg::Object));
     EXPECT_FALSE(prefs.boolForKey(key::ShowClocksInMenuBar));
     EXPECT_EQ(app.menuBarMenuController(), nullptr);
     EXPECT_EQ(trayCalls, QStringList{"remove 1"});
@@ -379,8 +417,8 @@ TEST_F(AppMenus, TrayCommandsReachTheirActions) {
     tray.perform(StatusMenuCommand::LookupUTCOffsetAndDST);
     tray.perform(StatusMenuCommand::ShowHelp);
     EXPECT_EQ(imports, 1);
-    EXPECT_EQ(opener.urls, (QStringList{L("CoordinatesURL"), L("WeatherStationURL"), L("UTCOffsetAndDSTURL"),
-                                        L("VelloraURL")}));
+    EXPECT_EQ(opener.urls, (QStringList{L("CoordinatesURL"), L("WeatherStationURL"),
+                                        L("UTCOffsetAndDSTURL"), L("VelloraURL")}));
 }
 
 } // namespace
