@@ -21,8 +21,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QWidget>
 #include <QThread>
+#include <QWidget>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
