@@ -251,7 +251,7 @@ std::unique_ptr<QMenu> AppController::applicationDockMenu() {
     const Dict options = gPreferences->dictForKey(key::DockMenuOptions);
     const Date date = now();
     if (showsLocalLine(options)) {
-        menu->addAction(gClocksList->localClockForDate(date, options));
+        addInfoItem(*menu, gClocksList->localClockForDate(date, options));
         menu->addSeparator();
     }
     const bool transitions = options.value(field::ShowDSTTransitions).boolValue();
@@ -261,9 +261,10 @@ std::unique_ptr<QMenu> AppController::applicationDockMenu() {
         for (qsizetype i = 0; i < gClocksList->numClocks(); ++i) {
             if (!inGroup(gClocksList->isVisibleInDockAtIndex(i), group))
                 continue;
-            menu->addAction(gClocksList->digitalClockAtIndex(
-                i, date,
-                transitions ? ClocksList::Transition::Shown : ClocksList::Transition::Hidden));
+            addInfoItem(*menu, gClocksList->digitalClockAtIndex(
+                                   i, date,
+                                   transitions ? ClocksList::Transition::Shown
+                                               : ClocksList::Transition::Hidden));
             any = true;
         }
         if (any)
