@@ -1,7 +1,9 @@
 #include "AppController.h"
 
 #include "AboutController.h"
+#include "ApplicationMenus.h"
 #include "ApplicationServices.h"
+#include "TransitionsMenuController.h"
 
 #include "controls/MultiPaneWindow.h"
 #include "model/DefaultsKeys.h"
@@ -22,6 +24,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
 #include <QUrl>
 #include <QWidget>
 
@@ -62,13 +66,10 @@ void AppController::forceTerminate() {
     m_app.forceTerminate();
 }
 
-void AppController::checkForUpdates() {
-    if (m_with.updater)
-        m_with.updater->checkForUpdates();
-}
-
 AppController::~AppController() {
     NotificationCenter::defaultCenter().removeObserver(this);
+    if (gClockMenus == this)
+        gClockMenus = nullptr;
     if (gAppController == this)
         gAppController = nullptr;
 }
@@ -78,6 +79,17 @@ bool AppController::agreementAccepted() const { return gPreferences->boolForKey(
 void AppController::awakeFromNib() {
     gAppController = this;
     m_applicationIconInDockIsVisible = m_with.dockIcon ? m_with.dockIcon->applicationIconInDockIsVisible() : true;
+    gClockMenus = this;
+    m_menus = std::make_unique<ApplicationMenus>(*this);
+    setCopyMenuItem(m_menus->copyMenuItem());
+    const QMenu* paneMenu = m_menus->paneMenu();
+    setImageNamed(QStringLiteral("menuClocks"), 1, paneMenu);
+    setImageNamed(QStringLiteral("menuCitiesAndTimeZones"), 2, paneMenu);
+    setImageNamed(QStringLiteral("menuTimeConverter"), 3, paneMenu);
+    setImageNamed(QStringLiteral("menuMeetingPlanner"), 4, paneMenu);
+    // Full-screen windows exist only from 10.11 on.
+    if (VLOperatingSystem::isLower10_11())
+        m_menus->removeItemWithCommand(*m_menus->windowMenu(), QStringLiteral("toggleFullScreen:"));
 }
 
 int AppController::runModalAlert(const Alert& alert) {
@@ -116,6 +128,10 @@ void AppController::applicationDidFinishLaunching() {
         if (quitIfRequested())
             return;
     }
+
+    if (VLOperatingSystem::is10_12orLater())
+        NotificationCenter::defaultCenter().addObserver(this, QString(msg::MenuBarMenuRemoved), std::nullopt,
+                                                        [this](const Notification&) { onMenuBarMenuRemoved(); });
 
     bool restart = false;
     const bool changed = m_with.dockIcon && m_with.dockIcon->syncApplicationIconInDockIsVisible(&restart);
@@ -276,6 +292,8 @@ void AppController::openPaneWindow(const QString& identifier) {
     if (!m_with.makePaneWindow)
         return;
     m_paneController = m_with.makePaneWindow(*this);
+    if (QMainWindow* window = m_paneController->paneWindow(); window && m_menus)
+        m_menus->installMenuBar(*window, m_applicationIconInDockIsVisible);
     m_paneController->openWindow(false, true);
 }
 
@@ -420,7 +438,9 @@ bool AppController::startRestarter(const QStringList& arguments, QString* error)
     return hrl::startRestarter(Bundle::mainBundle(), arguments, error);
 }
 
-void AppController::showWeatherReports() {
+void AppController::showWeatherReports(const QAction* sender) {
+    if (ignoreKeyEquivalent(sender))
+        return;
     const bool made = !m_weatherController && m_with.makeWeatherWindow;
     if (made)
         m_weatherController = m_with.makeWeatherWindow();
@@ -602,6 +622,7 @@ void AppController::applicationWillTerminate() {
     m_weatherController.reset();
     m_dockMenuController.reset();
     m_menuBarMenuController.reset();
+    m_transitionsMenuController.reset();
 }
 
 } // namespace hrl

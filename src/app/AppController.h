@@ -2,7 +2,9 @@
 
 #include "AppCollaborators.h"
 
+#include "faces/ClockViewDelegates.h"
 #include "panes/PaneWindowShell.h"
+#include "platform/Date.h"
 #include "preferences/PreferencesShell.h"
 #include "update/UpdaterShell.h"
 
@@ -10,19 +12,29 @@
 #include <QObject>
 #include <QPointer>
 #include <memory>
+#include <optional>
+
+class QMenu;
+class QWidget;
 
 namespace hrl {
 
 struct Alert;
 class AboutController;
+class ApplicationMenus;
 class ApplicationServices;
+class TransitionsMenuController;
 class Timer;
 
 // The application's delegate and the spine of the program: it creates the shared objects
 // in a fixed order, decides at launch which clock displays come up, owns every window
 // controller, answers reopen and termination requests, and saves and releases everything
 // at the end.
-class AppController : public QObject, public PaneWindowShell, public PreferencesShell, public UpdaterShell {
+class AppController : public QObject,
+                      public PaneWindowShell,
+                      public PreferencesShell,
+                      public UpdaterShell,
+                      public ClockMenus {
     Q_OBJECT
 public:
     AppController(ApplicationServices& application, AppCollaborators collaborators);
@@ -58,7 +70,7 @@ public:
     void stopRotationInMenuBar() override;
 
     // Makes the weather window on first use (centred then) and brings it to front.
-    void showWeatherReports();
+    void showWeatherReports(const QAction* sender = nullptr);
     // Shows the weather window, then downloads the reports of those cities (positions in
     // "Cities").
     void showWeatherForCities(const QList<qint64>& cityPositions) override;
@@ -67,8 +79,6 @@ public:
 
     void bringAllWindowsToFront();
     void prepareToSaveToDefaults() override;
-    // The Check for Updates command.
-    void checkForUpdates();
 
     // UpdaterShell (forceTerminate also serves the PreferencesShell)
     bool isActive() const override;
@@ -100,6 +110,47 @@ public:
     // menu bar is not shown) is refused with a beep.
     bool ignoreKeyEquivalent(const QAction* sender) const;
 
+    // ---- Menus and their commands ----
+    // The pane commands: the main window at that pane.
+    void showPaneView(const QString& identifier, const QAction* sender);
+    void showPreferences(const QAction* sender);
+    // The Check for Updates command.
+    void checkForUpdates(const QAction* sender = nullptr);
+    // Web pages of the localized "WeatherStationURL", "CoordinatesURL", "UTCOffsetAndDSTURL".
+    void lookupWeatherStationIndicator();
+    void lookupCoordinates();
+    void lookupUTCOffsetAndDST();
+    // The desktop's date-and-time and region settings; items without such a panel here are
+    // disabled and show no icon.
+    void openDateAndTimePreferences();
+    void openInternationalPreferences();
+    void addDateAndTimeIconToItem(QAction* item);
+    void addInternationalIconToItem(QAction* item);
+    // The named image of the resources at menu size.
+    static void setImageNamed(const QString& name, QAction* item);
+    static void setImageNamed(const QString& name, int tag, const QMenu* menu);
+    // The Edit menu's Copy: the main window's panes copy.
+    void copy(const QAction* sender);
+    void validateCopyMenuItem();
+    void editClockAtIndex(qint64 index);
+    // Sets the state and enabling of a menu's pane items (data 1 to 4): while the main window
+    // cannot switch panes, only its current pane's item stays active.
+    void menuNeedsUpdate(QMenu* menu);
+    // The taskbar icon's menu; null until the agreement is accepted and the clocks exist.
+    std::unique_ptr<QMenu> applicationDockMenu();
+    // An empty submenu that lists the coming DST changes from `date` when it opens.
+    QMenu* dstTransitionsMenuForDate(std::optional<Date> date, quint64 dateStyle, QWidget* parent);
+    // The user took the clocks out of the tray.
+    void onMenuBarMenuRemoved();
+    ApplicationMenus* applicationMenus() const { return m_menus.get(); }
+    MenuBarClocks* menuBarMenuController() const { return m_menuBarMenuController.get(); }
+
+    // ClockMenus (the palette's own menus are the palette's)
+    void clocksMenu(QMenu& menu, qint64 clockIndex) override;
+    void formatMenu(QMenu& menu, qint64 clockIndex) override;
+    void weatherMenu(QMenu& menu) override;
+    void regularMenu(QMenu& menu) override;
+
     // PaneWindowShell, PreferencesShell
     bool applicationIconInDockIsVisible() const override { return m_applicationIconInDockIsVisible; }
     // PreferencesShell
@@ -129,6 +180,7 @@ public:
 
 private:
     bool agreementAccepted() const;
+    void addPaneItems(QMenu& menu, bool withImages);
     int runModalAlert(const Alert& alert);
     bool quitIfRequested();
     void relaunchForDockIcon(bool acceptedDuringThisLaunch);
@@ -155,6 +207,8 @@ private:
     std::unique_ptr<CitiesImporter> m_importationController;
     std::unique_ptr<LoginItems> m_loginItems;
     std::unique_ptr<AboutController> m_aboutController;
+    std::unique_ptr<TransitionsMenuController> m_transitionsMenuController;
+    std::unique_ptr<ApplicationMenus> m_menus;
     QPointer<QAction> m_copyMenuItem;
 };
 

@@ -1,10 +1,8 @@
 #include "MenuBarMenuControllerCommands.h"
 
 #include "AppController.h"
+#include "HRLApplication.h"
 
-#include "model/ClocksList.h"
-#include "model/DefaultsKeys.h"
-#include "model/Preferences.h"
 #include "panes/PaneIdentifiers.h"
 
 #include <QAction>
@@ -53,30 +51,26 @@ void AppControllerStatusMenuCommands::perform(StatusMenuCommand command) {
         m_app.showWeatherReports();
         break;
     case StatusMenuCommand::CheckForUpdates:
+        m_app.checkForUpdates(nullptr);
+        break;
     case StatusMenuCommand::ShowHelp:
+        HRLApplication::showHelp();
+        break;
     case StatusMenuCommand::ImportCities:
+        m_app.importCities();
+        break;
     case StatusMenuCommand::LookupWeatherStationIndicator:
+        m_app.lookupWeatherStationIndicator();
+        break;
     case StatusMenuCommand::LookupCoordinates:
+        m_app.lookupCoordinates();
+        break;
     case StatusMenuCommand::LookupUTCOffsetAndDST:
+        m_app.lookupUTCOffsetAndDST();
         break;
     }
 }
 
-void AppControllerStatusMenuCommands::updatePaneItems(QMenu* menu) {
-    if (!gPreferences || !gPreferences->boolForKey(key::SLAAccepted) || !gClocksList)
-        return;
-    // While the main window cannot switch panes, only its current pane's item stays active.
-    const int visible = m_app.visibleViewTag();
-    const int enabledOnly = m_app.canSwitchView() ? -1 : visible;
-    for (QAction* item : menu->actions()) {
-        bool ok = false;
-        const int tag = item->data().toInt(&ok);
-        if (!ok || tag < 1 || tag > 4)
-            continue;
-        item->setEnabled(enabledOnly == -1 || enabledOnly == tag);
-        item->setCheckable(true);
-        item->setChecked(visible == tag);
-    }
-}
+void AppControllerStatusMenuCommands::updatePaneItems(QMenu* menu) { m_app.menuNeedsUpdate(menu); }
 
 } // namespace hrl

@@ -39,8 +39,7 @@ public:
     virtual void updatePaneItems(QMenu* menu) = 0;
 };
 
-// The commands as the application delegate answers them today; those it cannot answer yet
-// (updates, help, import, the web lookups) do nothing.
+// The commands as the application delegate answers them.
 class AppControllerStatusMenuCommands final : public StatusMenuCommands {
 public:
     // `isActive`: whether the application is the active one.

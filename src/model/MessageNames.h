@@ -14,6 +14,9 @@ inline constexpr QLatin1String PaletteFontsChanged{"Horalith Message Palette Fon
 // The taskbar icon was shown or hidden while running (no user info).
 inline constexpr QLatin1String DockIconVisibilityChanged{"Horalith Message Dock Icon Visibility Changed"};
 
+// The user took the clocks' item out of the panel's tray.
+inline constexpr QLatin1String MenuBarMenuRemoved{"Horalith Message Menu Bar Menu Removed"};
+
 // Posted by the Dock preferences after they stored a change of the Dock clocks' look.
 inline constexpr QLatin1String DockDelayChanged{"Horalith Message Dock Delay Changed"};
 inline constexpr QLatin1String DockStyleChanged{"Horalith Message Dock Style Changed"};
@@ -32,7 +35,6 @@ inline constexpr QLatin1String PalettePreferencesChangedFromPalette{
 // Posted by the Clocks pane after it changed and saved the clock list.
 // Posted by the application shell: the taskbar icon was shown or hidden; the tray item was
 // removed by the user.
-inline constexpr QLatin1String MenuBarMenuRemoved{"Horalith Message Menu Bar Menu Removed"};
 // Posted by the Cities and Time Zones pane and the cities import after they stored the change.
 inline constexpr QLatin1String CityAdded{"Horalith Message City Added"};
 inline constexpr QLatin1String CityEdited{"Horalith Message City Edited"};
@@ -79,7 +81,6 @@ inline constexpr QLatin1String PaletteEffectChanged{"Horalith Message Palette Ef
 inline constexpr QLatin1String ShowPaletteOnPrimaryScreenChanged{"Horalith Message Show Palette On Primary Screen Changed"};
 inline constexpr QLatin1String ShowPaletteInAllSpacesChanged{"Horalith Message Show Palette In All Spaces Changed"};
 inline constexpr QLatin1String MenuBarMenuPositionChanged{"Horalith Message Menu Bar Menu Position Changed"};
-// The application shell: the user took the status item out of the menu bar.
 // The login items' start-up synchronisation has ended (no object).
 inline constexpr QLatin1String LoginItemsDidExitThread{"VLLoginItemsDidExitThreadNotification"};
 

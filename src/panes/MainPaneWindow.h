@@ -2,6 +2,10 @@
 
 #include <QString>
 
+class QAction;
+class QMainWindow;
+class QObject;
+
 namespace hrl {
 
 // What the application shell asks of the main window.
@@ -19,6 +23,13 @@ public:
     // The taskbar icon was shown or hidden: the toolbar is built again for it, with the pane
     // stored under "Pane" selected.
     virtual void resetToolbar() = 0;
+    // The window itself (it carries the application's menu bar).
+    virtual QMainWindow* paneWindow() const { return nullptr; }
+    // The Edit menu's Copy, routed to the pane that copies; whether it can copy now.
+    virtual void copy(QObject* /*sender*/) {}
+    virtual bool validateMenuItem(QAction* /*item*/) { return false; }
+    // Opens the clock editor when the Clocks pane is shown; beeps otherwise.
+    virtual void editClockAtIndex(qint64 /*index*/) {}
 };
 
 } // namespace hrl

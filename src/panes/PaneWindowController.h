@@ -49,12 +49,13 @@ public:
     bool canSwitchView() const override { return MultipleViewController::canSwitchView(); }
     bool toolbarIsVisible() const override;
     void resetToolbar() override;
+    QMainWindow* paneWindow() const override { return window(); }
 
     // Opens the clock editor when the Clocks pane is shown; beeps otherwise.
-    void editClockAtIndex(qint64 index);
+    void editClockAtIndex(qint64 index) override;
     // Copy is the time converter's and the meeting planner's; elsewhere it is off.
-    void copy(QObject* sender);
-    bool validateMenuItem(QAction* item);
+    void copy(QObject* sender) override;
+    bool validateMenuItem(QAction* item) override;
 
     void onClocksButton() { onPaneButton(QStringLiteral("Clocks")); }
     void onCitiesAndTimeZonesButton() { onPaneButton(QStringLiteral("CitiesAndTimeZones")); }

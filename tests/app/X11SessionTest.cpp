@@ -1,6 +1,8 @@
 // Global hot keys and keyboard layouts in a real X11 session: a private Xvfb with openbox,
 // keys typed by xdotool, layouts switched by setxkbmap. The session runs this program again
 // inside it on the xcb platform, with the X11Child tests only.
+#include "RecordingAlerts.h"
+
 #include "app/AppController.h"
 #include "app/ApplicationServices.h"
 #include "app/HotKeyTable.h"
@@ -13,12 +15,14 @@
 #include "platform/UserDefaults.h"
 #include "platform/VirtualKeyCodes.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWidget>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -228,6 +232,24 @@ TEST_F(X11Child, LayoutChangeIsAnnouncedAndRenamesTheAnchorKeys) {
     EXPECT_EQ(VLKeyCombinationCenter::sharedCenter().virtualKeyCodeToString(0),
               QStringLiteral("A"));
     NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(X11Child, MenuKeysWorkInAWindowWithoutMenuBarAndAreRefusedWithoutTheIcon) {
+    test::RecordingAlerts alerts;
+    delegate->awakeFromNib();
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &window; }));
+    type("ctrl+0"); // the clocks palette
+    EXPECT_TRUE(waitFor([&] { return paletteCalls == QStringList{"front"}; }));
+
+    delegate->closeClocksPalette();
+    paletteCalls.clear();
+    delegate->setApplicationIconInDockIsVisible(false);
+    type("ctrl+0");
+    EXPECT_TRUE(waitFor([&] { return alerts.beeps == 1; }));
+    EXPECT_TRUE(paletteCalls.isEmpty());
 }
 
 } // namespace
