@@ -2,6 +2,7 @@
 
 #include "AppCollaborators.h"
 
+#include "palette/PaletteOwner.h"
 #include "panes/PaneWindowShell.h"
 
 #include <QAction>
@@ -20,7 +21,7 @@ class Timer;
 // in a fixed order, decides at launch which clock displays come up, owns every window
 // controller, answers reopen and termination requests, and saves and releases everything
 // at the end.
-class AppController : public QObject, public PaneWindowShell {
+class AppController : public QObject, public PaneWindowShell, public PaletteOwner {
     Q_OBJECT
 public:
     AppController(ApplicationServices& application, AppCollaborators collaborators);
@@ -44,7 +45,7 @@ public:
     int visibleViewTag() const;
 
     void showClocksPalette(const QAction* sender = nullptr);
-    void closeClocksPalette();
+    void closeClocksPalette() override;
     void showAndHideClocksPalette();
     bool clocksPaletteIsOpen() const { return bool(m_clocksPalette); }
     void startRotationInDock();

@@ -2,6 +2,7 @@
 #include "app/AppController.h"
 #include "app/HRLApplication.h"
 #include "app/PaletteHotKeys.h"
+#include "app/PaletteWindowAdapter.h"
 #include "app/ProgramSharedObjects.h"
 #include "app/SingleInstance.h"
 #include "locations/ImportationController.h"
@@ -74,6 +75,11 @@ int main(int argc, char** argv) {
     };
     with.makePaneWindow = [](hrl::PaneWindowShell& shell) { return std::make_unique<hrl::PaneWindowController>(shell); };
     with.makeWeatherWindow = [] { return std::make_unique<hrl::WeatherController>(*hrl::gPreferences); };
+    with.makeClocksPalette = [&running]() -> std::unique_ptr<hrl::ClocksPaletteWindow> {
+        if (!running)
+            return nullptr;
+        return std::make_unique<hrl::PaletteWindowAdapter>(*running);
+    };
     with.makeCitiesImporter = [&preferences] {
         return std::make_unique<hrl::ImportationController>(preferences, hrl::Bundle::mainBundle());
     };
