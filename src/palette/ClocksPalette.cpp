@@ -56,8 +56,8 @@ Size designSize(QSize s) { return {double(s.width()), double(s.height())}; }
 
 } // namespace
 
-ClocksPalette::ClocksPalette(PaletteOwner* owner, ClocksList* clocks)
-    : OverlayWindow(Rect{}, gPreferences->boolForKey(key::VerticalPalette)), m_owner(owner), m_clocks(clocks) {
+ClocksPalette::ClocksPalette(PaletteOwner* owner, ClocksList* clocks, VLDateTimePreferences* dateTime)
+    : OverlayWindow(Rect{}, gPreferences->boolForKey(key::VerticalPalette)), m_owner(owner), m_clocks(clocks), m_dateTime(dateTime) {
     // A first run starts from a small seed in the primary screen's corner; the first build
     // sizes it to its faces.
     Rect frame = rectFromString(gPreferences->stringForKey(key::PaletteFrame)).value_or(Rect{});
@@ -161,9 +161,9 @@ ClockView* ClocksPalette::_allocClockView(std::optional<Date> date, qint64 index
     const QPointF origin(0, 0);
     if (intPref(key::PaletteStyle) != 0)
         return new AnalogClockView(date, index, tag, m_font, gPreferences->doubleForKey(key::PaletteDialScale), opacity,
-                                   origin, fixedSize, m_clockMinSize, m_clocks, nullptr, contentView());
+                                   origin, fixedSize, m_clockMinSize, m_clocks, m_dateTime, contentView());
     return new DigitalClockView(date, index, tag, m_font, 1.0, opacity, origin, fixedSize, m_clockMinSize, m_clocks,
-                                nullptr, contentView());
+                                m_dateTime, contentView());
 }
 
 QSizeF ClocksPalette::_clockMinSize() const {

@@ -17,6 +17,7 @@ class ClocksList;
 class DisplayChangeFollower;
 class PaletteOwner;
 class Timer;
+class VLDateTimePreferences;
 
 // The floating window of the user's clocks: one face per displayed clock side by side (or
 // one face showing the clocks in turn), kept current by one tick timer aligned to the next
@@ -24,8 +25,8 @@ class Timer;
 class ClocksPalette : public OverlayWindow {
     Q_OBJECT
 public:
-    // `clocks`: the program's list when null.
-    explicit ClocksPalette(PaletteOwner* owner, ClocksList* clocks = nullptr);
+    // `clocks`, `dateTime`: the program's list and service when null.
+    explicit ClocksPalette(PaletteOwner* owner, ClocksList* clocks = nullptr, VLDateTimePreferences* dateTime = nullptr);
     ~ClocksPalette() override;
 
     // Starts the palette the first time (faces and tick), then brings it forward.
@@ -100,6 +101,7 @@ private:
 
     PaletteOwner* m_owner;
     ClocksList* m_clocks;
+    VLDateTimePreferences* m_dateTime;
     Date m_paletteDate;
     std::unique_ptr<Timer> m_paletteTimer;
     double m_tickInterval = 0;
