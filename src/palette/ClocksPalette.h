@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClockDrop.h"
 #include "OverlayWindow.h"
 #include "PaletteTick.h"
 
@@ -7,6 +8,7 @@
 #include "platform/Date.h"
 
 #include <QFont>
+#include <QPointer>
 #include <memory>
 #include <optional>
 
@@ -70,12 +72,17 @@ public:
     qint64 rotationClockIndex() const { return m_clockIndex; }
     qint64 draggedClockIndex() const { return m_draggedClockIndex; }
 
+    // A face's clock drag, from its start to its end (which runs once per drag).
+    void clockDragBegan() override;
+    void clockDragEnded(bool dropped) override;
+
 protected:
     void screenChanged(const QString& screenName) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
@@ -98,6 +105,15 @@ private:
     void updateScrollers();
     void removeFacesFrom(qint64 tag);
     void withPrimaryDisplay(const std::function<void()>& work);
+    // The clock of one of our faces that `event` carries.
+    std::optional<qint64> ownClockDrag(const QDropEvent& event) const;
+    std::vector<clock_drop::FaceSlot> faceSlots() const;
+    void applySlots(const std::vector<clock_drop::FaceSlot>& slots);
+    Point contentPoint(QPointF qtPosition) const;
+    void storeDisplayedRange(const std::vector<clock_drop::FaceSlot>& slots);
+    void postClocksChanged(bool visibilityChanged, bool orderChanged, std::optional<std::vector<qsizetype>> order);
+    void liftClock(qint64 index);
+    void reenter(Point location);
 
     PaletteOwner* m_owner;
     ClocksList* m_clocks;
@@ -113,6 +129,9 @@ private:
     std::optional<QFont> m_font;
     ParagraphStyle m_paragraphStyle;
     qint64 m_draggedClockIndex = -1;
+    bool m_clockDragActive = false;
+    QPointer<ClockView> m_liftedFace;
+    Size m_draggedSize;
     std::unique_ptr<Timer> m_effectTimer;
     double m_effectInterval = 0;
     QSizeF m_clockMinSize{-1, -1};

@@ -76,6 +76,8 @@ public:
     void preventWindowOrdering() override {}
     qint64 windowLevel() const override;
     void setWindowLevel(qint64 level) override;
+    void clockDragBegan() override {}
+    void clockDragEnded(bool) override {}
 
     bool isDragged() const { return m_dragWindow; }
     // A press on the background is under way (a drag or a Shift / Shift+Ctrl click).

@@ -6,7 +6,9 @@
 
 #include "faces/ClockView.h"
 #include "model/DefaultsKeys.h"
+#include "model/MessageNames.h"
 #include "platform/Geometry.h"
+#include "platform/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -225,6 +227,112 @@ TEST_F(ClocksPaletteTest, TakesOnlyOurOwnFacesDrops) {
         QCoreApplication::sendEvent(&p, &enter);
         EXPECT_FALSE(enter.isAccepted()) << c.name;
     }
+}
+
+} // namespace
+} // namespace hrl
+
+namespace hrl {
+namespace {
+
+class PaletteClockDragTest : public ClocksPaletteTest {
+protected:
+    QMimeData mime;
+    ClocksPalette& four() {
+        QList<Dict> records;
+        for (const char* name : {"A", "B", "Longer name C", "D"}) {
+            Dict c = utcClock();
+            c.insert(field::City, QString::fromLatin1(name));
+            records << c;
+        }
+        ClocksPalette& p = palette(records);
+        p.orderFront();
+        return p;
+    }
+    void drag(ClocksPalette& p, qint64 index) {
+        mime.setData(QStringLiteral("com.vellora.Horalith Clocks - Palette"), encodeClockIndex(index));
+        p.clockDragBegan();
+    }
+    bool enter(ClocksPalette& p, QPoint at) {
+        QDragEnterEvent e(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&p, &e);
+        return e.isAccepted();
+    }
+    void moveTo(ClocksPalette& p, QPoint at) {
+        QDragMoveEvent e(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&p, &e);
+    }
+    void leave(ClocksPalette& p) {
+        QDragLeaveEvent e;
+        QCoreApplication::sendEvent(&p, &e);
+    }
+    QStringList names() const {
+        QStringList out;
+        for (qsizetype i = 0; i < list->numClocks(); ++i)
+            out << list->clockAtIndex(i).value(field::City).string();
+        return out;
+    }
+};
+
+TEST_F(PaletteClockDragTest, ReordersOnlyInTheBandNearTheGap) {
+    ClocksPalette& p = four();
+    const QRect b = p.viewWithTag(1)->geometry(), c = p.viewWithTag(2)->geometry();
+    ASSERT_GT(c.width(), b.width());
+    Array order;
+    NotificationCenter::defaultCenter().addObserver(this, QString(msg::ClocksChangedFromPalette), std::nullopt,
+                                                    [&order](const Notification& n) {
+                                                        order = n.userInfo.value(QString(msg::ClocksOrderKey)).array();
+                                                    });
+    drag(p, 1);
+    ASSERT_TRUE(enter(p, b.center()));
+    EXPECT_EQ(p.numViews(), 3);
+    moveTo(p, QPoint(c.left() + 2, c.center().y())); // outside the band: nothing
+    EXPECT_EQ(names(), (QStringList{"A", "B", "Longer name C", "D"}));
+    moveTo(p, QPoint(c.right() - 2, c.center().y()));
+    EXPECT_EQ(names(), (QStringList{"A", "Longer name C", "B", "D"}));
+    EXPECT_EQ(order, (Array{Value(qint64(0)), Value(qint64(2)), Value(qint64(1)), Value(qint64(3))}));
+    EXPECT_EQ(p.draggedClockIndex(), 2);
+    NotificationCenter::defaultCenter().removeObserver(this);
+
+    p.clockDragEnded(true);
+    EXPECT_EQ(p.draggedClockIndex(), -1);
+    EXPECT_EQ(p.numViews(), 4);
+    EXPECT_EQ(p.viewWithTag(2)->index(), 2);
+    EXPECT_GT(p.tickInterval(), 0);
+}
+
+TEST_F(PaletteClockDragTest, ADropOutsideHidesTheClockAndTheEndRunsOnce) {
+    ClocksPalette& p = four();
+    drag(p, 0);
+    ASSERT_TRUE(enter(p, p.viewWithTag(0)->geometry().center()));
+    const int width = p.width();
+    leave(p);
+    EXPECT_FALSE(list->isVisibleAtIndex(0));
+    EXPECT_LT(p.width(), width);
+    EXPECT_EQ(preferences.integerForKey(key::FirstDisplayedClock), 1);
+    p.clockDragEnded(false);
+    EXPECT_EQ(p.numViews(), 3);
+    EXPECT_EQ(p.draggedClockIndex(), -1);
+    // A second end (a late notice) finds nothing to do and a foreign drag is refused now.
+    p.clockDragEnded(false);
+    EXPECT_EQ(p.numViews(), 3);
+    EXPECT_FALSE(enter(p, p.viewWithTag(0)->geometry().center()));
+    EXPECT_EQ(names(), (QStringList{"A", "B", "Longer name C", "D"}));
+}
+
+TEST_F(PaletteClockDragTest, ReentryShowsTheClockAgain) {
+    ClocksPalette& p = four();
+    drag(p, 1);
+    ASSERT_TRUE(enter(p, p.viewWithTag(1)->geometry().center()));
+    leave(p);
+    EXPECT_FALSE(list->isVisibleAtIndex(1));
+    // Back over the empty area after the last face: after the last displayed clock.
+    ASSERT_TRUE(enter(p, QPoint(p.width() - 2, p.height() / 2)));
+    EXPECT_TRUE(list->isVisibleAtIndex(3));
+    EXPECT_EQ(names(), (QStringList{"A", "Longer name C", "D", "B"}));
+    EXPECT_EQ(p.draggedClockIndex(), 3);
+    p.clockDragEnded(true);
+    EXPECT_EQ(p.numViews(), 4);
 }
 
 } // namespace
