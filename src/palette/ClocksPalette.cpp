@@ -441,8 +441,20 @@ void ClocksPalette::screenChanged(const QString& screenName) {
 // ---- The tick ----
 
 palette_tick::ClockTraits ClocksPalette::traits(qsizetype i) const {
-    return {clocks().showSecondsAtIndex(i), clocks().useBeatsAtIndex(i), clocks().gmtDeltaAtIndex(i),
-            clocks().showDateOrWeekdayAtIndex(i), clocks().showDateOrWeekdayOrDateChangeAtIndex(i)};
+    palette_tick::ClockTraits t{clocks().showSecondsAtIndex(i), clocks().useBeatsAtIndex(i), 0,
+                                clocks().showDateOrWeekdayAtIndex(i), clocks().showDateOrWeekdayOrDateChangeAtIndex(i)};
+    // The offset takes a look at the zone's rules: only minute clocks need it.
+    if (!t.showSeconds && !t.useBeats)
+        t.offset = clocks().gmtDeltaAtIndex(i);
+    return t;
+}
+
+std::vector<ClockView*> ClocksPalette::facesByTag() const {
+    std::vector<ClockView*> faces(size_t(std::max<qint64>(m_numViews, 0)), nullptr);
+    for (ClockView* v : contentView()->findChildren<ClockView*>(Qt::FindDirectChildrenOnly))
+        if (v->tag() >= 0 && v->tag() < m_numViews)
+            faces[size_t(v->tag())] = v;
+    return faces;
 }
 
 void ClocksPalette::startTick(double interval, bool rotation) {
@@ -467,27 +479,30 @@ double ClocksPalette::_setIntervalsAndCheckSize() {
     const Date d = m_paletteDate;
     const qsizetype n = clocks().numClocks();
     double interval = kNoFaceInterval;
-    for (qint64 tag = 0; tag < m_numViews; ++tag) {
-        ClockView* face = viewWithTag(tag);
-        if (!face || face->index() >= n)
+    const std::vector<ClockView*> faces = facesByTag();
+    std::vector<palette_tick::ClockTraits> traitsByTag(faces.size());
+    for (size_t tag = 0; tag < faces.size(); ++tag) {
+        ClockView* face = faces[tag];
+        if (!face || face->index() < 0 || face->index() >= n)
             continue;
-        const palette_tick::ClockTraits t = traits(face->index());
+        const palette_tick::ClockTraits& t = traitsByTag[tag] = traits(face->index());
         const double u = palette_tick::isStale(t, face->date(), d) ? 1 : palette_tick::unitInterval(t, d);
         face->setInterval(u);
         interval = std::min(interval, u);
     }
     const Date next = d.addingSeconds(interval);
-    for (qint64 tag = 0; tag < m_numViews; ++tag) {
-        ClockView* face = viewWithTag(tag);
+    for (size_t tag = 0; tag < faces.size(); ++tag) {
+        ClockView* face = faces[tag];
         if (!face)
             continue;
         const qsizetype i = face->index();
+        const palette_tick::ClockTraits& t = traitsByTag[tag];
         bool check = false;
-        if (i >= 0 && i < n && palette_tick::sameWholeSeconds(face->interval(), interval) && face->date()) {
+        if (i >= 0 && i < n && palette_tick::sameWholeSeconds(face->interval(), interval) && face->date() &&
+            (face->isDigital() || t.showDateOrWeekday)) {
             // Analog faces keep no zone of their own: their day is the clock's.
-            const int32_t zone = face->isDigital() ? face->timeZone().value_or(clocks().gmtDeltaAtIndex(i))
-                                                   : clocks().gmtDeltaAtIndex(i);
-            check = palette_tick::sizeMayChange(traits(i), face->isDigital(), *face->date(), next, zone);
+            const int32_t zone = face->isDigital() && face->timeZone() ? *face->timeZone() : clocks().gmtDeltaAtIndex(i);
+            check = palette_tick::sizeMayChange(t, face->isDigital(), *face->date(), next, zone);
         }
         face->setCheckSize(check);
     }
@@ -501,9 +516,8 @@ void ClocksPalette::_updateClocksAction() {
         const qsizetype n = clocks().numClocks();
         const bool vert = vertical();
         std::vector<ClockView*> visited;
-        for (qint64 tag = 0; tag < m_numViews; ++tag)
-            if (ClockView* face = viewWithTag(tag); face && face->index() < n &&
-                                                    palette_tick::sameWholeSeconds(face->interval(), firing)) {
+        for (ClockView* face : facesByTag())
+            if (face && face->index() < n && palette_tick::sameWholeSeconds(face->interval(), firing)) {
                 face->setDate(m_paletteDate);
                 visited.push_back(face);
             }

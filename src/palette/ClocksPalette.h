@@ -40,6 +40,7 @@ public:
     // The faces, by tag 0 ... numViews() - 1.
     qint64 numViews() const { return m_numViews; }
     ClockView* viewWithTag(qint64 tag) const;
+    std::vector<ClockView*> facesByTag() const;
 
     bool alwaysShowOnPrimaryScreen() const;
     void changeOrientation();
