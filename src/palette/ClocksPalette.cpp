@@ -5,6 +5,7 @@
 #include "PaletteGeometry.h"
 #include "PaletteLayout.h"
 #include "PaletteLevel.h"
+#include "PaletteLogging.h"
 #include "PaletteOwner.h"
 #include "PoofAnimation.h"
 #include "TransparentContentView.h"
@@ -68,7 +69,7 @@ ClocksPalette::ClocksPalette(PaletteOwner* owner, ClocksList* clocks, VLDateTime
         frame = seedPaletteFrame(primary ? visibleFrame(primary) : std::nullopt);
         gPreferences->setString(key::PaletteFrame, rectToString(frame));
     }
-    setWindowFrame(*this, frame);
+    setFrame(frame);
 
     m_font = paletteFont();
     applyPaletteLevel(*this, intPref(key::PaletteLevel));
@@ -89,7 +90,8 @@ ClocksPalette::ClocksPalette(PaletteOwner* owner, ClocksList* clocks, VLDateTime
             gPreferences->setInteger(key::FirstDisplayedClock, this->clocks().firstVisibleClock());
             gPreferences->setInteger(key::LastDisplayedClock, this->clocks().lastVisibleClock());
         }
-        // Until the palette can be resized live its grip stays away.
+        if (!m_hidePaletteControls)
+            addResize(nullptr, vert);
     }
     m_clockMinSize = _clockMinSize();
 
@@ -217,13 +219,20 @@ Rect ClocksPalette::constrained(const Rect& frame) const {
                                              gPreferences->doubleForKey(key::PaletteVerticalOffset));
 }
 
+void ClocksPalette::setFrame(const Rect& frame) {
+    const bool was = m_placing;
+    m_placing = true;
+    // The grip finds the palette's size fixed: it only resizes it live once that can
+    // re-lay the faces out.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setWindowFrame(*this, frame);
+    setFixedSize(size());
+    m_placing = was;
+}
+
 void ClocksPalette::applyFrame(Rect frame, const std::vector<Point>& origins) {
-    {
-        const bool was = m_placing;
-        m_placing = true;
-        setWindowFrame(*this, frame);
-        m_placing = was;
-    }
+    setFrame(frame);
     const double h = frame.size.height;
     for (qint64 tag = 0; tag < qint64(origins.size()); ++tag)
         if (ClockView* v = viewWithTag(tag)) {
@@ -461,6 +470,7 @@ void ClocksPalette::startTick(double interval, bool rotation) {
     m_paletteTimer = makeTimer();
     m_tickInterval = interval;
     m_paletteTimer->startRepeating(palette_tick::firstFire(m_paletteDate, interval), interval, [this, rotation] {
+        qCDebug(lcPaletteTick, "tick %.3f", now().unixTime());
         if (rotation)
             _updateRotatingClockAction();
         else
@@ -707,6 +717,8 @@ void ClocksPalette::_startStopRotation() {
             if (m_effectTimer)
                 _stopEffect();
             m_clockStartDate.reset();
+            if (controlsShown())
+                addResize(nullptr, vertical());
             _updateWithNewMaxSizeByDisplayingClock(-1, true, false);
             startTick(_setIntervalsAndCheckSize(), false);
         }
@@ -827,7 +839,7 @@ void ClocksPalette::reenter(Point location) {
     storeDisplayedRange(slots);
     const Rect frame = clock_drop::grownForEntry(windowFrame(*this), step, vert, intPref(key::PaletteAnchor));
     const double oldHeight = height();
-    setWindowFrame(*this, frame);
+    setFrame(frame);
     // Slots are y-up in the old content: keep their distance from the top.
     for (auto& s : slots)
         s.frame.origin.y += frame.size.height - oldHeight;
@@ -894,7 +906,7 @@ void ClocksPalette::dragLeaveEvent(QDragLeaveEvent* event) {
     }
     const Rect frame = clock_drop::shrunkForExit(windowFrame(*this), step, vert, intPref(key::PaletteAnchor));
     const double oldHeight = height();
-    setWindowFrame(*this, frame);
+    setFrame(frame);
     for (auto& s : slots)
         s.frame.origin.y += frame.size.height - oldHeight;
     applySlots(slots);

@@ -98,6 +98,7 @@ private:
     // Places the faces (sizes set) for the frame and shows it; the faces' y-up origins in
     // the content view.
     void applyFrame(Rect frame, const std::vector<Point>& origins);
+    void setFrame(const Rect& frame);
     Rect constrained(const Rect& frame) const;
     Rect savedFrame() const;
     void storeFrame();
