@@ -29,6 +29,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -723,6 +724,21 @@ void ClocksPalette::_startStopRotation() {
             startTick(_setIntervalsAndCheckSize(), false);
         }
     });
+}
+
+// ---- Mouse ----
+
+void ClocksPalette::mousePressEvent(QMouseEvent* event) {
+    // A desktop-level palette comes up while the button is down.
+    if (event->button() == Qt::LeftButton && intPref(key::PaletteLevel) == 2)
+        setFloatingLevel();
+    OverlayWindow::mousePressEvent(event);
+}
+
+void ClocksPalette::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && intPref(key::PaletteLevel) == 2)
+        setWindowLevel(gPreferences->desktopWindowLevel());
+    OverlayWindow::mouseReleaseEvent(event);
 }
 
 // ---- Dragging clocks ----
