@@ -324,6 +324,8 @@ void AppController::showClocksPalette(const QAction* sender) {
 void AppController::closeClocksPalette() {
     if (!m_clocksPalette)
         return;
+    // Hidden now; the window itself goes from the event loop, as this may run inside one of
+    // its own loops (its close box, a face's menu, a clock's drag).
     m_clocksPalette->close();
     m_clocksPalette.reset();
 }

@@ -3,6 +3,7 @@
 #include "AppCollaborators.h"
 
 #include "faces/ClockViewDelegates.h"
+#include "palette/PaletteOwner.h"
 #include "panes/PaneWindowShell.h"
 #include "platform/Date.h"
 #include "preferences/PreferencesShell.h"
@@ -34,7 +35,8 @@ class AppController : public QObject,
                       public PaneWindowShell,
                       public PreferencesShell,
                       public UpdaterShell,
-                      public ClockMenus {
+                      public ClockMenus,
+                      public PaletteOwner {
     Q_OBJECT
 public:
     AppController(ApplicationServices& application, AppCollaborators collaborators);
@@ -58,7 +60,7 @@ public:
     int visibleViewTag() const;
 
     void showClocksPalette(const QAction* sender = nullptr);
-    void closeClocksPalette();
+    void closeClocksPalette() override;
     void showAndHideClocksPalette();
     bool clocksPaletteIsOpen() const { return bool(m_clocksPalette); }
     void startRotationInDock() override;

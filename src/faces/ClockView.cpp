@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -166,9 +167,7 @@ void ClockView::mouseDown(quint32 modifiers, const QMouseEvent* event) {
                 faces += sibling->tag() >= 0;
         if (faces >= 2) {
             auto data = std::make_unique<QMimeData>();
-            QByteArray bytes(8, '\0');
-            qToLittleEndian<qint64>(m_index, bytes.data());
-            data->setData(QLatin1String(kPaletteClocksPasteboardType), bytes);
+            data->setData(QLatin1String(kPaletteClocksPasteboardType), encodeClockIndex(m_index));
             // The palette's drag end puts the desktop level back and takes the drop.
             startDrag(std::move(data), imageWithOpacity(0.5));
             return;
@@ -204,7 +203,13 @@ void ClockView::startDrag(std::unique_ptr<QMimeData> data, const QImage& image) 
     drag->setMimeData(data.release());
     drag->setPixmap(QPixmap::fromImage(image));
     drag->setHotSpot(QPoint(0, 0));
-    drag->exec(Qt::MoveAction);
+    // The window may go while the drag runs (its owner closed it).
+    QPointer<QWidget> holder = window();
+    if (auto* w = dynamic_cast<ClockWindow*>(holder.data()))
+        w->clockDragBegan();
+    const Qt::DropAction action = drag->exec(Qt::MoveAction);
+    if (auto* w = dynamic_cast<ClockWindow*>(holder.data()))
+        w->clockDragEnded(action != Qt::IgnoreAction);
 }
 
 } // namespace hrl

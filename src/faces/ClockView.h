@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ClockDragData.h"
+
 #include "platform/Date.h"
 
 #include <QBrush>
@@ -16,9 +18,6 @@ namespace hrl {
 
 class ClocksList;
 class VLDateTimePreferences;
-
-// The pasteboard type of a clock dragged out of the palette: its 8-byte index, little-endian.
-inline constexpr char kPaletteClocksPasteboardType[] = "com.vellora.Horalith Clocks - Palette";
 
 // The base of the palette's clock faces: one view per displayed clock. It holds what the
 // palette sets on a face, draws the rotation transition between two images of it, renders

@@ -30,6 +30,10 @@ public:
     virtual void preventWindowOrdering() = 0;
     virtual qint64 windowLevel() const = 0;
     virtual void setWindowLevel(qint64 level) = 0;
+    // A face's clock is dragged: before the drag starts and after it ended (`dropped`: on a
+    // window that took it).
+    virtual void clockDragBegan() = 0;
+    virtual void clockDragEnded(bool dropped) = 0;
 };
 
 } // namespace hrl

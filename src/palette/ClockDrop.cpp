@@ -23,12 +23,6 @@ bool keepsTop(qint64 anchor) {
 
 } // namespace
 
-QByteArray encodeClockIndex(qint64 index) {
-    QByteArray data(8, '\0');
-    qToLittleEndian(index, data.data());
-    return data;
-}
-
 std::optional<qint64> decodeClockIndex(const QByteArray& data, qsizetype numClocks) {
     if (data.size() != 8)
         return std::nullopt;

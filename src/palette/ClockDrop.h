@@ -1,5 +1,6 @@
 #pragma once
 
+#include "faces/ClockDragData.h"
 #include "platform/Geometry.h"
 
 #include <QByteArray>
@@ -16,11 +17,10 @@ namespace hrl {
 // palette's content view.
 namespace clock_drop {
 
-// The palette's own drag type; its data is the dragged clock's list index, 8 bytes,
-// little-endian.
-inline constexpr QLatin1String kMimeType{"com.vellora.Horalith Clocks - Palette"};
+// The palette's own drag type, as its faces write it.
+inline constexpr QLatin1String kMimeType{kPaletteClocksPasteboardType};
+using hrl::encodeClockIndex;
 
-QByteArray encodeClockIndex(qint64 index);
 // The dragged clock's index when `data` is one of our faces' drags for a list of `numClocks`.
 std::optional<qint64> decodeClockIndex(const QByteArray& data, qsizetype numClocks);
 

@@ -27,6 +27,8 @@ namespace hrl {
 namespace {
 
 constexpr Qt::WindowFlags kBaseFlags = Qt::Window | Qt::FramelessWindowHint;
+constexpr qint64 kNormalWindowLevel = 0;
+constexpr qint64 kFloatingWindowLevel = 3;
 
 QStringList names(std::initializer_list<const char*> list) {
     QStringList out;
@@ -203,6 +205,31 @@ void OverlayWindow::setNormalLevel() {
 void OverlayWindow::setDesktopLevel() {
     m_level = Level::Desktop;
     applyFlags(Qt::WindowStaysOnBottomHint | Qt::WindowDoesNotAcceptFocus);
+}
+
+bool OverlayWindow::shouldCancelWindowOrderingForEvent(const QMouseEvent&) const {
+    return m_level != Level::Normal;
+}
+
+qint64 OverlayWindow::windowLevel() const {
+    switch (m_level) {
+    case Level::Normal:
+        return kNormalWindowLevel;
+    case Level::Floating:
+        return kFloatingWindowLevel;
+    case Level::Desktop:
+        break;
+    }
+    return gPreferences ? gPreferences->desktopWindowLevel() : kFloatingWindowLevel;
+}
+
+void OverlayWindow::setWindowLevel(qint64 level) {
+    if (level == kNormalWindowLevel)
+        setNormalLevel();
+    else if (level == kFloatingWindowLevel)
+        setFloatingLevel();
+    else
+        setDesktopLevel();
 }
 
 void OverlayWindow::setShowOnAllDesktops(bool all) {

@@ -2,6 +2,8 @@
 
 #include "PaletteGeometry.h"
 
+#include "faces/ClockViewDelegates.h"
+
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -19,7 +21,7 @@ class VLWidget;
 // screen, and dragging it by its background. A drag never slides the window under the
 // primary screen's top strip and ends a quarter second after the release; a new press
 // within that time continues it.
-class OverlayWindow : public QWidget {
+class OverlayWindow : public QWidget, public ClockWindow {
     Q_OBJECT
 public:
     enum class Level { Floating, Normal, Desktop };
@@ -67,6 +69,15 @@ public:
     QString windowScreenName() const;
 
     void setVisible(bool visible) override;
+
+    // What a face's click asks: levels as the stored numbers (0 normal, 3 floating, else the
+    // desktop); a click never reorders a window that is not at the normal level.
+    bool shouldCancelWindowOrderingForEvent(const QMouseEvent& event) const override;
+    void preventWindowOrdering() override {}
+    qint64 windowLevel() const override;
+    void setWindowLevel(qint64 level) override;
+    void clockDragBegan() override {}
+    void clockDragEnded(bool) override {}
 
     bool isDragged() const { return m_dragWindow; }
     // A press on the background is under way (a drag or a Shift / Shift+Ctrl click).

@@ -2,6 +2,7 @@
 // keys typed by xdotool, layouts switched by setxkbmap. The session runs this program again
 // inside it on the xcb platform, with the X11Child tests only.
 #include "RecordingAlerts.h"
+#include "X11TestSession.h"
 
 #include "app/AppController.h"
 #include "app/ApplicationServices.h"
@@ -37,32 +38,19 @@ bool inSession() {
 }
 
 TEST(X11Session, HotKeysAndLayoutsUnderXvfbAndOpenbox) {
-    for (const char* tool : {"xvfb-run", "Xvfb", "openbox", "xdotool", "setxkbmap"})
+    for (const char* tool : {"xdotool", "setxkbmap"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             GTEST_SKIP() << tool << " is not installed";
     if (inSession())
         GTEST_SKIP() << "already inside the session";
-    QProcess session;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    session.setProcessEnvironment(env);
-    session.setProcessChannelMode(QProcess::MergedChannels);
-    // -a: a display no other server uses; openbox runs for the session's life.
-    session.start(
-        QStringLiteral("xvfb-run"),
-        {QStringLiteral("-a"), QStringLiteral("-s"),
-         QStringLiteral("-screen 0 1024x768x24 -nolisten tcp"), QStringLiteral("sh"),
-         QStringLiteral("-c"),
-         QStringLiteral(
-             "openbox >/dev/null 2>&1 & sleep 0.5; \"$0\" --gtest_filter='X11Child.*'; s=$?; "
-             "kill $! 2>/dev/null; exit $s"),
-         QCoreApplication::applicationFilePath()});
-    ASSERT_TRUE(session.waitForFinished(120000)) << "the X11 session did not end";
-    const QByteArray output = session.readAll();
-    EXPECT_EQ(session.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ]") && !output.contains("SKIPPED"))
-        << output.toStdString();
+    const test::X11SessionRun run = test::runInX11Session(
+        QStringLiteral("X11Child.*"), kChildVariable, QStringLiteral("1024x768x24"));
+    if (!run.missing.isEmpty())
+        GTEST_SKIP() << qPrintable(run.missing) << " is not installed";
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.output);
+    EXPECT_TRUE(run.output.contains(QLatin1String("[  PASSED  ]")) &&
+                !run.output.contains(QLatin1String("SKIPPED")))
+        << qPrintable(run.output);
 }
 
 // ---- Inside the session ----

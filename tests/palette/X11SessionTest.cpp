@@ -2,6 +2,7 @@
 // Xvfb (a free display) with openbox and runs this same program's X11Probe tests inside it;
 // outside that session the probes skip.
 #include "RecordingAlerts.h"
+#include "X11TestSession.h"
 #include "model/DefaultsKeys.h"
 #include "model/MessageNames.h"
 #include "model/Preferences.h"
@@ -34,32 +35,15 @@ namespace {
 constexpr const char* kProbeVariable = "HRL_X11_PROBE";
 
 TEST(X11Session, PaletteWindowUnderAWindowManager) {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    for (const char* tool : {"openbox", "xprop", "xwininfo", "xdotool", "xrandr", "xcompmgr"})
+    for (const char* tool : {"xwininfo", "xdotool", "xrandr", "xcompmgr"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             GTEST_SKIP() << tool << " is not installed (scripts/deps)";
-    if (xvfbRun.isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed (scripts/deps)";
-    QProcess session;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kProbeVariable), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    session.setProcessEnvironment(env);
-    session.setProcessChannelMode(QProcess::MergedChannels);
-    session.start(
-        xvfbRun,
-        {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
-         QStringLiteral("sh"), QStringLiteral("-c"),
-         // Openbox announces itself before it manages new windows: give it a moment.
-         QStringLiteral("openbox >/dev/null 2>&1 & "
-                        "until xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; "
-                        "do sleep 0.1; done; sleep 1; exec \"$0\" --gtest_filter='X11Probe.*'"),
-         QCoreApplication::applicationFilePath()});
-    ASSERT_TRUE(session.waitForFinished(240000));
-    const QString out = QString::fromLocal8Bit(session.readAll());
-    EXPECT_EQ(session.exitCode(), 0) << qPrintable(out);
-    EXPECT_FALSE(out.contains(QLatin1String("SKIPPED"))) << qPrintable(out);
+    const test::X11SessionRun run =
+        test::runInX11Session(QStringLiteral("X11Probe.*"), kProbeVariable);
+    if (!run.missing.isEmpty())
+        GTEST_SKIP() << qPrintable(run.missing) << " is not installed (scripts/deps)";
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.output);
+    EXPECT_FALSE(run.output.contains(QLatin1String("SKIPPED"))) << qPrintable(run.output);
 }
 
 QString run(const QString& program, const QStringList& args) {

@@ -1,6 +1,7 @@
 #include "X11TestSession.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -10,7 +11,7 @@ namespace hrl::test {
 X11SessionRun runInX11Session(const QString& gtestFilter, const char* variable,
                               const QString& screen) {
     X11SessionRun result;
-    for (const char* tool : {"xvfb-run", "Xvfb", "openbox", "xprop"})
+    for (const char* tool : {"flock", "xvfb-run", "Xvfb", "openbox", "xprop"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
             result.missing = QString::fromLatin1(tool);
             return result;
@@ -22,9 +23,13 @@ X11SessionRun runInX11Session(const QString& gtestFilter, const char* variable,
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     session.setProcessEnvironment(env);
     session.setProcessChannelMode(QProcess::MergedChannels);
+    // One session at a time: xvfb-run -a picks its display by looking for a free lock file,
+    // so two sessions starting together can pick the same display, and the second then
+    // talks to the first one's server.
+    const QString lock = QDir::temp().filePath(QStringLiteral("horalith-x11-tests.lock"));
     session.start(
-        QStringLiteral("xvfb-run"),
-        {QStringLiteral("-a"), QStringLiteral("-s"),
+        QStringLiteral("flock"),
+        {lock, QStringLiteral("xvfb-run"), QStringLiteral("-a"), QStringLiteral("-s"),
          QStringLiteral("-screen 0 %1 -nolisten tcp").arg(screen), QStringLiteral("sh"),
          QStringLiteral("-c"),
          // Openbox announces itself before it manages new windows: give it a moment.
@@ -34,7 +39,7 @@ X11SessionRun runInX11Session(const QString& gtestFilter, const char* variable,
                         "sleep 0.1; done; sleep 0.5; \"$0\" --gtest_filter=\"$1\"; s=$?; "
                         "kill $! 2>/dev/null; exit $s"),
          QCoreApplication::applicationFilePath(), gtestFilter});
-    if (!session.waitForFinished(120000)) {
+    if (!session.waitForFinished(240000)) {
         session.kill();
         session.waitForFinished();
     } else {

@@ -5,7 +5,8 @@
 namespace hrl::test {
 
 // Runs this test program again inside a private X11 session (xvfb-run -a picks a free
-// display; openbox manages the windows, ready before the tests start), on the xcb platform,
+// display; openbox manages the windows, ready before the tests start; one session of all
+// test programs at a time), on the xcb platform,
 // with only the tests of `gtestFilter` and `variable`=1 in its environment. Answers the
 // exit code (-1 when it did not end in time) and what it printed; *missing names a tool
 // that is not installed, and then nothing runs.

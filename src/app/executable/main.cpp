@@ -7,6 +7,7 @@
 #include "app/MenuBarImages.h"
 #include "app/MenuBarMenuController.h"
 #include "app/PaletteHotKeys.h"
+#include "app/PaletteWindowAdapter.h"
 #include "app/ProgramSharedObjects.h"
 #include "app/SingleInstance.h"
 #include "locations/ImportationController.h"
@@ -104,6 +105,11 @@ int main(int argc, char** argv) {
         return std::make_unique<hrl::PreferencesController>(shell);
     };
     with.makeWeatherWindow = [] { return std::make_unique<hrl::WeatherController>(*hrl::gPreferences); };
+    with.makeClocksPalette = [&running]() -> std::unique_ptr<hrl::ClocksPaletteWindow> {
+        if (!running)
+            return nullptr;
+        return std::make_unique<hrl::PaletteWindowAdapter>(*running);
+    };
     with.makeCitiesImporter = [&preferences] {
         return std::make_unique<hrl::ImportationController>(preferences, hrl::Bundle::mainBundle());
     };

@@ -1,0 +1,95 @@
+#!/bin/sh
+# The palette at rest: Horalith under Xvfb and openbox with twenty clocks that show seconds,
+# measured for 60 s after a 10-s settling time. Prints the CPU used (from /proc, percent of
+# one core; target <= 0.1 %), the ticks per second (target <= 1.05) and how late after the
+# whole second they fired, and the main thread's wake-ups per second.
+#
+#   bench/palette_idle.sh [build directory, default build] [style: 0 digital, 1 analog]
+set -eu
+build=$(cd "${1:-build}" && pwd)
+style=${2:-0}
+horalith=$build/Horalith.app/Contents/MacOS/Horalith
+[ -x "$horalith" ] || { echo "missing $horalith: build first" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/config" "$work/data" "$work/runtime"
+chmod 700 "$work/runtime"
+export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+settings=$work/config/com.vellora.Horalith4.plist
+cat >"$settings" <<'PLIST'
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>SLAAccepted</key><true/>
+	<key>CheckForUpdatesAlertShown</key><true/>
+</dict>
+</plist>
+PLIST
+
+xvfb-run -a -s "-screen 0 1920x1080x24" sh -s "$horalith" "$work" "$style" <<'RUN'
+horalith=$1 work=$2 style=$3
+settings=$work/config/com.vellora.Horalith4.plist
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
+# The first start copies the shipped tables and the first clock into the settings file.
+"$horalith" >/dev/null 2>&1 &
+app=$!
+sleep 3
+kill -TERM "$app"; wait "$app" || true
+python3 - "$settings" "$style" <<'PY'
+import copy, plistlib, sys
+path, style = sys.argv[1], int(sys.argv[2])
+with open(path, 'rb') as f:
+    d = plistlib.load(f)
+first = d['Clocks'][0]
+clocks = []
+for i in range(20):
+    c = copy.deepcopy(first)
+    c.update(ShowSeconds=True, Label=i % 8, ShowDate=i % 2 == 0, AlternateText='Clock %d' % i)
+    clocks.append(c)
+d.update(Clocks=clocks, ShowPalette=True, VerticalPalette=True, PaletteStyle=style, PaletteOpacity=1.0,
+         PaletteFrame='{{5, 5}, {10, 10}}')
+for k in ('FirstDisplayedClock', 'LastDisplayedClock'):
+    d.pop(k, None)
+with open(path, 'wb') as f:
+    plistlib.dump(d, f)
+PY
+QT_LOGGING_RULES="horalith.palette.tick.debug=true" "$horalith" >/dev/null 2>"$work/run.log" &
+app=$!
+sleep 10
+sample() { # utime+stime of the process, context switches of its main thread
+    cpu=$(awk '{ print $14 + $15 }' "/proc/$app/stat")
+    wake=$(awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$app/task/$app/status")
+    echo "$cpu $wake $(date +%s.%N)"
+}
+sample >"$work/before"
+sleep 60
+sample >"$work/after"
+kill -TERM "$app"; wait "$app" || true
+kill "$wm"
+RUN
+
+hz=$(getconf CLK_TCK)
+read -r c0 w0 t0 <"$work/before"
+read -r c1 w1 t1 <"$work/after"
+awk -v c0="$c0" -v c1="$c1" -v w0="$w0" -v w1="$w1" -v t0="$t0" -v t1="$t1" -v hz="$hz" -v logfile="$work/run.log" '
+BEGIN {
+    while ((getline line < logfile) > 0) {
+        if (split(line, f, "tick ") < 2) continue
+        t = f[2] + 0
+        if (t < t0 || t > t1) continue
+        n++
+        late = t - int(t)
+        if (late > maxLate) maxLate = late
+        sum += late
+    }
+    s = t1 - t0
+    printf "load: %s\n", "'"$(cut -d' ' -f1-3 /proc/loadavg)"'"
+    printf "CPU: %.3f %% of a core (target <= 0.1 %%) over %.1f s\n", 100 * (c1 - c0) / hz / s, s
+    printf "ticks: %.3f/s (target <= 1.05), late after the second: mean %.1f ms, max %.1f ms\n", n / s, n ? 1000 * sum / n : 0, 1000 * maxLate
+    printf "main-thread wake-ups: %.2f/s\n", (w1 - w0) / s
+}'

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "ClockDrop.h"
+#include "OverlayWindow.h"
+#include "PaletteTick.h"
+
+#include "controls/TextLines.h"
+#include "platform/Date.h"
+
+#include <QFont>
+#include <QPointer>
+#include <memory>
+#include <optional>
+
+namespace hrl {
+
+class ClockView;
+class ClocksList;
+class DisplayChangeFollower;
+class PaletteOwner;
+class Timer;
+class VLDateTimePreferences;
+
+// The floating window of the user's clocks: one face per displayed clock side by side (or
+// one face showing the clocks in turn), kept current by one tick timer aligned to the next
+// change shown, scrolled through when not all clocks fit, and rearranged by dragging a face.
+class ClocksPalette : public OverlayWindow {
+    Q_OBJECT
+public:
+    // `clocks`, `dateTime`: the program's list and service when null.
+    explicit ClocksPalette(PaletteOwner* owner, ClocksList* clocks = nullptr, VLDateTimePreferences* dateTime = nullptr);
+    ~ClocksPalette() override;
+
+    // Starts the palette the first time (faces and tick), then brings it forward.
+    void orderFront();
+    // Stops every timer and hides the window.
+    void close();
+    bool isStarted() const { return bool(m_paletteTimer); }
+
+    // The faces, by tag 0 ... numViews() - 1.
+    qint64 numViews() const { return m_numViews; }
+    ClockView* viewWithTag(qint64 tag) const;
+    std::vector<ClockView*> facesByTag() const;
+
+    bool alwaysShowOnPrimaryScreen() const;
+    void changeOrientation();
+    void scrollClocksUp();
+    void scrollClocksDown();
+    // Applies "RotateClocksInPalette".
+    void _startStopRotation();
+
+    // The layout
+    ClockView* _allocClockView(std::optional<Date> date, qint64 index, qint64 tag, QSizeF fixedSize, double opacity);
+    QSizeF _clockMinSize() const;
+    void _updateWithNewMaxSizeByDisplayingClock(qint64 clock, bool constrain, bool updateShadow);
+    void _updateWithNewMaxSizeByPlayingEffect(bool playEffect, bool constrain);
+    qsizetype _maxDisplayableClocks() const;
+
+    // The tick
+    double _setIntervalsAndCheckSize();
+    void _updateClocksAction();
+    double _setIntervalAndCheckSizeForDelay(double delay);
+    void _updateRotatingClockAction();
+    void _updateRotatingClock();
+    void _playEffect();
+    void _stopEffect();
+
+    Date paletteDate() const { return m_paletteDate; }
+    // The tick's interval in seconds; 0 while no tick runs.
+    double tickInterval() const { return m_tickInterval; }
+    bool effectRunning() const { return bool(m_effectTimer); }
+    double effectInterval() const { return m_effectInterval; }
+    qint64 rotationClockIndex() const { return m_clockIndex; }
+    qint64 draggedClockIndex() const { return m_draggedClockIndex; }
+
+    // A face's clock drag, from its start to its end (which runs once per drag).
+    void clockDragBegan() override;
+    void clockDragEnded(bool dropped) override;
+
+protected:
+    void screenChanged(const QString& screenName) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    ClocksList& clocks() const;
+    bool vertical() const;
+    bool controlsShown() const { return !m_hidePaletteControls; }
+    bool rotating() const;
+    QSizeF maximumSize(qsizetype first, qsizetype last) const;
+    palette_tick::ClockTraits traits(qsizetype index) const;
+    void setUpFace(ClockView& face, qsizetype index, bool labelStyle) const;
+    std::vector<qsizetype> displayedVisibleClocks(qsizetype first, qsizetype last) const;
+    // Places the faces (sizes set) for the frame and shows it; the faces' y-up origins in
+    // the content view.
+    void applyFrame(Rect frame, const std::vector<Point>& origins);
+    void setFrame(const Rect& frame);
+    Rect constrained(const Rect& frame) const;
+    Rect savedFrame() const;
+    void storeFrame();
+    void startTick(double interval, bool rotation);
+    void stopTick();
+    void updateScrollers();
+    void removeFacesFrom(qint64 tag);
+    void withPrimaryDisplay(const std::function<void()>& work);
+    // The clock of one of our faces that `event` carries.
+    std::optional<qint64> ownClockDrag(const QDropEvent& event) const;
+    std::vector<clock_drop::FaceSlot> faceSlots() const;
+    void applySlots(const std::vector<clock_drop::FaceSlot>& slots);
+    Point contentPoint(QPointF qtPosition) const;
+    void storeDisplayedRange(const std::vector<clock_drop::FaceSlot>& slots);
+    void postClocksChanged(bool visibilityChanged, bool orderChanged, std::optional<std::vector<qsizetype>> order);
+    void liftClock(qint64 index);
+    void reenter(Point location);
+
+    PaletteOwner* m_owner;
+    ClocksList* m_clocks;
+    VLDateTimePreferences* m_dateTime;
+    Date m_paletteDate;
+    std::unique_ptr<Timer> m_paletteTimer;
+    double m_tickInterval = 0;
+    qint64 m_numViews = 0;
+    std::optional<Date> m_clockStartDate;
+    qint64 m_clockIndex = -1;
+    bool m_clocksOrderChanged = false;
+    bool m_constrainToScreen = false;
+    std::optional<QFont> m_font;
+    ParagraphStyle m_paragraphStyle;
+    qint64 m_draggedClockIndex = -1;
+    bool m_clockDragActive = false;
+    QPointer<ClockView> m_liftedFace;
+    Size m_draggedSize;
+    std::unique_ptr<Timer> m_effectTimer;
+    double m_effectInterval = 0;
+    QSizeF m_clockMinSize{-1, -1};
+    bool m_hidePaletteControls = false;
+    bool m_placing = false;
+    std::unique_ptr<DisplayChangeFollower> m_displayChanges;
+};
+
+// The one palette while it is open; null otherwise.
+extern ClocksPalette* gClocksPalette;
+
+} // namespace hrl
