@@ -22,6 +22,8 @@ template <typename T> Reply<T> reply(T* r) {
 constexpr quint32 kAllDesktops = 0xFFFFFFFF;
 // What a window asked for itself with setSkipTaskbar.
 constexpr const char* kOwnSkipTaskbar = "hrlSkipTaskbar";
+// Set on a window between its show event and its first exposure in agent mode.
+constexpr const char* kSkipTaskbarToConfirm = "hrlSkipTaskbarToConfirm";
 constexpr quint32 kSourceApplication = 1;
 
 // The X screen of the display name ("host:display.screen"); 0 without one.
@@ -175,11 +177,22 @@ void X11WindowSystem::setApplicationSkipsTaskbar(bool skip) {
 }
 
 bool X11WindowSystem::eventFilter(QObject* watched, QEvent* event) {
-    // A window's show event comes before Qt maps it, and Qt keeps the states it finds.
-    if (event->type() == QEvent::Show && watched->isWindowType()) {
-        auto* window = static_cast<QWindow*>(watched);
-        if (window->isTopLevel() && window->type() != Qt::Popup && window->type() != Qt::ToolTip)
-            applySkipTaskbar(window, true);
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Show && type != QEvent::Expose) || !watched->isWindowType())
+        return false;
+    auto* window = static_cast<QWindow*>(watched);
+    if (!window->isTopLevel() || window->type() == Qt::Popup || window->type() == Qt::ToolTip)
+        return false;
+    if (type == QEvent::Show) {
+        // A window's show event comes before Qt maps it, and Qt keeps the states it finds.
+        applySkipTaskbar(window, true);
+        window->setProperty(kSkipTaskbarToConfirm, true);
+    } else if (window->property(kSkipTaskbarToConfirm).toBool()) {
+        // A window shown again soon after it was hidden keeps its X window: the window
+        // manager may still be clearing the states of the old mapping when the new ones are
+        // written. Once mapped, it is told again, as a mapped window is told.
+        window->setProperty(kSkipTaskbarToConfirm, false);
+        applySkipTaskbar(window, false);
     }
     return false;
 }

@@ -146,7 +146,9 @@ TEST_F(X11Dock, HidingTheIconTakesEveryWindowOutOfTheTaskbar) {
     later.hide();
     later.setWindowFlags(later.windowFlags() | Qt::FramelessWindowHint);
     showAndWait(later);
-    EXPECT_TRUE(skips(later)) << qPrintable(state(later));
+    // The same X window mapped again: the window manager may clear the old mapping's states
+    // after the new ones were written; the program tells it again once the window is mapped.
+    EXPECT_TRUE(waitFor([&] { return skips(later); })) << qPrintable(state(later));
 
     setActivationPolicy(ActivationPolicy::Regular);
     controller.setApplicationIconInDockIsVisible(true);
