@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLatin1String>
+#include <QStringList>
 
 namespace hrl {
 
@@ -14,6 +15,8 @@ public:
     virtual void activateIgnoringOtherApps() = 0;
     virtual void prepareToSaveToDefaults() = 0;
     virtual void forceTerminate() = 0;
+    // Starts the restarter with `arguments`; false with the reason when it could not.
+    virtual bool startRestarter(const QStringList& arguments, QString* error) = 0;
 };
 
 namespace msg {

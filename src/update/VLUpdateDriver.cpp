@@ -16,6 +16,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/TextFormat.h"
 
+#include <QCoreApplication>
+
 namespace hrl {
 
 namespace {
@@ -79,8 +81,19 @@ void VLUpdateDriver::cancelUpdate() {
 }
 
 bool VLUpdateDriver::applicationShouldTerminate() {
-    // Only a locations download in progress holds the program back, and no check starts one.
-    return true;
+    // Only a locations download in progress holds the program back; one in the background
+    // does so without a word.
+    if (!m_download)
+        return true;
+    if (m_automaticallyDownloaded)
+        return false;
+    if (QWidget* window = checkForUpdatesWindow()) {
+        activateIfInactive();
+        window->raise();
+        window->activateWindow();
+        alertPresenter().beep();
+    }
+    return false;
 }
 
 void VLUpdateDriver::updatePadDidFinishLoading(VLUpdatePad& pad) {
@@ -112,12 +125,13 @@ void VLUpdateDriver::didLoadUpdateList(const UpdateList& list) {
         didNotFindUpdate();
         break;
     case UpdateEvaluation::Outcome::Locations:
-        postCheckForUpdatesChanged();
         if (!m_updater.locationsReadyToBeInstalled() && downloadLocationsInBackground()) {
-            // Locations data cannot be downloaded yet: the check ends with its result stored.
-            terminateChecking();
+            // The notice follows once the download is staged or has failed.
+            m_automaticallyDownloaded = true;
+            downloadLocationsUpdate();
             break;
         }
+        postCheckForUpdatesChanged();
         didFindValidUpdate();
         break;
     case UpdateEvaluation::Outcome::Application:
@@ -174,16 +188,118 @@ void VLUpdateDriver::checkForUpdatesFinishedWithChoice(int choice) {
     case 3:
         openWebAddress(m_URLs.value(padkey::DownloadURL).string());
         break;
+    case 4:
+        restartAppToUpdateLocations();
+        return;
+    case 6:
+        m_downloadController = std::make_unique<VLUpdateDownloadController>();
+        m_downloadController->startWithTarget(
+            m_updater.shell(), [this] { cancelDownloadLocations(); },
+            [this] { restartAppToUpdateLocations(); });
+        downloadLocationsUpdate();
+        return;
     case 7:
         m_updater.setSkipVersion(m_updater.newVersion());
         break;
     default:
-        // 1 and 2 end the check; 5 leaves the staged data to the next launch. Installing
-        // now (4) and downloading locations data (6) are not offered by this version: the
-        // check ends with its result stored.
+        // 1 and 2 end the check; 5 leaves the staged data to the next launch.
         break;
     }
     terminateChecking();
+}
+
+void VLUpdateDriver::downloadLocationsUpdate() {
+    const ApplicationFacts& facts = m_updater.facts();
+    UpdateError error;
+    const std::optional<QUrl> url = LocationsDownload::chooseDownloadUrl(
+        m_URLs.value(padkey::DownloadURLs).array(), facts.version, &error);
+    if (!url) {
+        terminateCheckingWithError(error);
+        return;
+    }
+    m_download = std::make_unique<LocationsDownload>(*this);
+    m_download->start(*url, facts.locationsType, facts.version);
+}
+
+void VLUpdateDriver::cleanUpDownload() {
+    // The download may be the one calling: it goes once that call has returned.
+    if (m_download) {
+        m_download->cancel();
+        m_download.release()->deleteLater();
+    }
+}
+
+void VLUpdateDriver::cancelDownloadLocations() {
+    cleanUpDownload();
+    terminateChecking();
+}
+
+QString VLUpdateDriver::userAgent() const {
+    const ApplicationFacts& facts = m_updater.facts();
+    return VLSoftwareUpdater::userAgentString(facts.name, facts.version);
+}
+
+void VLUpdateDriver::downloadProgress(qint64 received, qint64 expected) {
+    if (!m_downloadController)
+        return;
+    m_downloadController->setMaxProgressValue(expected > 0 ? double(expected) : 0);
+    m_downloadController->setProgressValue(double(received));
+}
+
+void VLUpdateDriver::downloadPreparing() {
+    if (m_downloadController)
+        m_downloadController->showPreparingUpdate();
+}
+
+void VLUpdateDriver::downloadStaged() {
+    cleanUpDownload();
+    if (m_automaticallyDownloaded) {
+        m_automaticallyDownloaded = false;
+        postCheckForUpdatesChanged();
+        didFindValidUpdate();
+    } else if (m_downloadController) {
+        m_downloadController->showRestartView(m_updater.shell());
+    } else {
+        terminateChecking();
+    }
+}
+
+void VLUpdateDriver::downloadFailed(const UpdateError& error) {
+    cleanUpDownload();
+    terminateCheckingWithError(error);
+}
+
+void VLUpdateDriver::restartAppToUpdateLocations() {
+    QString error;
+    if (hrl::restartAppToUpdateLocations(*this, &error))
+        return;
+    qCWarning(lcUpdate).noquote() << QStringLiteral("Restarter not started: %1").arg(error);
+    activateIfInactive();
+    alertPresenter().runModal(
+        {L("RestartFailed"), formatText(L("RestartFailedMessage"), {error}), {L("OK")}});
+}
+
+void VLUpdateDriver::saveForRestart() {
+    if (UpdaterShell* shell = m_updater.shell())
+        shell->prepareToSaveToDefaults();
+    if (gPreferences)
+        gPreferences->saveToDefaults();
+}
+
+bool VLUpdateDriver::startRestarter(QString* error) {
+    UpdaterShell* shell = m_updater.shell();
+    if (!shell) {
+        *error = QStringLiteral("no application shell");
+        return false;
+    }
+    return shell->startRestarter(
+        {Bundle::mainBundle().bundlePath(), QString::number(QCoreApplication::applicationPid())},
+        error);
+}
+
+void VLUpdateDriver::forceTerminate() {
+    if (UpdaterShell* shell = m_updater.shell())
+        shell->forceTerminate();
 }
 
 void VLUpdateDriver::saveError(const UpdateError& error) {
@@ -243,6 +359,7 @@ void VLUpdateDriver::baseTerminateCheckingWithError(const UpdateError& error) {
     }
     activateIfInactive();
     alertPresenter().runModal({title, message, {L("OK")}});
+    cleanUpDownload();
     terminateChecking();
 }
 
@@ -257,6 +374,7 @@ void VLUpdateDriver::terminateChecking() {
         return;
     NotificationCenter::defaultCenter().removeObserver(this);
     closeDownloadWindow();
+    cleanUpDownload();
     m_automaticallyDownloaded = false;
     m_finished = true;
     NotificationCenter::defaultCenter().post(msg::UpdateDriverFinished, identifier());
@@ -297,6 +415,8 @@ void VLScheduledUpdateDriver::terminateCheckingWithError(const UpdateError& erro
         saveError(error);
         terminateChecking();
     } else if (m_automaticallyDownloaded) {
+        // The failed download goes first, so quitting is no longer refused.
+        cleanUpDownload();
         m_automaticallyDownloaded = false;
         postCheckForUpdatesChanged();
         didFindValidUpdate();

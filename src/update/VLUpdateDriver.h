@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LocationsDownload.h"
+#include "LocationsRestart.h"
 #include "UpdateDriver.h"
 #include "UpdateError.h"
 #include "UpdateEvaluation.h"
@@ -17,7 +19,10 @@ class VLUpdateResultController;
 // The common course of a check: fetch the update list, evaluate it, record the outcome in
 // the updater's keys, show it, carry out the user's choice, report failures. A check the
 // user asked for answers in every case (this class); a scheduled one is quiet.
-class VLUpdateDriver : public UpdateDriver, public UpdatePadDelegate {
+class VLUpdateDriver : public UpdateDriver,
+                       public UpdatePadDelegate,
+                       public LocationsDownloadHost,
+                       public LocationsRestartHost {
     Q_OBJECT
 public:
     explicit VLUpdateDriver(VLSoftwareUpdater& updater);
@@ -41,6 +46,21 @@ public:
     // The user's answer, 1 to 7.
     void checkForUpdatesFinishedWithChoice(int choice);
 
+    // The download window's cancel buttons: stop the download and end the check.
+    void cancelDownloadLocations();
+    // Choice 4 and the download window's restart button. When the restarter cannot be
+    // started the program keeps running and says so.
+    void restartAppToUpdateLocations();
+
+    // LocationsDownloadHost
+    QString userAgent() const override;
+    void downloadProgress(qint64 received, qint64 expected) override;
+    void downloadPreparing() override;
+    void downloadStaged() override;
+    void downloadFailed(const UpdateError& error) override;
+
+    VLUpdateDownloadController* downloadController() const { return m_downloadController.get(); }
+    bool downloading() const { return m_download != nullptr; }
     VLUpdateResultController* resultController() const { return m_updateResultController.get(); }
     const Dict& URLs() const { return m_URLs; }
 
@@ -50,7 +70,9 @@ protected:
     virtual qint64 noConnectionResult() const { return -4; }
     virtual bool isSkippedVersion(const QString&) const { return false; }
     virtual bool downloadLocationsInBackground() const { return false; }
-    virtual void terminateChecking();
+    void terminateChecking() override;
+    void downloadLocationsUpdate();
+    void cleanUpDownload();
     void saveError(const UpdateError& error);
     void baseTerminateCheckingWithError(const UpdateError& error);
     void presentResult(bool activate);
@@ -64,10 +86,16 @@ protected:
     Dict m_URLs;
     std::unique_ptr<VLUpdateDownloadController> m_downloadController;
     std::unique_ptr<VLUpdateResultController> m_updateResultController;
+    std::unique_ptr<LocationsDownload> m_download;
     bool m_finished = false;
     bool m_automaticallyDownloaded = false;
 
 private:
+    // LocationsRestartHost
+    void saveForRestart() override;
+    bool startRestarter(QString* error) override;
+    void forceTerminate() override;
+
     void releaseUpdatePad();
     // The list goes once its delegate call has returned.
     std::unique_ptr<VLUpdatePad> m_releasedPad;

@@ -39,8 +39,17 @@ struct FakeShell final : UpdaterShell {
         active = true;
     }
     void prepareToSaveToDefaults() override {}
-    void forceTerminate() override {}
+    void forceTerminate() override { ++terminations; }
+    bool startRestarter(const QStringList& arguments, QString* error) override {
+        restarterArguments << arguments;
+        if (!restarterStarts)
+            *error = QStringLiteral("cannot start");
+        return restarterStarts;
+    }
     bool active = true;
+    bool restarterStarts = true;
+    int terminations = 0;
+    QList<QStringList> restarterArguments;
     int activations = 0;
 };
 

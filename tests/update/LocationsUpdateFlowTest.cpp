@@ -1,0 +1,199 @@
+// A check's locations download from choice to restart, against the loopback archive server.
+#include "UpdateFixture.h"
+
+#include "SealedBundles.h"
+
+#include "model/MessageNames.h"
+#include "platform/Bundle.h"
+#include "platform/BundleSeal.h"
+#include "platform/TextFormat.h"
+#include "update/UpdateWindow.h"
+#include "update/VLUpdateDriver.h"
+#include "update/VLUpdateProgressController.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace hrl {
+namespace {
+
+QString L(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
+
+class LocationsUpdateFlow : public test::UpdateFixture {
+protected:
+    QTemporaryDir tmp, files;
+    test::SealingKey key;
+    QProcess server;
+    int port = 0;
+    VLSoftwareUpdater updater{defaults};
+    // The bundle's seal is checked against the running program's own locations type.
+    const QString type = VLSoftwareUpdater::locationsType();
+
+    void SetUp() override {
+        qputenv("TMPDIR", tmp.path().toUtf8());
+        ApplicationFacts f = facts();
+        f.locationsType = type;
+        updater.setFacts(f);
+        updater.setShell(&shell);
+        key = test::makeSealingKey(files.path());
+        BundleSeal::setTrustedPublicKeyForTesting(key.rawPublicKey);
+        // A sealed update bundle of version 4.1, served as "good.zip".
+        QTemporaryDir source;
+        const QString bundle = source.filePath("Updates.bundle");
+        test::writeUpdateBundle(bundle, type, "4.1", "4.0", {{"Cities - Updates", Array{}}});
+        ASSERT_TRUE(test::sealBundle(bundle, key));
+        QProcess zip;
+        zip.start("python3", {test::fixturePath("hostile_zips.py"), "bundle",
+                              files.filePath("good.zip"), bundle});
+        ASSERT_TRUE(zip.waitForFinished(30000) && zip.exitCode() == 0);
+        server.start("python3", {test::fixturePath("locations_server.py"), files.path()});
+        ASSERT_TRUE(server.waitForReadyRead(10000));
+        port = server.readLine().trimmed().toInt();
+        ASSERT_GT(port, 0);
+    }
+    void TearDown() override {
+        server.kill();
+        server.waitForFinished();
+        BundleSeal::setTrustedPublicKeyForTesting(std::nullopt);
+        drain();
+        QDir(locationsUpdateDirectory(type)).removeRecursively();
+        qunsetenv("TMPDIR");
+    }
+    // Locations data 4.1 offered alone (result 1), its archive at `path` on the server.
+    UpdateList offer(const QString& path) const {
+        const QString url = QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
+        const Dict loc{{"LocationsVersion", "4.1"},
+                       {"LocationsType", type},
+                       {"DownloadURLs", Array{Dict{{"DownloadURL", url}, {"DownloadURL_sl", url}}}}};
+        const Dict appItem{{"AppVersion", "4.0.0"},
+                           {"LocationsType", type},
+                           {"DownloadURL", "https://example.org/get"},
+                           {"ReleaseNotesURL", "http://example.org/notes"},
+                           {"MinSystemVersion", ""}};
+        return *UpdateList::fromValue(
+            Dict{{"Application", Array{appItem}}, {"Locations", Dict{{"type_latest", loc}}}});
+    }
+    static void waitForDownload(const VLUpdateDriver& d) {
+        const QDeadlineTimer deadline(20000);
+        while (d.downloading() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ASSERT_FALSE(d.downloading());
+    }
+    QStringList leftovers() const {
+        return QDir(tmp.path()).entryList({"HRLU-*"}, QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+    static QStringList restarterArguments() {
+        return {Bundle::mainBundle().bundlePath(),
+                QString::number(QCoreApplication::applicationPid())};
+    }
+};
+
+TEST_F(LocationsUpdateFlow, UpdateShowsProgressStagesAndRestarts) {
+    for (const bool restarterStarts : {true, false}) {
+        SCOPED_TRACE(restarterStarts);
+        QDir(locationsUpdateDirectory(type)).removeRecursively();
+        shell.restarterStarts = restarterStarts;
+        shell.restarterArguments.clear();
+        shell.terminations = 0;
+        alerts.alerts.clear();
+        alerts.beeps = 0;
+        alerts.answers = {0}; // "Update"
+        VLUserInitiatedUpdateDriver d(updater);
+        d.didLoadUpdateList(offer("/good.zip"));
+        ASSERT_EQ(alerts.alerts.size(), 1);
+        ASSERT_NE(d.downloadController(), nullptr);
+        EXPECT_EQ(d.checkForUpdatesWindow(), d.downloadController()->window());
+        // Quitting during a download the user started brings its window forward.
+        EXPECT_FALSE(d.applicationShouldTerminate());
+        EXPECT_EQ(alerts.beeps, 1);
+
+        waitForDownload(d);
+        VLUpdateDownloadController* window = d.downloadController();
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(window->restartView()->isHidden());
+        EXPECT_EQ(BundleSeal::check(stagedLocationsBundlePath(type),
+                                    kLocationsUpdateIdentifier),
+                  BundleSeal::Status::Valid);
+        EXPECT_TRUE(updater.locationsReadyToBeInstalled());
+        EXPECT_TRUE(leftovers().isEmpty());
+        EXPECT_TRUE(d.applicationShouldTerminate());
+
+        window->restartButton()->click();
+        EXPECT_TRUE(d.finished());
+        EXPECT_EQ(shell.restarterArguments, QList<QStringList>{restarterArguments()});
+        if (restarterStarts) {
+            EXPECT_EQ(shell.terminations, 1);
+            EXPECT_EQ(alerts.alerts.size(), 1);
+        } else {
+            // The program stays, says why, and the data waits for the next start.
+            EXPECT_EQ(shell.terminations, 0);
+            ASSERT_EQ(alerts.alerts.size(), 2);
+            EXPECT_EQ(alerts.alerts[1].title, L("RestartFailed"));
+            EXPECT_EQ(alerts.alerts[1].message,
+                      formatText(L("RestartFailedMessage"), {"cannot start"}));
+            EXPECT_TRUE(updater.locationsReadyToBeInstalled());
+        }
+        drain();
+    }
+}
+
+TEST_F(LocationsUpdateFlow, CancellingTheDownloadWindowStagesNothing) {
+    alerts.answers = {0};
+    VLUserInitiatedUpdateDriver d(updater);
+    d.didLoadUpdateList(offer("/good.zip"));
+    ASSERT_NE(d.downloadController(), nullptr);
+    d.downloadController()->progressCancel()->click();
+    EXPECT_TRUE(d.finished());
+    EXPECT_FALSE(d.downloading());
+    EXPECT_TRUE(d.applicationShouldTerminate());
+    EXPECT_FALSE(QFileInfo::exists(stagedLocationsBundlePath(type)));
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(LocationsUpdateFlow, AScheduledCheckDownloadsInTheBackgroundThenOffersToInstall) {
+    updater.setDownloadLocationsInBackground(true);
+    const struct {
+        QString path;
+        QStringList buttons;
+    } cases[] = {
+        {"/good.zip", {L("InstallNow"), L("InstallOnRelaunch")}},
+        // A failed download falls back quietly to offering the download.
+        {"/missing.zip", {L("Update"), L("RemindMeLater")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QDir(locationsUpdateDirectory(type)).removeRecursively();
+        alerts.alerts.clear();
+        alerts.beeps = 0;
+        alerts.answers = {1}; // "InstallOnRelaunch" / "RemindMeLater"
+        VLScheduledUpdateDriver d(updater);
+        bool quitAllowedWhilePresenting = false;
+        alerts.duringModal = [&] { quitAllowedWhilePresenting = d.applicationShouldTerminate(); };
+        d.didLoadUpdateList(offer(c.path));
+        EXPECT_TRUE(alerts.alerts.isEmpty());
+        EXPECT_TRUE(d.automaticallyDownloaded());
+        // Quitting now is refused without a word.
+        EXPECT_FALSE(d.applicationShouldTerminate());
+        EXPECT_EQ(alerts.beeps, 0);
+        EXPECT_TRUE(alerts.alerts.isEmpty());
+
+        waitForDownload(d);
+        ASSERT_EQ(alerts.alerts.size(), 1);
+        EXPECT_EQ(alerts.alerts[0].title, L("CheckSucceeded1"));
+        EXPECT_EQ(alerts.alerts[0].buttons, c.buttons);
+        EXPECT_TRUE(quitAllowedWhilePresenting);
+        EXPECT_TRUE(d.finished());
+        EXPECT_EQ(updater.updateResult(), 1);
+        EXPECT_TRUE(leftovers().isEmpty());
+        EXPECT_EQ(shell.terminations, 0);
+        alerts.duringModal = nullptr;
+        drain();
+    }
+}
+
+} // namespace
+} // namespace hrl
