@@ -213,6 +213,7 @@ void AppController::_openApplication() {
         m_with.updater->setShowResultWhenAppIsActive(false);
     }
     m_phase = Phase::Running;
+    Q_EMIT applicationOpened();
 }
 
 void AppController::_initGlobals() {

@@ -180,6 +180,10 @@ public:
     MainPaneWindow* paneController() const { return m_paneController.get(); }
     bool sharedObjectsExist() const { return m_sharedObjectsExist; }
 
+Q_SIGNALS:
+    // The launch is over and the program runs (the agreement accepted).
+    void applicationOpened();
+
 private:
     bool agreementAccepted() const;
     void addPaneItems(QMenu& menu, bool withImages);

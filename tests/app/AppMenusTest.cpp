@@ -2,21 +2,27 @@
 // taskbar icon's menus as the options build them, the commands behind the items and the
 // key combinations of every window.
 #include "../model/ClocksListFixture.h"
+#include "PrivateBus.h"
 #include "RecordingAlerts.h"
+#include "StatusHost.h"
 
 #include "app/AppController.h"
 #include "app/ApplicationMenus.h"
 #include "app/ApplicationServices.h"
+#include "app/DockMenuExport.h"
 #include "app/MenuBarMenuControllerCommands.h"
 #include "model/MessageNames.h"
 #include "model/OperatingSystem.h"
 #include "panes/MainPaneWindow.h"
 #include "platform/Bundle.h"
+#include "platform/DBusMenuExporter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Opener.h"
+#include "platform/SystemBus.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDBusObjectPath>
 #include <QFile>
 #include <QMainWindow>
 #include <QMenu>
@@ -294,6 +300,98 @@ TEST_F(AppMenus, MenusAsTheOptionsBuildThem) {
                 t = QStringLiteral("c0");
         EXPECT_EQ(got, c.expected);
     }
+}
+
+// A dock's side: the launcher entry's announcement, then the menu read where it points.
+TEST_F(AppMenus, TheTaskbarMenuIsPublishedToDocksWhileTheIconShows) {
+    test::PrivateBus bus;
+    if (!bus.isRunning())
+        GTEST_SKIP() << bus.error().toStdString();
+    BusConnection program(bus.address()), dock(bus.address());
+    ASSERT_TRUE(program.isConnected() && dock.isConnected());
+    registerDBusMenuTypes();
+    test::BusSignalRecorder updates(dock.connection(), DockMenuExport::kEntryPath,
+                                    QStringLiteral("com.canonical.Unity.LauncherEntry"));
+    auto quicklists = [&] {
+        QStringList paths;
+        for (const QDBusMessage& m : updates.named(QStringLiteral("Update"))) {
+            EXPECT_EQ(m.arguments().value(0).toString(),
+                      QStringLiteral("application://com.vellora.Horalith4.desktop"));
+            paths << qdbus_cast<QVariantMap>(m.arguments().value(1))
+                         .value(QStringLiteral("quicklist"))
+                         .value<QDBusObjectPath>()
+                         .path();
+        }
+        return paths;
+    };
+    auto getLayout = [&](const QString& path) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            program.connection().baseService(), path, QStringLiteral("com.canonical.dbusmenu"),
+            QStringLiteral("GetLayout"));
+        call.setArguments({0, -1, QStringList()});
+        return test::callAndWait(dock.connection(), call);
+    };
+
+    prefs.setBool(key::SLAAccepted, false);
+    AppController& app = start();
+    DockMenuExport dockMenu(
+        program.connection(), [&app] { return app.applicationDockMenu(); },
+        [&app] { return app.applicationIconInDockIsVisible(); });
+    dockMenu.update();
+    test::settle();
+    EXPECT_FALSE(dockMenu.isExported()) << "before the agreement";
+    EXPECT_TRUE(quicklists().isEmpty());
+
+    prefs.setBool(key::SLAAccepted, true);
+    dockMenu.update();
+    ASSERT_TRUE(test::waitUntil([&] { return !quicklists().isEmpty(); }));
+    ASSERT_EQ(quicklists(), QStringList{DockMenuExport::kMenuPath});
+
+    auto readMenu = [&](const QString& path) {
+        const QDBusMessage reply = getLayout(path);
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        DBusMenuLayoutItem root;
+        if (reply.arguments().size() == 2)
+            reply.arguments().at(1).value<QDBusArgument>() >> root;
+        QStringList read;
+        for (const DBusMenuLayoutItem& item : root.children)
+            read << (item.properties.value(QStringLiteral("type")).toString() ==
+                             QLatin1String("separator")
+                         ? QStringLiteral("--")
+                         : item.properties.value(QStringLiteral("label")).toString());
+        return read;
+    };
+    auto dockMenuLabels = [&] {
+        QStringList labels;
+        for (const QString& t : titles(*app.applicationDockMenu()))
+            labels << (t == QLatin1String("--") ? t : DBusMenuExporter::labelForText(t));
+        return labels;
+    };
+    const QStringList expected = dockMenuLabels();
+    EXPECT_EQ(readMenu(quicklists().constLast()), expected);
+    EXPECT_EQ(expected.mid(expected.size() - 3),
+              (QStringList{"--", L("Preferences..."), L("ClocksPalette")}));
+
+    // Opened again after the options changed, the dock reads the new menu.
+    setOptions(key::DockMenuOptions, {{field::ShowDSTTransitions, true}});
+    QDBusMessage opening = QDBusMessage::createMethodCall(
+        program.connection().baseService(), DockMenuExport::kMenuPath,
+        QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("AboutToShow"));
+    opening.setArguments({0});
+    EXPECT_EQ(test::callAndWait(dock.connection(), opening).type(), QDBusMessage::ReplyMessage);
+    const QStringList reopened = readMenu(DockMenuExport::kMenuPath);
+    EXPECT_EQ(reopened, dockMenuLabels());
+    EXPECT_EQ(reopened.value(0), DBusMenuExporter::labelForText(L("DSTTransitions")));
+
+    app.setApplicationIconInDockIsVisible(false);
+    ASSERT_TRUE(test::waitUntil([&] { return quicklists().size() == 2; }));
+    EXPECT_EQ(quicklists().constLast(), QStringLiteral("/"));
+    EXPECT_FALSE(dockMenu.isExported());
+    EXPECT_EQ(getLayout(DockMenuExport::kMenuPath).type(), QDBusMessage::ErrorMessage);
+
+    app.setApplicationIconInDockIsVisible(true);
+    ASSERT_TRUE(test::waitUntil([&] { return quicklists().size() == 3; }));
+    EXPECT_EQ(quicklists().constLast(), DockMenuExport::kMenuPath);
 }
 
 TEST_F(AppMenus, ThePaletteMenusQuitQuitsAlsoWithoutTheTaskbarIcon) {

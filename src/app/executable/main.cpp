@@ -3,6 +3,7 @@
 #include "app/DesktopLoginItems.h"
 #include "app/DockClockFaces.h"
 #include "app/DockIconSync.h"
+#include "app/DockMenuExport.h"
 #include "app/HRLApplication.h"
 #include "app/MenuBarImages.h"
 #include "app/MenuBarMenuController.h"
@@ -140,6 +141,11 @@ int main(int argc, char** argv) {
     {
         hrl::AppController delegate(app, std::move(with));
         running = &delegate;
+        hrl::DockMenuExport dockMenu(
+            QDBusConnection::sessionBus(), [&delegate] { return delegate.applicationDockMenu(); },
+            [&delegate] { return delegate.applicationIconInDockIsVisible(); });
+        QObject::connect(&delegate, &hrl::AppController::applicationOpened, &dockMenu,
+                         &hrl::DockMenuExport::update);
         updater.setShell(&delegate);
         paletteHotKeys.setShowHideTarget(&delegate, [&delegate] { delegate.showAndHideClocksPalette(); });
         status = app.run(delegate);
