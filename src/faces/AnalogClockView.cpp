@@ -209,35 +209,6 @@ AnalogDialGeometry AnalogClockView::geometry() const {
 
 // ---- Colours ----
 
-FaceLook AnalogClockView::look(double o, bool k) const {
-    return {labelColor(), labelStyle(), paletteBool(key::PaletteDarkBackground),
-            paletteBool(key::OpaquePaletteText), o, k};
-}
-
-QBrush AnalogClockView::backgroundColor(double o, bool k) const {
-    const FaceLook l = look(o, k);
-    return faceColor(l, l.labelStyle == 0,
-                     {LevelOperation::BackgroundBrightness, 0.92, calibratedGrey(0.18),
-                      LevelOperation::BackgroundHighlight, 0.3, calibratedGrey(1.0), 0.2},
-                     o);
-}
-
-QBrush AnalogClockView::frameColor(double o, bool k) const {
-    const FaceLook l = look(o, k);
-    return faceColor(l, l.labelStyle != 2,
-                     {LevelOperation::Highlight, 0.3, calibratedGrey(0.35), LevelOperation::Brightness, 0.95,
-                      calibratedGrey(0.8), 0.2},
-                     o);
-}
-
-QBrush AnalogClockView::textColor(double o, bool k) const {
-    const FaceLook l = look(o, k);
-    return faceColor(l, l.labelStyle == 2,
-                     {LevelOperation::Highlight, 0.3, calibratedGrey(1.0), LevelOperation::Brightness, 0.85,
-                      calibratedGrey(0.0), 0.3},
-                     l.opaqueText ? 1.0 : o);
-}
-
 QBrush AnalogClockView::handsColor(double o, bool k) const {
     const FaceLook l = look(o, k);
     return faceColor(l, false,

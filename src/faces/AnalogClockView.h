@@ -55,9 +55,6 @@ public:
     QSizeF utcOffsetSize() const { return m_utcOffsetSize; }
     AnalogDialGeometry geometry() const;
 
-    QBrush backgroundColor(double o, bool k) const;
-    QBrush frameColor(double o, bool k) const;
-    QBrush textColor(double o, bool k) const;
     QBrush handsColor(double o, bool k) const;
     QBrush utcOffsetColor(double o, bool k) const;
     QBrush ticksColor(double o, bool k, bool useForText) const;
@@ -71,7 +68,6 @@ private:
     void _setUTCOffsetPointSize();
     QSizeF _requiredSize(const QString& caption, QSizeF fixedSize, QSizeF minSize) const;
     QString captionFor(std::optional<Date> date, qint64 index) const;
-    FaceLook look(double o, bool k) const;
     QFont fontOfSize(double points) const;
     double captionHeightLimit() const;
     void drawBackground(QPainter& p, const AnalogDialGeometry& g, double o, bool k) const;

@@ -3,6 +3,7 @@
 #include "ClockViewDelegates.h"
 
 #include "controls/ModifierFlags.h"
+#include "controls/SafeColors.h"
 #include "controls/VLPopUpButtonCell_LionFix.h"
 #include "model/ClocksList.h"
 #include "model/DateTimePreferences.h"
@@ -210,6 +211,37 @@ void ClockView::startDrag(std::unique_ptr<QMimeData> data, const QImage& image) 
     const Qt::DropAction action = drag->exec(Qt::MoveAction);
     if (auto* w = dynamic_cast<ClockWindow*>(holder.data()))
         w->clockDragEnded(action != Qt::IgnoreAction);
+}
+
+// ---- Colours ----
+
+FaceLook ClockView::look(double opacity, bool highlight) const {
+    return {labelColor(), labelStyle(), paletteBool(key::PaletteDarkBackground),
+            paletteBool(key::OpaquePaletteText), opacity, highlight};
+}
+
+QBrush ClockView::backgroundColor(double o, bool k) const {
+    const FaceLook l = look(o, k);
+    return faceColor(l, l.labelStyle == 0,
+                     {LevelOperation::BackgroundBrightness, 0.92, calibratedGrey(0.18),
+                      LevelOperation::BackgroundHighlight, 0.3, calibratedGrey(1.0), 0.2},
+                     o);
+}
+
+QBrush ClockView::frameColor(double o, bool k) const {
+    const FaceLook l = look(o, k);
+    return faceColor(l, l.labelStyle != 2,
+                     {LevelOperation::Highlight, 0.3, calibratedGrey(0.35), LevelOperation::Brightness, 0.95,
+                      calibratedGrey(0.8), 0.2},
+                     o);
+}
+
+QBrush ClockView::textColor(double o, bool k) const {
+    const FaceLook l = look(o, k);
+    return faceColor(l, l.labelStyle == 2,
+                     {LevelOperation::Highlight, 0.3, calibratedGrey(1.0), LevelOperation::Brightness, 0.85,
+                      calibratedGrey(0.0), 0.3},
+                     l.opaqueText ? 1.0 : o);
 }
 
 } // namespace hrl

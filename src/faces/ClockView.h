@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClockDragData.h"
+#include "FaceColors.h"
 
 #include "platform/Date.h"
 
@@ -75,6 +76,11 @@ public:
     void highlight(bool flag);
     bool isHighlighted() const { return m_highlightFlag; }
 
+    // The colours every face kind shares, from its label, style and the palette's look.
+    QBrush backgroundColor(double opacity, bool highlight) const;
+    QBrush frameColor(double opacity, bool highlight) const;
+    QBrush textColor(double opacity, bool highlight) const;
+
     // The face drawn over its whole bounds at that opacity, in the view's pixel ratio.
     QImage imageWithOpacity(double opacity) const;
     // The same at any pixel ratio and highlight.
@@ -101,6 +107,8 @@ public:
     void mouseDown(quint32 modifiers, const QMouseEvent* event);
 
 protected:
+    // What this face's colours depend on now.
+    FaceLook look(double opacity, bool highlight) const;
     ClockView(ClocksList* clocks, VLDateTimePreferences* dateTime, QWidget* parent);
     ClocksList& clocksList() const;
     VLDateTimePreferences& dateTimeService() const;

@@ -153,35 +153,6 @@ QSizeF DigitalClockView::requiredSizeForDate(std::optional<Date> date, qint64 in
                          fixedSize, minSize);
 }
 
-FaceLook DigitalClockView::look(double opacity, bool highlight) const {
-    return {labelColor(), labelStyle(), paletteBool(key::PaletteDarkBackground),
-            paletteBool(key::OpaquePaletteText), opacity, highlight};
-}
-
-QBrush DigitalClockView::backgroundColor(double o, bool k) const {
-    const FaceLook l = look(o, k);
-    return faceColor(l, l.labelStyle == 0,
-                     {LevelOperation::BackgroundBrightness, 0.92, calibratedGrey(0.18),
-                      LevelOperation::BackgroundHighlight, 0.3, calibratedGrey(1.0), 0.2},
-                     o);
-}
-
-QBrush DigitalClockView::frameColor(double o, bool k) const {
-    const FaceLook l = look(o, k);
-    return faceColor(l, l.labelStyle != 2,
-                     {LevelOperation::Highlight, 0.3, calibratedGrey(0.35), LevelOperation::Brightness, 0.95,
-                      calibratedGrey(0.8), 0.2},
-                     o);
-}
-
-QBrush DigitalClockView::textColor(double o, bool k) const {
-    const FaceLook l = look(o, k);
-    return faceColor(l, l.labelStyle == 2,
-                     {LevelOperation::Highlight, 0.3, calibratedGrey(1.0), LevelOperation::Brightness, 0.85,
-                      calibratedGrey(0.0), 0.3},
-                     l.opaqueText ? 1.0 : o);
-}
-
 void DigitalClockView::drawRect(QPainter& painter, const QRectF&, double o, bool k) const {
     const QRectF bounds(0, 0, width(), height());
     const double t = m_frameThickness;

@@ -38,9 +38,6 @@ public:
     // The extra width the changing digits of the clock may need at the date in the zone.
     double extraDigitWidth(Date date, int32_t zone, qint64 index) const;
 
-    QBrush backgroundColor(double opacity, bool highlight) const;
-    QBrush frameColor(double opacity, bool highlight) const;
-    QBrush textColor(double opacity, bool highlight) const;
 
 private:
     void _setFrameThickness();
@@ -49,7 +46,6 @@ private:
     QSizeF _requiredSize(std::optional<Date> date, std::optional<int32_t> zone, qint64 index, const QString& string,
                          QSizeF fixedSize, QSizeF minSize) const;
     QString textFor(std::optional<Date> date, qint64 index, int32_t* zone) const;
-    FaceLook look(double opacity, bool highlight) const;
     double measureHeightLimit() const;
 
     ParagraphStyle m_paragraphStyle{Qt::AlignHCenter, 0};
