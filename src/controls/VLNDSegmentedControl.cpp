@@ -54,6 +54,20 @@ void VLNDSegmentedControl::setMenu(int segment, QMenu* menu) {
         m_cell.menus[size_t(segment)] = menu;
 }
 
+void VLNDSegmentedControl::setSegmentEnabled(int segment, bool enabled) {
+    if (segment >= 0 && segment < segmentCount())
+        m_buttons[size_t(segment)]->setEnabled(enabled);
+}
+
+bool VLNDSegmentedControl::isSegmentEnabled(int segment) const {
+    return segment >= 0 && segment < segmentCount() && m_buttons[size_t(segment)]->isEnabled();
+}
+
+void VLNDSegmentedControl::setSegmentToolTip(int segment, const QString& toolTip) {
+    if (segment >= 0 && segment < segmentCount())
+        m_buttons[size_t(segment)]->setToolTip(toolTip);
+}
+
 void VLNDSegmentedControl::setSelectedSegment(int segment) {
     if (segment < 0 || segment >= segmentCount())
         return;
@@ -62,7 +76,7 @@ void VLNDSegmentedControl::setSelectedSegment(int segment) {
 }
 
 void VLNDSegmentedControl::clickSegment(int segment) {
-    if (segment < 0 || segment >= segmentCount())
+    if (!isSegmentEnabled(segment))
         return;
     setSelectedSegment(segment);
     if (m_cell.action()) {

@@ -4,6 +4,7 @@
 #include "PaneCapabilities.h"
 #include "PaneIdentifiers.h"
 #include "PaneWindowShell.h"
+#include "TimeConverter.h"
 
 #include "controls/BigIconView.h"
 #include "controls/MultiPaneWindow.h"
@@ -46,7 +47,8 @@ Rect storedFrame() { return rectFromString(paneWindowFrameString()).value_or(Rec
 } // namespace
 
 PaneWindowController::Panes PaneWindowController::defaultPanes(PaneWindowShell& shell) {
-    return {emptyPane(), std::make_unique<CitiesAndTimeZones>(shell), emptyPane(), emptyPane()};
+    return {emptyPane(), std::make_unique<CitiesAndTimeZones>(shell), std::make_unique<TimeConverter>(shell),
+            emptyPane()};
 }
 
 PaneWindowController::PaneWindowController(PaneWindowShell& shell) : PaneWindowController(shell, defaultPanes(shell)) {}
