@@ -82,23 +82,14 @@ std::unique_ptr<QTextDocument> TimeConverter::_copyRichText() const {
 }
 
 void TimeConverter::_onCopy() {
+    const std::optional<QString> text = _copyPlainText();
+    if (!text)
+        return;
     auto* data = new QMimeData;
-    if (gPreferences->integerForKey(key::CopyTextFormat) == 1) {
-        const std::optional<QString> text = _copyPlainText();
-        if (!text) {
-            delete data;
-            return;
-        }
-        data->setText(*text);
-    } else {
-        const std::unique_ptr<QTextDocument> document = _copyRichText();
-        if (!document) {
-            delete data;
-            return;
-        }
-        data->setData(QStringLiteral("text/rtf"), rtfFromDocument(*document));
-        data->setText(document->toPlainText());
-    }
+    // The rich text's characters are the plain text's.
+    data->setText(*text);
+    if (gPreferences->integerForKey(key::CopyTextFormat) != 1)
+        data->setData(QStringLiteral("text/rtf"), rtfFromDocument(*_copyRichText()));
     QApplication::clipboard()->setMimeData(data);
 }
 
@@ -124,19 +115,11 @@ void TimeConverter::onSegmentedControl1(int segment) {
 void TimeConverter::menuNeedsUpdate(QMenu* menu) {
     if (menu != m_sharingMenu)
         return;
-    QString text;
-    if (gPreferences->integerForKey(key::CopyTextFormat) == 1) {
-        const std::optional<QString> plain = _copyPlainText();
-        if (!plain)
-            return;
-        text = *plain;
-    } else {
-        const std::unique_ptr<QTextDocument> rich = _copyRichText();
-        if (!rich)
-            return;
-        // What a mail body can carry of the rich text: its characters.
-        text = rich->toPlainText();
-    }
+    // A mail body carries the characters of either text, which are the plain text's.
+    const std::optional<QString> plain = _copyPlainText();
+    if (!plain)
+        return;
+    const QString text = *plain;
     const QList<SharingService> services = menuSharingServices(shareService(), text);
     menu->clear();
     for (const SharingService& service : services) {

@@ -280,6 +280,10 @@ TEST_F(Converter, CopyPutsPlainAndRichTextAndRetitlesTheMenuItem) {
     EXPECT_TRUE(data->hasFormat("text/rtf"));
     EXPECT_EQ(data->text(), *p._copyPlainText());
     EXPECT_TRUE(data->data("text/rtf").startsWith("{\\rtf1"));
+    // The rich text is the plain text with attributes, in both layouts.
+    EXPECT_EQ(p._copyRichText()->toPlainText(), *p._copyPlainText());
+    prefs.setInteger(key::CopyLayout, 1);
+    EXPECT_EQ(p._copyRichText()->toPlainText(), *p._copyPlainText());
 
     prefs.setInteger(key::CopyTextFormat, 1);
     QApplication::clipboard()->clear();
