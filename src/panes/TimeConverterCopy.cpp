@@ -211,7 +211,8 @@ void TimeConverter::setOptionsFromDefaults() {
 }
 
 void TimeConverter::_setDateSample() {
-    if (!m_options.dateSample)
+    // The sheet's controls live as long as the sheet (which a window it was shown on owns).
+    if (!m_options.sheet)
         return;
     const Date today = now();
     const QString date = m_service.stringForDateDateFormat(today, m_service.localTimeZone(), 0,
@@ -224,15 +225,19 @@ void TimeConverter::onDateFormat() {
 }
 
 void TimeConverter::_onOptions() {
-    _setDateSample();
-    if (m_options.sheet) {
-        if (QWidget* w = window(); w && m_options.sheet->parentWidget() != w)
-            m_options.sheet->setParent(w, m_options.sheet->windowFlags());
-        m_options.sheet->open();
+    if (!m_options.sheet) {
+        buildOptionsSheet();
+        setOptionsFromDefaults();
     }
+    _setDateSample();
+    if (QWidget* w = window(); w && m_options.sheet->parentWidget() != w)
+        m_options.sheet->setParent(w, m_options.sheet->windowFlags());
+    m_options.sheet->open();
 }
 
 void TimeConverter::onOK() {
+    if (!m_options.sheet)
+        return;
     gPreferences->setBool(key::AutomaticallySetCurrentDateTime, m_options.automaticallySetDateTime->isChecked());
     gPreferences->setInteger(key::CopyTextFormat, m_options.textFormat->currentIndex());
     gPreferences->setInteger(key::CopyLayout, m_options.layout->currentIndex());
@@ -240,14 +245,14 @@ void TimeConverter::onOK() {
     gPreferences->setBool(key::CopyTimeZone, m_options.includeTimeZone->isChecked());
     gPreferences->setBool(key::CopyDaylightSavingTime, m_options.includeDST->isChecked());
     gPreferences->setBool(key::CopyDifference, m_options.includeDifference->isChecked());
-    if (m_options.sheet)
-        m_options.sheet->accept();
+    m_options.sheet->accept();
 }
 
 void TimeConverter::onCancel() {
+    if (!m_options.sheet)
+        return;
     setOptionsFromDefaults();
-    if (m_options.sheet)
-        m_options.sheet->reject();
+    m_options.sheet->reject();
 }
 
 } // namespace hrl

@@ -365,5 +365,24 @@ TEST_F(Converter, CancelKeepsTheStoredOptionsAndResetsTheControls) {
     EXPECT_EQ(prefs.integerForKey(key::CopyDateFormat), 2);
 }
 
+
+TEST_F(Converter, TheOptionsSheetCanOpenAgainAfterItsWindowWent) {
+    cities({paris(0)});
+    TimeConverter& p = make();
+    auto window = std::make_unique<QWidget>();
+    p.view()->setParent(window.get());
+    p._onOptions();
+    ASSERT_EQ(p.options().sheet->parentWidget(), window.get());
+    p.onCancel();
+    p.view()->setParent(nullptr);
+    window.reset(); // takes the sheet with it
+    EXPECT_TRUE(p.options().sheet.isNull());
+    NotificationCenter::defaultCenter().post(msg::DateTimePreferencesDidChange);
+    p._onOptions();
+    ASSERT_FALSE(p.options().sheet.isNull());
+    EXPECT_EQ(p.options().dateFormat->currentData().toInt(), prefs.integerForKey(key::CopyDateFormat));
+    p.onOK();
+}
+
 } // namespace
 } // namespace hrl
