@@ -63,7 +63,7 @@ QList<Paragraph> readWithLibreOffice(const QByteArray& rtf, QString* error) {
 TEST(ConverterRichText, LibreOfficeReadsTheCharactersBoldTitlesAndGrayLines) {
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
         GTEST_SKIP() << "LibreOffice (libreoffice-writer-nogui) is not installed (scripts/deps)";
-    const ConverterLocationInfo left{QStringLiteral("São Paulo {centre}, Brasil"),
+    const ConverterLocationInfo left{QStringLiteral("São Paulo {centre}, C:\\Brasil"),
                                      QStringLiteral("Sunday, 7 July 2024 7:15"),
                                      QStringLiteral("UTC-0300 (BRT)"), QStringLiteral("No DST \\ here"),
                                      QStringLiteral("+12 h")};
