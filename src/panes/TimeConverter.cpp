@@ -195,10 +195,17 @@ QGroupBox* TimeConverter::buildSide(Side& side, const QString& prefix) {
     grid->addWidget(side.time, 1, 0);
     grid->addWidget(side.dstIndicator, 1, 1);
     grid->addWidget(side.timeZone, 1, 2);
-    grid->addWidget(side.dstLabel, 2, 0);
-    grid->addWidget(side.dst, 2, 1, 1, 2);
-    grid->addWidget(side.differenceLabel, 3, 0);
-    grid->addWidget(side.difference, 3, 1, 1, 2);
+    // Caption and text side by side over the whole width, so that a narrow side never
+    // cuts a caption.
+    const auto captioned = [&](int row, QLabel* caption, QLabel* text) {
+        auto* line = new QHBoxLayout;
+        line->addWidget(caption);
+        line->addWidget(text, 1);
+        text->setMinimumWidth(0);
+        grid->addLayout(line, row, 0, 1, 3);
+    };
+    captioned(2, side.dstLabel, side.dst);
+    captioned(3, side.differenceLabel, side.difference);
     grid->setColumnStretch(2, 1);
     side.tabs->addWidget(page);
     side.tabs->setFixedHeight(page->sizeHint().height());
