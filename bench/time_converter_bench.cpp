@@ -6,7 +6,6 @@
 #include "model/DefaultsKeys.h"
 #include "model/LocationsBundle.h"
 #include "model/Preferences.h"
-#include "panes/PaneWindowShell.h"
 #include "panes/TimeConverter.h"
 
 #include "platform/Bundle.h"
@@ -19,17 +18,6 @@
 namespace {
 
 using namespace hrl;
-
-struct Shell : PaneWindowShell {
-    bool applicationIconInDockIsVisible() const override { return true; }
-    void showPreferences() override {}
-    void revertCopyMenuItem() override {}
-    void showWeatherForCities(const QList<qint64>&) override {}
-    void startRotationInDock() override {}
-    void stopRotationInDock() override {}
-    void startRotationInMenuBar() override {}
-    void stopRotationInMenuBar() override {}
-};
 
 struct Store {
     QTemporaryDir dir;
@@ -55,17 +43,15 @@ struct Store {
 
 void BM_MakeTimeConverter(benchmark::State& state) {
     Store store;
-    Shell shell;
     for (auto _ : state) {
-        TimeConverter pane(shell);
+        TimeConverter pane;
         benchmark::DoNotOptimize(pane.instant());
     }
 }
 
 void BM_EditTime(benchmark::State& state) {
     Store store;
-    Shell shell;
-    TimeConverter pane(shell);
+    TimeConverter pane;
     int hour = 0;
     for (auto _ : state) {
         pane.left().time->setHour(hour = (hour + 1) % 24);

@@ -47,8 +47,7 @@ Rect storedFrame() { return rectFromString(paneWindowFrameString()).value_or(Rec
 } // namespace
 
 PaneWindowController::Panes PaneWindowController::defaultPanes(PaneWindowShell& shell) {
-    return {emptyPane(), std::make_unique<CitiesAndTimeZones>(shell), std::make_unique<TimeConverter>(shell),
-            emptyPane()};
+    return {emptyPane(), std::make_unique<CitiesAndTimeZones>(shell), std::make_unique<TimeConverter>(), emptyPane()};
 }
 
 PaneWindowController::PaneWindowController(PaneWindowShell& shell) : PaneWindowController(shell, defaultPanes(shell)) {}

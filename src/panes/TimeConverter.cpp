@@ -77,8 +77,8 @@ QLabel* textField(QWidget* parent, const QString& name) {
 
 } // namespace
 
-TimeConverter::TimeConverter(PaneWindowShell& shell, VLDateTimePreferences* service)
-    : m_shell(shell), m_service(service ? *service : VLDateTimePreferences::prefs()) {
+TimeConverter::TimeConverter(VLDateTimePreferences* service)
+    : m_service(service ? *service : VLDateTimePreferences::prefs()) {
     // 1. Sharing, images.
     m_supportsSharing = VLOperatingSystem::supportsSharing();
     m_dstImage = bundleImage("DST");
@@ -282,10 +282,6 @@ QWidget* TimeConverter::window() const {
 
 TimeConverter::Side& TimeConverter::sideOf(const LocationsTableView& table) {
     return &table == m_left.table ? m_left : m_right;
-}
-
-TimeConverter::Side& TimeConverter::otherSide(const Side& side) {
-    return &side == &m_left ? m_right : m_left;
 }
 
 // --- Showing ------------------------------------------------------------------------------

@@ -27,7 +27,6 @@ class QTextDocument;
 namespace hrl {
 
 class EmbeddedLocationsTableView;
-class PaneWindowShell;
 class VLDateTime;
 class VLDateTimePreferences;
 class VLNDSegmentedControl;
@@ -69,7 +68,7 @@ public:
     };
 
     // `service`: the date and time service (the shared one when null).
-    explicit TimeConverter(PaneWindowShell& shell, VLDateTimePreferences* service = nullptr);
+    explicit TimeConverter(VLDateTimePreferences* service = nullptr);
     ~TimeConverter() override;
 
     void initPane() override;
@@ -137,7 +136,6 @@ private:
     void markContents(Side& side);
     void setStateCaption(Side& side);
     Side& sideOf(const LocationsTableView& table);
-    Side& otherSide(const Side& side);
 
     std::optional<int32_t> _setDate(Side& side);
     void _setDatesAndTimes();
@@ -156,7 +154,6 @@ private:
     void setPickerLocales();
     QWidget* window() const;
 
-    PaneWindowShell& m_shell;
     VLDateTimePreferences& m_service;
     Side m_left, m_right;
     VLNDSegmentedControl *m_segmented1 = nullptr, *m_segmented2 = nullptr;

@@ -3,7 +3,6 @@
 #include "ConverterPlaces.h"
 #include "X11TestSession.h"
 
-#include "panes/PaneWindowShell.h"
 #include "panes/TimeConverter.h"
 #include "panes/TimeConverterText.h"
 #include "platform/RtfWriter.h"
@@ -116,17 +115,6 @@ TEST(ConverterClipboardSession, XclipSeesRtfAndPlainText) {
         << qPrintable(run.output);
 }
 
-struct Shell : PaneWindowShell {
-    bool applicationIconInDockIsVisible() const override { return true; }
-    void showPreferences() override {}
-    void revertCopyMenuItem() override {}
-    void showWeatherForCities(const QList<qint64>&) override {}
-    void startRotationInDock() override {}
-    void stopRotationInDock() override {}
-    void startRotationInMenuBar() override {}
-    void stopRotationInMenuBar() override {}
-};
-
 // xclip asks this process for the clipboard, so the event loop runs while it does.
 QByteArray xclip(const QStringList& arguments) {
     QProcess p;
@@ -156,8 +144,7 @@ TEST_F(ConverterClipboard, CopyOffersRtfAndPlainTextToOtherPrograms) {
     prefs.setInteger(key::CopyLayout, 0);
     prefs.setBool(key::CopyTimeZone, true);
     const auto service = usEnglishService(prefs);
-    Shell shell;
-    TimeConverter pane(shell, service.get());
+    TimeConverter pane(service.get());
     pane._onCopy();
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);

@@ -6,7 +6,6 @@
 #include "controls/VLDateTime.h"
 #include "controls/VLNDSegmentedControl.h"
 #include "panes/EmbeddedLocationsTableView.h"
-#include "panes/PaneWindowShell.h"
 #include "panes/TimeConverter.h"
 #include "panes/TimeConverterMath.h"
 #include "panes/TimeConverterText.h"
@@ -38,17 +37,6 @@ QString L(const char* key) {
     return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
 }
 
-struct Shell : PaneWindowShell {
-    bool applicationIconInDockIsVisible() const override { return true; }
-    void showPreferences() override {}
-    void revertCopyMenuItem() override {}
-    void showWeatherForCities(const QList<qint64>&) override {}
-    void startRotationInDock() override {}
-    void stopRotationInDock() override {}
-    void startRotationInMenuBar() override {}
-    void stopRotationInMenuBar() override {}
-};
-
 struct RecordingShare final : ShareService {
     RecordingShare() { setShareService(this); }
     ~RecordingShare() override { setShareService(nullptr); }
@@ -71,7 +59,7 @@ protected:
     ~Converter() override { pane.reset(); }
 
     TimeConverter& make() {
-        pane = std::make_unique<TimeConverter>(shell, service.get());
+        pane = std::make_unique<TimeConverter>(service.get());
         return *pane;
     }
     void at(Date instant) { prefs.setObject(key::NewTimeConverterDate, Value(instant)); }
@@ -95,7 +83,6 @@ protected:
         return service->stringForDateDateFormat(side.date->date(), side.date->timeZone(), 0, 1) + u' ' + time;
     }
 
-    Shell shell;
     std::unique_ptr<VLDateTimePreferences> service;
     std::unique_ptr<TimeConverter> pane;
 };
