@@ -1,0 +1,78 @@
+#pragma once
+
+// Cities made from this machine's tz database (the rule at the end of each zone file), a
+// date and time service for en_US in a chosen local zone, and the planner's record.
+#include "../model/ClockFixtures.h"
+#include "../model/DateTimeServiceFixture.h"
+
+#include "model/DefaultsKeys.h"
+#include "model/LocationRecords.h"
+#include "model/RegisteredDefaults.h"
+#include "panes/MeetingPlannerGrid.h"
+#include "tools/locations/PosixRule.h"
+
+#include <unicode/gregocal.h>
+#include <unicode/timezone.h>
+
+namespace hrl::test {
+
+// A city record whose rules are the zone's current ones; its name is the zone's last part.
+inline Dict tzCity(const QString& zone, qint64 index = 0) {
+    const PosixRuleResult r = posixRuleOfZoneFile(QStringLiteral("/usr/share/zoneinfo/") + zone);
+    EXPECT_TRUE(r.ok()) << zone.toStdString() << ": " << r.error.toStdString();
+    Dict city{{field::City, zone.section(u'/', -1).replace(u'_', u' ')},
+              {field::Country, QString()},
+              {field::Index, index},
+              {field::Loc, locData(0, 0, r.rule.gmtDelta)},
+              {field::STZ, r.rule.standardAbbreviation},
+              {field::DTZ, r.rule.daylightAbbreviation},
+              {field::Station, QString()}};
+    if (r.rule.dstInfo.observes)
+        city.insert(field::DSTInfo, Value::fromData(dataWithDSTInfo(r.rule.dstInfo)));
+    return city;
+}
+
+inline std::unique_ptr<icu::TimeZone> icuZone(const QString& id) {
+    return std::unique_ptr<icu::TimeZone>(
+        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id.toStdString())));
+}
+
+// ICU's local fields of an instant in a named zone.
+struct IcuLocal {
+    int year, month, day, hour, minute, weekday;
+    bool dst;
+    qint64 dayNumber() const { return qint64(Date::fromCivilUTC(year, unsigned(month), unsigned(day)).unixTime() / 86400); }
+};
+inline IcuLocal icuLocal(Date at, const icu::TimeZone& zone) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::GregorianCalendar cal(zone, icu::Locale::getUS(), status);
+    cal.setTime(at.toUDate(), status);
+    return {cal.get(UCAL_YEAR, status), cal.get(UCAL_MONTH, status) + 1, cal.get(UCAL_DATE, status),
+            cal.get(UCAL_HOUR_OF_DAY, status), cal.get(UCAL_MINUTE, status), cal.get(UCAL_DAY_OF_WEEK, status),
+            bool(cal.inDaylightTime(status))};
+}
+// ICU's first instant of a local day in a named zone.
+inline Date icuStartOfDay(int y, int m, int d, const icu::TimeZone& zone) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::GregorianCalendar cal(zone, icu::Locale::getUS(), status);
+    cal.clear();
+    cal.set(y, m - 1, d, 0, 0, 0);
+    return Date::fromUDate(cal.getTime(status));
+}
+
+class MeetingPlannerServiceTest : public DateTimeServiceTest {
+protected:
+    MeetingPlannerServiceTest() { make("en_US"); }
+    // The registered record for a planned day (12:00 UTC) and cities.
+    static Dict plannerRecord(int y, unsigned m, unsigned d, const QList<qint64>& cities) {
+        Dict r = HRLDefaultMeetingPlanner();
+        r.insert(planner::Date, Value(Date::fromCivilUTC(y, m, d, 12)));
+        Array indexes;
+        for (qint64 c : cities)
+            indexes << Value(c);
+        r.insert(field::CityIndexes, indexes);
+        return r;
+    }
+};
+
+} // namespace hrl::test
