@@ -44,6 +44,15 @@ void VLNDSegmentedControl::setLabel(int segment, const QString& label) {
         m_buttons[size_t(segment)]->setText(label);
 }
 
+void VLNDSegmentedControl::setSegmentEnabled(int segment, bool enabled) {
+    if (segment >= 0 && segment < segmentCount())
+        m_buttons[size_t(segment)]->setEnabled(enabled);
+}
+
+bool VLNDSegmentedControl::isSegmentEnabled(int segment) const {
+    return segment >= 0 && segment < segmentCount() && m_buttons[size_t(segment)]->isEnabled();
+}
+
 void VLNDSegmentedControl::setImage(int segment, const QIcon& icon) {
     if (segment >= 0 && segment < segmentCount())
         m_buttons[size_t(segment)]->setIcon(icon);

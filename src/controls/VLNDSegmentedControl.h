@@ -33,6 +33,8 @@ public:
     void setLabel(int segment, const QString& label);
     void setImage(int segment, const QIcon& icon);
     void setMenu(int segment, QMenu* menu);
+    void setSegmentEnabled(int segment, bool enabled);
+    bool isSegmentEnabled(int segment) const;
     int selectedSegment() const { return m_cell.selectedSegment; }
     void setSelectedSegment(int segment);
     const VLNDSegmentedCell& cell() const { return m_cell; }

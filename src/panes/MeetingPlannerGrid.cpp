@@ -52,12 +52,12 @@ QString dateChangeString(int t, qint64 d) {
     return {};
 }
 
-BegunSlots begunSlots(Date base, int slotCount, double interval, Date now) {
+BegunSlots begunSlots(Date base, int slotCount, double interval, Date now, bool startingNowHasBegun) {
     BegunSlots out;
     out.isPastDate.reserve(slotCount);
     for (int i = 0; i < slotCount; ++i) {
         const Date start = base.addingSeconds(i * interval);
-        const bool past = start < now;
+        const bool past = start < now || (startingNowHasBegun && start == now);
         out.isPastDate << past;
         if (!past && !out.nextTimerDate)
             out.nextTimerDate = start;

@@ -48,13 +48,14 @@ int colorCodeForHour(int hour, const MeetingPlannerStartHours& hours);
 // the first city's. "+"/"++" one/two days after, "-"/"--" before; empty for the same day.
 QString dateChangeString(int secondsOfDay, qint64 offsetDifference);
 
-// Which slots of a grid have begun at `now` (their start strictly before it), and the start
-// of the first one that has not (the moment to look again); none when all have begun.
+// Which slots of a grid have begun at `now` (their start strictly before it, or at it with
+// `startingNowHasBegun`, as when a timer fires at a slot's start), and the start of the
+// first one that has not (the moment to look again); none when all have begun.
 struct BegunSlots {
     QList<bool> isPastDate;
     std::optional<Date> nextTimerDate;
 };
-BegunSlots begunSlots(Date base, int slotCount, double interval, Date now);
+BegunSlots begunSlots(Date base, int slotCount, double interval, Date now, bool startingNowHasBegun = false);
 
 // The whole grid of a planned day: the start of slot 0 (the first city's local midnight),
 // per column identifier ("utc", or a city's position as a decimal string) one cell per slot,

@@ -76,3 +76,96 @@ protected:
 };
 
 } // namespace hrl::test
+
+#include "RecordingAlerts.h"
+
+#include "model/ClocksList.h"
+#include "model/LocationsBundle.h"
+#include "panes/MeetingPlanner.h"
+#include "panes/MeetingPlannerTableView.h"
+#include "panes/PaneWindowShell.h"
+
+#include <QMainWindow>
+
+namespace hrl::test {
+
+struct PlannerShell : PaneWindowShell {
+    bool applicationIconInDockIsVisible() const override { return true; }
+    void showPreferences() override {}
+    void revertCopyMenuItem() override {}
+    void showWeatherForCities(const QList<qint64>&) override {}
+    void startRotationInDock() override {}
+    void stopRotationInDock() override {}
+    void startRotationInMenuBar() override {}
+    void stopRotationInMenuBar() override {}
+};
+
+// The pane over private settings, a manual clock and an en_US service in a local zone.
+class PlannerPaneTest : public ::testing::Test {
+protected:
+    explicit PlannerPaneTest(const char* localZone = nullptr) {
+        gPreferences = &prefs;
+        useLocalZone(localZone);
+    }
+    ~PlannerPaneTest() override {
+        pane.reset();
+        gClocksList = nullptr;
+        gPreferences = nullptr;
+    }
+    void useLocalZone(const char* zone, const char* locale = "en_US") {
+        DateTimeSystem system;
+        auto l = std::make_unique<FixedLocale>();
+        l->id = QString::fromLatin1(locale);
+        system.locale = std::move(l);
+        system.timeZone = std::make_unique<FixedZone>(zone);
+        system.clock = std::make_unique<ClockSetter>();
+        service = std::make_unique<VLDateTimePreferences>(std::move(system), &prefs);
+    }
+    // "Cities" made from tz zones, in this order.
+    void cities(const QStringList& zones) {
+        Array all;
+        for (int i = 0; i < zones.size(); ++i)
+            all << Value(tzCity(zones[i], i));
+        prefs.setArray(key::Cities, all);
+    }
+    void plannerWith(const Dict& changes) {
+        Dict r = HRLDefaultMeetingPlanner();
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+            r.insert(it.key(), it.value());
+        prefs.setArray(key::MeetingPlanners, Array{Value(r)});
+    }
+    Dict stored() const { return prefs.arrayForKey(key::MeetingPlanners).value(0).dict(); }
+    QList<qint64> storedIndexes() const {
+        QList<qint64> out;
+        for (const Value& v : stored().value(field::CityIndexes).array())
+            out << v.integerValue();
+        return out;
+    }
+    QList<qint64> storedFavorites() const {
+        QList<qint64> out;
+        for (const Value& v : prefs.arrayForKey(key::FavoriteCities))
+            out << v.integerValue();
+        return out;
+    }
+    MeetingPlanner& make() {
+        pane = std::make_unique<MeetingPlanner>(shell, service.get());
+        window.setCentralWidget(pane->view());
+        window.resize(1000, 600);
+        window.show();
+        pane->initPane();
+        return *pane;
+    }
+    QStringList columnIds() const { return pane->meetingPlannerTable().gridModel().identifiers(); }
+
+    ScopedManualTime time{Date::fromCivilUTC(2024, 10, 27, 9, 30)};
+    QTemporaryDir dir;
+    UserDefaults defaults{QStringLiteral("com.vellora.Horalith4"), dir.path()};
+    HRLPreferences prefs{defaults};
+    std::unique_ptr<VLDateTimePreferences> service;
+    RecordingAlerts alerts;
+    PlannerShell shell;
+    QMainWindow window;
+    std::unique_ptr<MeetingPlanner> pane;
+};
+
+} // namespace hrl::test
