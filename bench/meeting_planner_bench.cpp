@@ -10,6 +10,9 @@
 #include "panes/MeetingPlannerGrid.h"
 
 #include "platform/ManualTimeSource.h"
+#include "platform/SystemClockWatcher.h"
+#include "platform/SystemLocale.h"
+#include "platform/TimeZoneWatcher.h"
 #include "platform/UserDefaults.h"
 
 #include <QGuiApplication>

@@ -25,6 +25,7 @@
 #include "model/RegisteredDefaults.h"
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ShareService.h"
 #include "platform/TextFormat.h"
 #include "platform/TimeSource.h"
 #include "system/PowerManager.h"
@@ -83,8 +84,8 @@ void selectTag(QComboBox& box, qint64 tag) {
 
 } // namespace
 
-MeetingPlanner::MeetingPlanner(PaneWindowShell& shell, VLDateTimePreferences* service, MeetingSharing* sharing)
-    : m_shell(shell), m_service(service), m_sharing(sharing) {
+MeetingPlanner::MeetingPlanner(PaneWindowShell& shell, VLDateTimePreferences* service)
+    : m_shell(shell), m_service(service) {
     buildView();
     buildOptionsSheet();
     buildCitySheet();
@@ -402,7 +403,10 @@ void MeetingPlanner::closeSheet(QDialog& sheet) {
 }
 
 void MeetingPlanner::awakeFromNib() {
-    m_supportsSharing = VLOperatingSystem::is10_8orLater() && m_sharing;
+    m_supportsSharing = false;
+    if (VLOperatingSystem::is10_8orLater())
+        for (const SharingService& s : shareService().servicesForText(QString()))
+            m_supportsSharing |= s.name == emailSharingServiceName();
     m_segmented1->setSegmentCount(m_supportsSharing ? 3 : 2);
     m_segmented1->setLabel(0, L("MeetingPlannerOptions"));
     m_segmented1->setLabel(1, L("Copy"));

@@ -40,16 +40,6 @@ class VLNDSegmentedControl;
 class VLServiceButton;
 class VLTableView;
 
-// What the planner hands a meeting's text to besides the clipboard: the desktop's share
-// targets. Without one the pane offers no share segment.
-class MeetingSharing {
-public:
-    virtual ~MeetingSharing() = default;
-    // The targets that take a text (titles to show), in the order the desktop lists them.
-    virtual QStringList targetsForText(const QMimeData& text) = 0;
-    virtual void share(const QString& target, const QMimeData& text) = 0;
-};
-
 // The Meeting Planner pane of the main window: a grid of the time slots of one planned day
 // across the user's chosen cities (and UTC), the planned day with its picker, year steps and
 // today, the display options, slot length and colours, the options sheet, the city columns
@@ -67,9 +57,8 @@ class MeetingPlanner final : public WindowViewController,
                              public VLTableViewSelectString {
     Q_OBJECT
 public:
-    // `service` formats every text (the shared one without it); `sharing` may be null.
-    explicit MeetingPlanner(PaneWindowShell& shell, VLDateTimePreferences* service = nullptr,
-                            MeetingSharing* sharing = nullptr);
+    // `service` formats every text (the shared one without it).
+    explicit MeetingPlanner(PaneWindowShell& shell, VLDateTimePreferences* service = nullptr);
     ~MeetingPlanner() override;
 
     void initPane() override;
@@ -84,9 +73,9 @@ public:
     void onPreviousYear();
     void onNextYear();
     void _onCurrentDate();
-    // Segment 0 options, 1 copy; the share targets come from the share menu.
+    // Segment 0 options, 1 copy; the share services come from the share menu's items.
     void onSegmentedControl1(int segment);
-    void onShare(const QString& target);
+    void onShareItem(QAction& item);
     void onSegmentedControl2(int segment);
 
     // The Show, Interval and Appearance menus.
@@ -231,7 +220,6 @@ private:
 
     PaneWindowShell& m_shell;
     VLDateTimePreferences* m_service;
-    MeetingSharing* m_sharing;
     bool m_supportsSharing = false;
 
     MeetingPlannerInfo m_info;

@@ -9,6 +9,7 @@
 #include "model/Preferences.h"
 #include "platform/Alerts.h"
 #include "platform/Bundle.h"
+#include "platform/ShareService.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,24 +58,38 @@ void MeetingPlanner::_onMeetingPlannerTableDoubleClick(int clickedRow) {
 }
 
 void MeetingPlanner::shareMenuNeedsUpdate() {
-    if (!m_shareMenu || !m_sharing)
+    if (!m_shareMenu)
         return;
-    std::unique_ptr<QMimeData> text(mimeDataForRows(m_table->selectedRowList()));
-    if (!text)
+    // Without a meeting the menu keeps what it has.
+    const std::unique_ptr<QMimeData> data(mimeDataForRows(m_table->selectedRowList()));
+    if (!data)
         return;
+    // Either format shares its characters.
+    const QString text = data->text();
     m_shareMenu->clear();
-    for (const QString& target : m_sharing->targetsForText(*text)) {
-        QAction* item = m_shareMenu->addAction(target);
-        connect(item, &QAction::triggered, this, [this, target] { onShare(target); });
+    for (const SharingService& service : menuSharingServices(shareService(), text)) {
+        QAction* item = m_shareMenu->addAction(service.image, service.title);
+        item->setData(service.name);
+        connect(item, &QAction::triggered, this, [this, item] { onShareItem(*item); });
+    }
+    if (!m_shareMenu->isEmpty()) {
+        // The text travels with the menu until a service is chosen.
+        auto* hidden = new QAction(QStringLiteral("hidden"), m_shareMenu);
+        hidden->setVisible(false);
+        hidden->setData(text);
+        m_shareMenu->insertAction(m_shareMenu->actions().first(), hidden);
     }
 }
 
-void MeetingPlanner::onShare(const QString& target) {
-    std::unique_ptr<QMimeData> text(mimeDataForRows(m_table->selectedRowList()));
-    if (text && m_sharing)
-        m_sharing->share(target, *text);
-    if (m_shareMenu)
-        m_shareMenu->clear();
+void MeetingPlanner::onShareItem(QAction& item) {
+    const QList<QAction*> items = m_shareMenu ? m_shareMenu->actions() : QList<QAction*>();
+    if (!items.isEmpty() && items.first()->text() == u"hidden")
+        shareService().perform(item.data().toString(), items.first()->data().toString());
+    // The menu's items go once the menu has closed.
+    QMetaObject::invokeMethod(m_shareMenu, [menu = QPointer<QMenu>(m_shareMenu)] {
+        if (menu)
+            menu->clear();
+    }, Qt::QueuedConnection);
 }
 
 } // namespace hrl

@@ -10,9 +10,13 @@
 #include "panes/MeetingPlannerColumns.h"
 #include "panes/MeetingPlannerDates.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ShareService.h"
 #include "system/PowerManager.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -346,6 +350,60 @@ TEST_F(PlannerPane, CityNoticesRenumberColumnsAndFavourites) {
     EXPECT_EQ(grid().selectedColumn(), 2);
     EXPECT_EQ(storedFavorites(), QList<qint64>{6});
     EXPECT_EQ(p.info().columns.keys().size(), 3);
+}
+
+struct RecordingShare final : ShareService {
+    QList<SharingService> servicesForText(const QString&) override {
+        return {{"com.example.Chat", "Chat", {}}, {emailSharingServiceName(), "Email", {}}};
+    }
+    bool perform(const QString& name, const QString& text) override {
+        performed << std::pair{name, text};
+        return true;
+    }
+    QList<std::pair<QString, QString>> performed;
+};
+
+TEST_F(PlannerPane, CopyDoubleClickAndShareHandOutTheMeeting) {
+    RecordingShare share;
+    setShareService(&share);
+    MeetingPlanner& p = planned({0, 1});
+    ASSERT_NE(p.shareMenu(), nullptr);
+    EXPECT_EQ(p.segmentedControl1().segmentCount(), 3);
+    EXPECT_FALSE(p.segmentedControl1().isSegmentEnabled(1));
+    QAction copyItem;
+    EXPECT_FALSE(p.validateCopyMenuItem(&copyItem));
+    EXPECT_EQ(copyItem.text(), "Copy");
+
+    grid().selectRows(9, 10);
+    EXPECT_TRUE(p.segmentedControl1().isSegmentEnabled(1));
+    EXPECT_TRUE(p.segmentedControl1().isSegmentEnabled(2));
+    window.activateWindow();
+    std::unique_ptr<QMimeData> expected(p.mimeDataForRows({9, 10}));
+    QApplication::clipboard()->clear();
+    p.copy(nullptr);
+    EXPECT_EQ(QApplication::clipboard()->mimeData()->text(), expected->text());
+    EXPECT_EQ(QApplication::clipboard()->mimeData()->data("text/rtf"), expected->data("text/rtf"));
+    EXPECT_TRUE(expected->text().startsWith("Paris\n"));
+
+    // A double-click outside the selection does nothing; inside it copies.
+    QApplication::clipboard()->clear();
+    p._onMeetingPlannerTableDoubleClick(3);
+    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+    p._onMeetingPlannerTableDoubleClick(10);
+    EXPECT_EQ(QApplication::clipboard()->text(), expected->text());
+
+    // Only the known services are listed, after the hidden item that holds the text.
+    p.menuNeedsUpdate(*p.shareMenu());
+    const QList<QAction*> items = p.shareMenu()->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_FALSE(items[0]->isVisible());
+    EXPECT_EQ(items[1]->text(), "Email");
+    items[1]->trigger();
+    ASSERT_EQ(share.performed.size(), 1);
+    EXPECT_EQ(share.performed[0], (std::pair{emailSharingServiceName(), expected->text()}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(p.shareMenu()->isEmpty());
+    setShareService(nullptr);
 }
 
 } // namespace
