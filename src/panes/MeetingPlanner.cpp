@@ -335,6 +335,8 @@ void MeetingPlanner::buildView() {
             [this](int from, int to) { onColumnDragged(from, to); });
     connect(m_table, &MeetingPlannerTableView::doubleClicked, this,
             [this](int row) { _onMeetingPlannerTableDoubleClick(row); });
+    // Columns resize with the table, evenly.
+    connect(m_table, &MeetingPlannerTableView::widthChanged, this, [this] { _adjustColumns(false); });
     m_table->setDragData([this](const QList<int>& rows) { return mimeDataForRows(rows); });
 
     setView(view);

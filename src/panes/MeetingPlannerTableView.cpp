@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <algorithm>
 
 namespace hrl {
@@ -280,6 +281,12 @@ void MeetingPlannerTableView::startDrag(Qt::DropActions) {
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction);
+}
+
+void MeetingPlannerTableView::resizeEvent(QResizeEvent* event) {
+    EmbeddedVLTableView::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        Q_EMIT widthChanged();
 }
 
 void MeetingPlannerTableView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -94,11 +94,14 @@ Q_SIGNALS:
     // on screen; the owner moves the model's column when it allows it).
     void columnDragged(int from, int to);
     void doubleClicked(int row);
+    // The table's width changed (the columns follow it evenly).
+    void widthChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void onSectionClicked(int logical);

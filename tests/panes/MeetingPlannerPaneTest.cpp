@@ -7,6 +7,7 @@
 #include "controls/VLServiceButton.h"
 #include "model/MessageNames.h"
 #include "panes/CitiesAndTimeZones.h"
+#include "panes/EmbeddedLocationsTableView.h"
 #include "panes/MeetingPlannerColumns.h"
 #include "panes/MeetingPlannerDates.h"
 #include "platform/NotificationCenter.h"
@@ -350,6 +351,31 @@ TEST_F(PlannerPane, CityNoticesRenumberColumnsAndFavourites) {
     EXPECT_EQ(grid().selectedColumn(), 2);
     EXPECT_EQ(storedFavorites(), QList<qint64>{6});
     EXPECT_EQ(p.info().columns.keys().size(), 3);
+}
+
+TEST_F(PlannerPane, ADeletionInTheCitiesPaneRenumbersClocksPlannerCitiesAndFavourites) {
+    const QStringList zones{"Europe/Paris", "America/New_York", "Asia/Kathmandu", "Australia/Lord_Howe",
+                            "Asia/Kolkata", "Pacific/Chatham", "Europe/London", "Asia/Tokyo", "America/Havana"};
+    cities(zones);
+    ClocksList list(arrayOf({cityClock("Havana", 8)}), false, prefs, [] { return MachineLocation{}; });
+    gClocksList = &list;
+    plannerWith({{field::CityIndexes, Array{Value(2), Value(3), Value(5), Value(8)}},
+                 {planner::Date, Value(Date::fromCivilUTC(2024, 10, 27, 12))}});
+    prefs.setArray(key::FavoriteCities, Array{Value(8), Value(3)});
+    make();
+    CitiesAndTimeZones cities(shell);
+    LocationsTableView& table = cities.citiesTable();
+    QList<int> rows{table.rowForLocationAtIndex(3), table.rowForLocationAtIndex(7)};
+    std::sort(rows.begin(), rows.end());
+    table.selectRows(rows);
+    cities.onDeleteCity(); // "Delete"
+    EXPECT_EQ(prefs.locationsForKey(key::Cities).size(), 7);
+    EXPECT_EQ(list.clockAtIndex(0).value(field::Index).integerValue(), 6);
+    EXPECT_EQ(storedIndexes(), (QList<qint64>{2, 4, 6}));
+    EXPECT_EQ(columnIds(), (QStringList{"2", "4", "6"}));
+    EXPECT_EQ(storedFavorites(), QList<qint64>{6});
+    EXPECT_EQ(grid().gridModel().headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Havana");
+    gClocksList = nullptr;
 }
 
 struct RecordingShare final : ShareService {
