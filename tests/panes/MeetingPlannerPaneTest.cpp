@@ -378,6 +378,37 @@ TEST_F(PlannerPane, ADeletionInTheCitiesPaneRenumbersClocksPlannerCitiesAndFavou
     gClocksList = nullptr;
 }
 
+TEST_F(PlannerPane, AnEditedCityIsRenamedAndTheFavouritesResorted) {
+    MeetingPlanner& p = planned({0, 1});
+    prefs.setArray(key::FavoriteCities, Array{Value(3), Value(0)}); // Lord Howe, Paris
+    Array all = prefs.locationsForKey(key::Cities);
+    Dict paris = all[0].dict();
+    paris.insert(field::City, "Avignon");
+    all[0] = paris;
+    prefs.setArray(key::Cities, all);
+    NotificationCenter::defaultCenter().post(QString(msg::CityEdited), QString(msg::Object),
+                                             Dict{{msg::EditedLocationKey, 0}});
+    EXPECT_EQ(grid().gridModel().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Avignon");
+    EXPECT_EQ(storedFavorites(), (QList<qint64>{0, 3}));
+    // The action menu's commands that need a column are off without one.
+    QAction change;
+    change.setData(QStringLiteral("onChangeCity"));
+    EXPECT_FALSE(p.validateMenuItem(&change));
+    grid().selectColumn(1);
+    EXPECT_TRUE(p.validateMenuItem(&change));
+}
+
+TEST_F(PlannerPane, RowsDragOutAsTextAndNothingDropsOnTheGrid) {
+    planned({0});
+    EXPECT_EQ(grid().dragDropMode(), QAbstractItemView::DragOnly);
+    EXPECT_FALSE(grid().acceptDrops());
+    EXPECT_FALSE(grid().viewport()->acceptDrops());
+    std::unique_ptr<QMimeData> data(pane->mimeDataForRows({22, 23}));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->formats(), (QStringList{"text/rtf", "text/plain"}));
+    EXPECT_EQ(pane->mimeDataForRows({}), nullptr);
+}
+
 struct RecordingShare final : ShareService {
     QList<SharingService> servicesForText(const QString&) override {
         return {{"com.example.Chat", "Chat", {}}, {emailSharingServiceName(), "Email", {}}};
