@@ -79,6 +79,8 @@ void MeetingPlanner::buildFavoritesSheet() {
     m_favoritesTable->setObjectName(QStringLiteral("favoritesTable"));
     m_favoritesModel = new QStringListModel(m_favoritesTable);
     m_favoritesTable->setModel(m_favoritesModel);
+    // Selections here stay one run as in the grid.
+    m_favoritesTable->setSelectionModel(new MeetingPlannerSelectionModel(m_favoritesModel, m_favoritesTable));
     m_favoritesTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_favoritesTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_favoritesTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
