@@ -1,6 +1,7 @@
 #include "PaneWindowController.h"
 
 #include "CitiesAndTimeZones.h"
+#include "MeetingPlanner.h"
 #include "PaneCapabilities.h"
 #include "PaneIdentifiers.h"
 #include "PaneWindowShell.h"
@@ -47,7 +48,8 @@ Rect storedFrame() { return rectFromString(paneWindowFrameString()).value_or(Rec
 } // namespace
 
 PaneWindowController::Panes PaneWindowController::defaultPanes(PaneWindowShell& shell) {
-    return {emptyPane(), std::make_unique<CitiesAndTimeZones>(shell), std::make_unique<TimeConverter>(), emptyPane()};
+    return {emptyPane(), std::make_unique<CitiesAndTimeZones>(shell), std::make_unique<TimeConverter>(),
+            std::make_unique<MeetingPlanner>(shell)};
 }
 
 PaneWindowController::PaneWindowController(PaneWindowShell& shell) : PaneWindowController(shell, defaultPanes(shell)) {}
