@@ -16,10 +16,6 @@ namespace {
 
 constexpr double kOneDay = 86400.0;
 
-bool isLateDecemberRelative(const DSTInfoHalf& h) {
-    return h.day >= 26 && h.month == 12 && h.weekday != 0 && h.week != 0;
-}
-
 template <typename List> void sortByDate(List& list) {
     std::stable_sort(list.begin(), list.end(), [](const DSTTransition& a, const DSTTransition& b) {
         return a.transitionDate < b.transitionDate;
@@ -112,29 +108,38 @@ std::array<DSTTransition, 2> HRLDSTTransitionsAroundDate(Date date, int32_t stan
                                                          const DSTInfo& rule) {
     const DSTYearTransitions years =
         HRLDSTYearTransitions(date, standardZoneOffset, daylightZoneOffset, rule);
+    // The transitions of the three years in date order: the last one at or before the date
+    // starts the period the date lies in (a date exactly at a transition belongs to the
+    // period it starts), and the first one after it of the other kind ends that period. A
+    // timer set for the next transition thus never gets one in the past, even for halves
+    // whose date leaves their own year.
+    QVarLengthArray<DSTTransition, 6> all;
+    for (int y = 0; y < 3; ++y) {
+        all.append({years.begin[y], DSTTransitionType::Begin});
+        all.append({years.end[y], DSTTransitionType::End});
+    }
+    sortByDate(all);
     Date b = years.begin[1];
     Date e = years.end[1];
-    // A date exactly at a transition belongs to the period that transition starts, so the
-    // other transition returned is the one that ends that period, never one in the past: a
-    // timer set for the next transition asks again at that very instant.
-    const auto bracket = [&] {
-        if (b < e) {  // northern pattern: begin and end in the same year
-            if (date < b)
-                e = years.end[0];
-            else if (date >= e)
-                b = years.begin[2];
-        } else {  // southern pattern: DST spans the new year
-            if (date < e)
-                b = years.begin[0];
-            else if (date >= b)
-                e = years.end[2];
+    const DSTTransition* last = nullptr;
+    for (const DSTTransition& t : all)
+        if (t.transitionDate <= date)
+            last = &t;
+    if (last) {
+        const DSTTransitionType other = last->type == DSTTransitionType::Begin
+                                            ? DSTTransitionType::End
+                                            : DSTTransitionType::Begin;
+        const DSTTransition* next = nullptr;
+        for (const DSTTransition& t : all)
+            if (t.type == other && date < t.transitionDate) {
+                next = &t;
+                break;
+            }
+        if (next) {
+            (last->type == DSTTransitionType::Begin ? b : e) = last->transitionDate;
+            (other == DSTTransitionType::Begin ? b : e) = next->transitionDate;
         }
-    };
-    bracket();
-    // A late-December weekday-relative half can fall into January of the next year: one
-    // more pass fixes the bracketing.
-    if (isLateDecemberRelative(rule.begin) || isLateDecemberRelative(rule.end))
-        bracket();
+    }
     return {DSTTransition{b, DSTTransitionType::Begin}, DSTTransition{e, DSTTransitionType::End}};
 }
 
