@@ -3,6 +3,7 @@
 // that nothing is stored or posted until the sheet saves.
 #include "CitiesPaneFixture.h"
 #include "RuleFixtures.h"
+#include "TestEnvironment.h"
 
 #include "../model/ClockFixtures.h"
 
@@ -11,6 +12,7 @@
 #include "panes/CityCoordinates.h"
 #include "panes/DSTRuleEditor.h"
 #include "panes/TimeZonesPopUpButton.h"
+#include "platform/Bundle.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -428,6 +430,30 @@ TEST_F(CitySheet, ARenameKeepsCoordinatesBetweenMinutes) {
     const Dict saved = prefs.locationsForKey(key::Cities).value(2).dict();
     EXPECT_EQ(saved.value(field::City).string(), "Odder");
     EXPECT_EQ(saved.value(field::Loc), odd.value(field::Loc));
+}
+
+TEST_F(CitySheet, ShippedCitiesOpenedAndKeptStayAsStored) {
+    const Bundle bundle(test::buildBundlePath());
+    const Array cities = bundle.propertyListResource(QStringLiteral("Cities")).array();
+    ASSERT_GT(cities.size(), 1000);
+    prefs.setArray(key::TimeZones, bundle.propertyListResource(QStringLiteral("Time Zones")).array());
+    prefs.setArray(key::Cities, cities);
+    pane->citiesTable().synchronizeLocations();
+    QList<qint64> sample;
+    for (qint64 p = 0; p < cities.size(); p += 97)
+        sample << p;
+    for (qint64 p = 0; p < cities.size(); ++p)
+        if (QStringList{"Paris", "New York", "Havana", "Lord Howe", "Chatham"}.contains(
+                cities[p].dict().value(field::City).string()))
+            sample << p;
+    for (qint64 p : sample) {
+        selectCity(p);
+        pane->onEditCity();
+        pane->onCityOK();
+        ASSERT_TRUE(alerts.alerts.isEmpty()) << cities[p].dict().value(field::City).string().toStdString();
+    }
+    EXPECT_EQ(posted.size(), sample.size());
+    EXPECT_EQ(prefs.locationsForKey(key::Cities), cities);
 }
 
 } // namespace
