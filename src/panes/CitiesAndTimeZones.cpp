@@ -210,8 +210,8 @@ void CitiesAndTimeZones::clearEditingState() {
     m_storedDTZ.reset();
     m_storedTimeZone.reset();
     m_storedAbbreviation.reset();
-    m_storedRuleName.reset();
-    m_editedRule.reset();
+    // The rule sheet's state is its own: it may be open on the rules panel while a city or
+    // zone command starts.
     m_checkStandardAbbreviation = m_checkDaylightAbbreviation = m_checkTimeZoneType = false;
     m_usedLocations.reset();
     m_utcIndex.reset();

@@ -86,6 +86,8 @@ VLDateTime* timeControl() {
     auto* control = new VLDateTime;
     control->setType(VLDateTime::TimeType);
     control->setTimeZone(*icu::TimeZone::getGMT());
+    // Room for the widest time of day, "12:00 AM".
+    control->setMinimumWidth(92);
     return control;
 }
 
@@ -387,15 +389,16 @@ void DSTRuleEditor::showPeriod2(bool show) {
     if (show != period2Shown()) {
         QWidget* sheet = window();
         const int offset = period2Offset();
+        const int before = sheet ? sheet->height() : 0;
         if (show)
             m_period2.box->show();
         else
             m_period2.box->hide();
-        // The sheet grows or shrinks downward: its top edge stays.
+        // The sheet grows or shrinks downward by the box: its top edge stays.
         if (sheet && sheet != this) {
             if (QLayout* l = sheet->layout())
                 l->activate();
-            sheet->resize(sheet->width(), sheet->height() + (show ? offset : -offset));
+            sheet->resize(sheet->width(), before + (show ? offset : -offset));
         }
     }
     m_period1.addRemove->setChecked(show);
