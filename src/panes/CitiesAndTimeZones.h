@@ -174,7 +174,6 @@ private:
     void buildCitySheet();
     void buildRulesPanel();
     void buildRuleSheet();
-    void openCitySheet();
     void _startCitySheet();
     void _endCitySheet();
     bool cityUsesDST() const;

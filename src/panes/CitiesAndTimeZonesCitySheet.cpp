@@ -180,13 +180,14 @@ void CitiesAndTimeZones::onNewCity() {
     DSTInfo info;
     HRLDSTInfoInit(info);
     m_editedIndex = -1;
-    m_editedRecord = Dict{{field::City, QString()},
-                          {field::Country, QString()},
-                          {field::Station, QString()},
-                          {field::STZ, QString()},
-                          {field::DTZ, QString()},
-                          {field::Index, HRLFirstFreeIndex(gPreferences->locationsForKey(key::Cities))},
-                          {field::DSTInfo, Value::fromData(dataWithDSTInfo(info))}};
+    m_editedRecord =
+        Dict{{field::City, QString()},
+             {field::Country, QString()},
+             {field::Station, QString()},
+             {field::STZ, QString()},
+             {field::DTZ, QString()},
+             {field::Index, HRLFirstFreeIndex(gPreferences->locationsForKey(key::Cities))},
+             {field::DSTInfo, Value::fromData(dataWithDSTInfo(info))}};
     m_openedInfo = dataWithMachineLoc(MachineLocation{});
     m_coordinates = coordinatesAndOffsetWithMachineLocation(MachineLocation{});
     m_preservedSelection = selectedPositions(*m_citiesTable);
@@ -301,9 +302,9 @@ void CitiesAndTimeZones::_endCitySheet() {
     if (m_rules.applyRule)
         m_rules.applyRule->setEnabled(false);
     m_city.sheet->hide();
-    for (QLineEdit* field : {m_city.latitudeDegrees, m_city.latitudeMinutes,
-                             m_city.longitudeDegrees, m_city.longitudeMinutes, m_city.offsetHours,
-                             m_city.offsetMinutes})
+    for (QLineEdit* field :
+         {m_city.latitudeDegrees, m_city.latitudeMinutes, m_city.longitudeDegrees,
+          m_city.longitudeMinutes, m_city.offsetHours, m_city.offsetMinutes})
         field->setText(QStringLiteral("0"));
 }
 
@@ -337,7 +338,8 @@ void CitiesAndTimeZones::onTimeZonesReference(TimeZonesPopUpButton& reference, i
     if (!m_editedRecord || item <= 0 || !data.isValid())
         return;
     const QString abbreviation = data.toString();
-    const QString shown = HRLLocationsNamesBundle().localizedString(abbreviation, field::Abbreviation);
+    const QString shown =
+        HRLLocationsNamesBundle().localizedString(abbreviation, field::Abbreviation);
     if (&reference == m_city.standardReference) {
         m_city.standardAbbreviation->setText(shown);
         m_editedRecord->insert(field::STZ, abbreviation);
@@ -418,9 +420,8 @@ bool CitiesAndTimeZones::askAboutAbbreviations(qint64 offset) {
     QString standardText, daylightText;
     const bool standard =
         m_checkStandardAbbreviation && !_checkTimeZone(field::STZ, offset, &standardText).isEmpty();
-    const bool daylight =
-        m_checkDaylightAbbreviation &&
-        !_checkTimeZone(field::DTZ, offset + dstOffset, &daylightText).isEmpty();
+    const bool daylight = m_checkDaylightAbbreviation &&
+                          !_checkTimeZone(field::DTZ, offset + dstOffset, &daylightText).isEmpty();
     if (!standard && !daylight)
         return true;
     const Bundle& names = HRLLocationsNamesBundle();
@@ -430,8 +431,7 @@ bool CitiesAndTimeZones::askAboutAbbreviations(qint64 offset) {
     Alert alert{{}, {}, {L("OK"), L("Cancel")}};
     if (standard && daylight) {
         alert.title = formatText(L("IsTimeZoneCorrect2"), {stz, dtz, city});
-        alert.message =
-            formatText(L("IncorrectTimeZone2"), {stz, dtz, standardText, daylightText});
+        alert.message = formatText(L("IncorrectTimeZone2"), {stz, dtz, standardText, daylightText});
     } else {
         const QString& abbreviation = standard ? stz : dtz;
         alert.title = formatText(L("IsTimeZoneCorrect1"), {abbreviation, city});
@@ -457,14 +457,14 @@ void CitiesAndTimeZones::onCityOK() {
     const Dict& c = *m_coordinates;
     const MachineLocation opened = machineLoc(m_openedInfo);
     MachineLocation loc;
-    loc.latitude =
-        sameCoordinates(c, m_openedCoordinates, {"LatitudeDegrees", "LatitudeMinutes", "NorthSouth"})
-            ? opened.latitude
-            : angleFract(c, "LatitudeDegrees", "LatitudeMinutes", "NorthSouth");
-    loc.longitude =
-        sameCoordinates(c, m_openedCoordinates, {"LongitudeDegrees", "LongitudeMinutes", "EastWest"})
-            ? opened.longitude
-            : angleFract(c, "LongitudeDegrees", "LongitudeMinutes", "EastWest");
+    loc.latitude = sameCoordinates(c, m_openedCoordinates,
+                                   {"LatitudeDegrees", "LatitudeMinutes", "NorthSouth"})
+                       ? opened.latitude
+                       : angleFract(c, "LatitudeDegrees", "LatitudeMinutes", "NorthSouth");
+    loc.longitude = sameCoordinates(c, m_openedCoordinates,
+                                    {"LongitudeDegrees", "LongitudeMinutes", "EastWest"})
+                        ? opened.longitude
+                        : angleFract(c, "LongitudeDegrees", "LongitudeMinutes", "EastWest");
     loc.gmtDelta =
         sameCoordinates(c, m_openedCoordinates, {"UTCOffsetHours", "UTCOffsetMinutes", "PlusMinus"})
             ? opened.gmtDelta

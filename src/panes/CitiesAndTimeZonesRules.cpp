@@ -170,7 +170,8 @@ void CitiesAndTimeZones::buildRuleSheet() {
 }
 
 void CitiesAndTimeZones::reloadRules() {
-    m_dstRules = sortedDSTRules(gPreferences->dstRules().value_or(Array{}), HRLLocationsNamesBundle());
+    m_dstRules =
+        sortedDSTRules(gPreferences->dstRules().value_or(Array{}), HRLLocationsNamesBundle());
     m_rules.rows->setRowCount(0);
     for (const Value& rule : m_dstRules)
         m_rules.rows->appendRow(new QStandardItem(ruleName(rule.dict())));
@@ -215,9 +216,8 @@ bool CitiesAndTimeZones::deleteRowInTable(VLTableView& table) {
 bool CitiesAndTimeZones::selectString(const QString& typed, VLTableView& table) {
     if (&table != m_rules.table)
         return false;
-    const std::optional<int> row =
-        rowForTypedString(typed, int(m_dstRules.size()),
-                          [this](int r) { return ruleName(m_dstRules.at(r).dict()); });
+    const std::optional<int> row = rowForTypedString(
+        typed, int(m_dstRules.size()), [this](int r) { return ruleName(m_dstRules.at(r).dict()); });
     if (!row)
         return false;
     selectRuleRow(*row);
@@ -357,10 +357,10 @@ void CitiesAndTimeZones::onRuleOK() {
                 !HRLPreferences::_localizedStringIsEqual(name, other.value(field::Name).string(),
                                                          kRuleTable, names))
                 continue;
-            const Alert question{
-                formatText(L(isNew ? "RuleExistsAlready1" : "RuleExistsAlready2"), {ruleName(other)}),
-                {},
-                {L(isNew ? "Add" : "Edit"), L("Cancel")}};
+            const Alert question{formatText(L(isNew ? "RuleExistsAlready1" : "RuleExistsAlready2"),
+                                            {ruleName(other)}),
+                                 {},
+                                 {L(isNew ? "Add" : "Edit"), L("Cancel")}};
             if (alertPresenter().runModal(question) != 0) {
                 focusField(m_rules.ruleName);
                 m_rules.ruleName->selectAll();
@@ -397,7 +397,8 @@ void CitiesAndTimeZones::onDeleteRule() {
         rows.size() == 1
             ? formatText(L("WantToDeleteRule"), {ruleName(m_dstRules.at(rows.first()).dict())})
             : L("WantToDeleteRules");
-    alertPresenter().beginSheet(m_rules.panel, Alert{title, L("CantUndo"), {L("Delete"), L("Cancel")}},
+    alertPresenter().beginSheet(m_rules.panel,
+                                Alert{title, L("CantUndo"), {L("Delete"), L("Cancel")}},
                                 [this](int button) { _deleteRuleAlertDidDismiss(button == 0); });
 }
 
@@ -413,9 +414,8 @@ void CitiesAndTimeZones::_deleteRuleAlertDidDismiss(bool confirmed) {
         reloadRules();
         const int count = m_rules.rows->rowCount();
         if (count > 0) {
-            const int next = lastSelected
-                                 ? count - 1
-                                 : std::min(rows.last() - int(rows.size()) + 1, count - 1);
+            const int next =
+                lastSelected ? count - 1 : std::min(rows.last() - int(rows.size()) + 1, count - 1);
             selectRuleRow(next);
         }
         ruleSelectionChanged();

@@ -43,7 +43,8 @@ int32_t angleFract(const Dict& c, const char* degrees, const char* minutes, cons
 }
 
 qint64 offsetSeconds(const Dict& c) {
-    const qint64 s = coordinate(c, "UTCOffsetHours") * 3600 + coordinate(c, "UTCOffsetMinutes") * 60;
+    const qint64 s =
+        coordinate(c, "UTCOffsetHours") * 3600 + coordinate(c, "UTCOffsetMinutes") * 60;
     return coordinateFlag(c, "PlusMinus") ? -s : s;
 }
 

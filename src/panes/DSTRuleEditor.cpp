@@ -35,7 +35,9 @@ constexpr double kTimeBase = -31622400.0;
 constexpr int kTagRole = Qt::UserRole;
 constexpr int kOffsetRole = Qt::UserRole + 1;
 
-int tagOf(const QComboBox* popUp, int item) { return popUp->itemData(item, kTagRole).toInt(); }
+int tagOf(const QComboBox* popUp, int item) {
+    return popUp->itemData(item, kTagRole).toInt();
+}
 
 int itemWithTag(const QComboBox* popUp, int tag) {
     for (int i = 0; i < popUp->count(); ++i)
@@ -69,7 +71,7 @@ QComboBox* dayPopUp() {
     auto* popUp = new QComboBox;
     const QLocale locale;
     static const char* const kinds[] = {"FirstWeekday", "FirstWeekdayOnOrAfter", "SecondWeekday",
-                                        "ThirdWeekday", "FourthWeekday", "LastWeekday"};
+                                        "ThirdWeekday", "FourthWeekday",         "LastWeekday"};
     for (int w = 1; w <= 7; ++w) {
         // Qt counts Monday as 1 and Sunday as 7; the rules count Sunday as 1.
         const QString name = locale.standaloneDayName(w == 1 ? 7 : w - 1);
@@ -261,11 +263,13 @@ bool DSTRuleEditor::hasPeriod2() const {
 }
 
 bool DSTRuleEditor::usesDST() const {
-    return hasRecord() && (info(1).observes ||
-                           HRLBoolValue((*m_record)->value(field::DSTAllYearRound)));
+    return hasRecord() &&
+           (info(1).observes || HRLBoolValue((*m_record)->value(field::DSTAllYearRound)));
 }
 
-bool DSTRuleEditor::period2Shown() const { return !m_period2.box->isHidden(); }
+bool DSTRuleEditor::period2Shown() const {
+    return !m_period2.box->isHidden();
+}
 
 int DSTRuleEditor::period2Offset() const {
     const int spacing = layout() ? std::max(layout()->spacing(), 0) : 0;

@@ -10,8 +10,9 @@ namespace hrl {
 
 int HRLCompareDSTRulesByName(const Dict& a, const Dict& b, const Bundle& names) {
     const QString table = QStringLiteral("DSTRule");
-    if (const int byName = finderCompare(names.localizedString(a.value(field::Name).string(), table),
-                                         names.localizedString(b.value(field::Name).string(), table)))
+    if (const int byName =
+            finderCompare(names.localizedString(a.value(field::Name).string(), table),
+                          names.localizedString(b.value(field::Name).string(), table)))
         return byName;
     const qint64 i = a.value(field::Index).integerValue(), j = b.value(field::Index).integerValue();
     return i < j ? -1 : i > j ? 1 : 0;

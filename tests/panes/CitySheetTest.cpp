@@ -25,8 +25,8 @@ namespace {
 using test::zoneRecord;
 
 // A city at whole minutes of latitude and longitude (so that the fields give them back).
-Dict city(const QString& name, const QString& country, qint64 index, int latD, int latM,
-          int lonD, int lonM, int32_t gmtDelta, const QString& stz = {}, const QString& dtz = {},
+Dict city(const QString& name, const QString& country, qint64 index, int latD, int latM, int lonD,
+          int lonM, int32_t gmtDelta, const QString& stz = {}, const QString& dtz = {},
           const DSTInfo& rule = {}) {
     MachineLocation loc;
     loc.latitude = doubleToFract((latD + latM / 60.0) / 90.0);
@@ -48,13 +48,14 @@ Dict city(const QString& name, const QString& country, qint64 index, int latD, i
 class CitySheet : public test::CitiesPaneTest {
 public:
     void SetUp() override {
-        prefs.setArray(key::TimeZones, {zoneRecord("Central European Time", "CET", 0, 3600),
-                                        zoneRecord("Central European Summer Time", "CEST", 1,
-                                                   7200, 1),
-                                        zoneRecord("India Standard Time", "IST", 2, 19800)});
-        prefs.setArray(key::Cities,
-                       {city("Paris", "France", 0, 48, 52, 2, 20, 3600, "CET", "CEST", test::kEURule),
-                        city("Lyon", "France", 1, 45, 45, 4, 50, 3600, "CET", "CEST", test::kEURule)});
+        prefs.setArray(key::TimeZones,
+                       {zoneRecord("Central European Time", "CET", 0, 3600),
+                        zoneRecord("Central European Summer Time", "CEST", 1, 7200, 1),
+                        zoneRecord("India Standard Time", "IST", 2, 19800)});
+        prefs.setArray(
+            key::Cities,
+            {city("Paris", "France", 0, 48, 52, 2, 20, 3600, "CET", "CEST", test::kEURule),
+             city("Lyon", "France", 1, 45, 45, 4, 50, 3600, "CET", "CEST", test::kEURule)});
         stored = prefs.locationsForKey(key::Cities);
         makePane();
     }
@@ -63,7 +64,7 @@ public:
         pane->onNewCity();
         typeInto(sheet().city, name);
     }
-    void setOffset(const QString& offset) {  // "+05:30"
+    void setOffset(const QString& offset) { // "+05:30"
         sheet().plusMinus->setChecked(offset.startsWith('-'));
         pane->onCityPlusMinus(offset.startsWith('-'));
         typeInto(sheet().offsetHours, offset.mid(1, 2));
@@ -92,7 +93,7 @@ TEST_F(CitySheet, OKChecksInOrderAndFocusesTheFieldAtFault) {
     struct Case {
         const char* what;
         std::function<void(CitySheet&)> enter;
-        const char* title;  // null: accepted
+        const char* title; // null: accepted
         const char* message;
         Field focused;
     };
@@ -141,7 +142,8 @@ TEST_F(CitySheet, OKChecksInOrderAndFocusesTheFieldAtFault) {
         {"station AB-1", station("AB-1"), "The weather station code is not valid.", kSta,
          &CitiesAndTimeZones::CitySheet::station},
         // The station comes first.
-        {"station and latitude", [&](CitySheet& t) {
+        {"station and latitude",
+         [&](CitySheet& t) {
              station("AB1")(t);
              angles("95", "0", false)(t);
          },
@@ -215,7 +217,11 @@ TEST_F(CitySheet, AnInvalidRuleIsRefusedWithTheReason) {
     alerts.alerts.clear();
     pane->onCityOK();
     EXPECT_TRUE(alerts.alerts.isEmpty());
-    EXPECT_TRUE(prefs.locationsForKey(key::Cities).value(2).dict().value(field::DSTAllYearRound).boolValue());
+    EXPECT_TRUE(prefs.locationsForKey(key::Cities)
+                    .value(2)
+                    .dict()
+                    .value(field::DSTAllYearRound)
+                    .boolValue());
 }
 
 TEST_F(CitySheet, CoordinatesOfTheZoneTableComeBackUnchanged) {
@@ -283,14 +289,15 @@ TEST_F(CitySheet, DoubtfulAbbreviationsAreQuestions) {
     struct Case {
         const char* offset;
         const char* text;
-    } cases[] = {{"+05:30", "+5 h 30 min"}, {"+00:30", "+30 min"}, {"+02:00", "+2 h"},
-                 {"-03:00", "-3 h"}};
+    } cases[] = {
+        {"+05:30", "+5 h 30 min"}, {"+00:30", "+30 min"}, {"+02:00", "+2 h"}, {"-03:00", "-3 h"}};
     for (const Case& c : cases) {
         newCity();
         setOffset(c.offset);
         typeInto(sheet().standardAbbreviation, "cet");
         QString text;
-        EXPECT_EQ(pane->_checkTimeZone(field::STZ, offsetSeconds(*pane->coordinates()), &text), "STZ");
+        EXPECT_EQ(pane->_checkTimeZone(field::STZ, offsetSeconds(*pane->coordinates()), &text),
+                  "STZ");
         EXPECT_EQ(text, c.text);
         pane->onCityCancel();
     }
@@ -340,7 +347,7 @@ TEST_F(CitySheet, DoubtfulAbbreviationsAreQuestions) {
     pane->onTimeZonesReference(*sheet().standardReference, 1);
     EXPECT_EQ(sheet().standardAbbreviation->text(), "CET");
     EXPECT_FALSE(pane->checkStandardAbbreviation());
-    setOffset("+01:00");  // typing the offset asks again
+    setOffset("+01:00"); // typing the offset asks again
     EXPECT_TRUE(pane->checkStandardAbbreviation());
     pane->onTimeZonesReference(*sheet().standardReference, 1);
     pane->onCityOK();
@@ -411,7 +418,9 @@ TEST_F(CitySheet, DuplicateQuestions) {
     ASSERT_EQ(prefs.locationsForKey(key::Cities).size(), 3);
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted[0].name, msg::CityAdded);
-    EXPECT_EQ(pane->citiesTable().indexForLocationInRow(pane->citiesTable().selectedRowList().value(0)), 2);
+    EXPECT_EQ(
+        pane->citiesTable().indexForLocationInRow(pane->citiesTable().selectedRowList().value(0)),
+        2);
 }
 
 TEST_F(CitySheet, ARenameKeepsCoordinatesBetweenMinutes) {
@@ -436,7 +445,8 @@ TEST_F(CitySheet, ShippedCitiesOpenedAndKeptStayAsStored) {
     const Bundle bundle(test::buildBundlePath());
     const Array cities = bundle.propertyListResource(QStringLiteral("Cities")).array();
     ASSERT_GT(cities.size(), 1000);
-    prefs.setArray(key::TimeZones, bundle.propertyListResource(QStringLiteral("Time Zones")).array());
+    prefs.setArray(key::TimeZones,
+                   bundle.propertyListResource(QStringLiteral("Time Zones")).array());
     prefs.setArray(key::Cities, cities);
     pane->citiesTable().synchronizeLocations();
     QList<qint64> sample;
@@ -450,7 +460,8 @@ TEST_F(CitySheet, ShippedCitiesOpenedAndKeptStayAsStored) {
         selectCity(p);
         pane->onEditCity();
         pane->onCityOK();
-        ASSERT_TRUE(alerts.alerts.isEmpty()) << cities[p].dict().value(field::City).string().toStdString();
+        ASSERT_TRUE(alerts.alerts.isEmpty())
+            << cities[p].dict().value(field::City).string().toStdString();
     }
     EXPECT_EQ(posted.size(), sample.size());
     EXPECT_EQ(prefs.locationsForKey(key::Cities), cities);

@@ -29,7 +29,9 @@ namespace {
 
 using test::dstRule;
 
-Value ruleData(const DSTInfo& info) { return Value::fromData(dataWithDSTInfo(info)); }
+Value ruleData(const DSTInfo& info) {
+    return Value::fromData(dataWithDSTInfo(info));
+}
 
 bool itemEnabled(const QComboBox* popUp, int item) {
     return qobject_cast<QStandardItemModel*>(popUp->model())->item(item)->isEnabled();
@@ -78,8 +80,8 @@ TEST(DSTDayPopUp, MapsEveryItemToAHalfAndBack) {
 
 TEST(DSTAdjustment, TitlesInMinutesOrHours) {
     const std::pair<qint64, const char*> cases[] = {
-        {1800, "30 minutes"}, {3600, "1 hour"},    {7200, "2 hours"},    {5400, "90 minutes"},
-        {60, "1 minute"},     {119, "1 minute"},   {0, "0 minutes"},     {-1800, "-30 minutes"},
+        {1800, "30 minutes"}, {3600, "1 hour"},      {7200, "2 hours"},  {5400, "90 minutes"},
+        {60, "1 minute"},     {119, "1 minute"},     {0, "0 minutes"},   {-1800, "-30 minutes"},
         {-3600, "-1 hours"},  {9000, "150 minutes"}, {36000, "10 hours"}};
     for (const auto& [seconds, title] : cases)
         EXPECT_EQ(DSTRuleEditor::_menuItemTitleForAdjustment(seconds), QString::fromUtf8(title))
@@ -136,10 +138,10 @@ TEST_F(Editor, OnOrAfterReplacesTheMonthAndKeepsItsDay) {
 TEST_F(Editor, MonthLengthsOfANonLeapYear) {
     open(dstRule({0, 31, 0, 0, 3}, {0, 0, 1, 5, 10}));
     EXPECT_EQ(p1().beginDay->currentIndex(), 79);
-    editor.onMonth(1, true, 3);  // April
+    editor.onMonth(1, true, 3); // April
     EXPECT_EQ(stored().begin, (DSTInfoHalf{0, 30, 0, 0, 4}));
     EXPECT_EQ(p1().beginDay->currentIndex(), 78);
-    editor.onMonth(1, true, 1);  // February
+    editor.onMonth(1, true, 1); // February
     EXPECT_EQ(stored().begin.day, 28);
     for (int item : {77, 78, 79})
         EXPECT_FALSE(itemEnabled(p1().beginDay, item)) << item;
@@ -157,7 +159,7 @@ TEST_F(Editor, AnOffsetOfItsOwnGetsAnItemUntilTheNextRecord) {
     EXPECT_EQ(editor.adjustmentSecs()->count(), 4);
     EXPECT_EQ(adjustmentTitle(), "90 minutes");
     EXPECT_EQ(editor.adjustmentSecs()->currentData().toInt(), -5400);
-    EXPECT_EQ(editor.adjustmentSecs()->currentIndex(), 2);  // between 1 h and 2 h
+    EXPECT_EQ(editor.adjustmentSecs()->currentIndex(), 2); // between 1 h and 2 h
     editor.onAdjustmentSecs(editor.adjustmentSecs()->currentIndex());
     EXPECT_EQ(stored().offset, 5400);
     // Reopened: removed, and added again.
@@ -336,7 +338,8 @@ protected:
             const auto around =
                 HRLDSTTransitionsAroundDate(date, standard, standard + rule.offset, rule);
             const bool begins = t.getTo()->getDSTSavings() != 0;
-            EXPECT_EQ(around[begins ? 0 : 1].transitionDate, date) << date.toIsoString().toStdString();
+            EXPECT_EQ(around[begins ? 0 : 1].transitionDate, date)
+                << date.toIsoString().toStdString();
             ++count;
         }
         EXPECT_EQ(count, 14);

@@ -64,10 +64,10 @@ Dict rule(const QString& name, qint64 index, const DSTInfo& info, bool allYear =
 
 TEST(DSTRulesOrder, ByNameThenIndex) {
     const Bundle& names = Bundle::mainBundle();
-    const Array sorted = sortedDSTRules({rule("Zed", 0, {}), rule("alpha", 5, {}),
-                                         rule("Alpha", 2, {}), rule("Rule 10", 3, {}),
-                                         rule("Rule 9", 4, {})},
-                                        names);
+    const Array sorted =
+        sortedDSTRules({rule("Zed", 0, {}), rule("alpha", 5, {}), rule("Alpha", 2, {}),
+                        rule("Rule 10", 3, {}), rule("Rule 9", 4, {})},
+                       names);
     QList<qint64> order;
     for (const Value& r : sorted)
         order << r.dict().value(field::Index).integerValue();
@@ -79,10 +79,10 @@ protected:
     void SetUp() override {
         DSTInfo allYear;
         HRLDSTInfoInit(allYear);
-        prefs.saveDSTRules(Array{rule("European Union", 0, test::kEURule),
-                                 rule("United States", 1, test::kUSRule),
-                                 rule("Half Hour", 2, dstRule({7200, 0, 1, 1, 10}, {7200, 0, 1, 1, 4}, 1800)),
-                                 rule("All Year", 3, allYear, true)});
+        prefs.saveDSTRules(
+            Array{rule("European Union", 0, test::kEURule), rule("United States", 1, test::kUSRule),
+                  rule("Half Hour", 2, dstRule({7200, 0, 1, 1, 10}, {7200, 0, 1, 1, 4}, 1800)),
+                  rule("All Year", 3, allYear, true)});
         Dict paris = test::cityRecord("Paris", "France", 0);
         paris.insert(field::DSTInfo, Value::fromData(dataWithDSTInfo(test::kEURule)));
         prefs.setArray(key::Cities, {paris, test::cityRecord("Quito", "Ecuador", 1)});
@@ -99,7 +99,8 @@ protected:
         QItemSelectionModel* s = panel().table->selectionModel();
         s->clearSelection();
         for (int r : rows)
-            s->select(panel().rows->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            s->select(panel().rows->index(r, 0),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     QStringList rowNames() const {
         QStringList names;
@@ -116,7 +117,8 @@ protected:
 };
 
 TEST_F(RulesPanel, ListsTheRulesByNameAndOpensBesideTheSheet) {
-    EXPECT_EQ(rowNames(), QStringList({"All Year", "European Union", "Half Hour", "United States"}));
+    EXPECT_EQ(rowNames(),
+              QStringList({"All Year", "European Union", "Half Hour", "United States"}));
     EXPECT_EQ(panel().table->selectionModel()->selectedRows().size(), 1);
     EXPECT_FALSE(panel().applyRule->isEnabled());
     pane->onNewCity();
@@ -192,8 +194,8 @@ TEST_F(RulesPanel, NewEditAndDuplicateRules) {
     pane->onRuleOK();
     EXPECT_TRUE(alerts.alerts.isEmpty());
     EXPECT_FALSE(panel().sheet->isVisible());
-    EXPECT_EQ(rowNames(), QStringList({"All Year", "European Union", "Half Hour", "Mine",
-                                       "United States"}));
+    EXPECT_EQ(rowNames(),
+              QStringList({"All Year", "European Union", "Half Hour", "Mine", "United States"}));
     EXPECT_EQ(panel().table->selectionModel()->selectedRows().value(0).row(), 3);
     EXPECT_EQ(dstInfo(storedRule(4).value(field::DSTInfo).data()).end.month, 10);
 
@@ -214,9 +216,10 @@ TEST_F(RulesPanel, NewEditAndDuplicateRules) {
 
     // A duplicate of a rule with several further periods keeps the first.
     Dict several = storedRule(1);
-    several.insert(field::DSTInfo2,
-                   Array{Value::fromData(dataWithDSTInfo(dstRule({0, 0, 1, 1, 12}, {0, 0, 1, 2, 12}))),
-                         Value::fromData(dataWithDSTInfo(test::kEURule))});
+    several.insert(
+        field::DSTInfo2,
+        Array{Value::fromData(dataWithDSTInfo(dstRule({0, 0, 1, 1, 12}, {0, 0, 1, 2, 12}))),
+              Value::fromData(dataWithDSTInfo(test::kEURule))});
     Array rules = *prefs.dstRules();
     for (Value& v : rules)
         if (v.dict().value(field::Index).integerValue() == 1)
