@@ -108,19 +108,39 @@ std::array<DSTTransition, 2> HRLDSTTransitionsAroundDate(Date date, int32_t stan
                                                          const DSTInfo& rule) {
     const DSTYearTransitions years =
         HRLDSTYearTransitions(date, standardZoneOffset, daylightZoneOffset, rule);
-    // The transitions of the three years in date order: the last one at or before the date
-    // starts the period the date lies in (a date exactly at a transition belongs to the
-    // period it starts), and the first one after it of the other kind ends that period. A
-    // timer set for the next transition thus never gets one in the past, even for halves
-    // whose date leaves their own year.
+    Date b = years.begin[1];
+    Date e = years.end[1];
+    // A date exactly at a transition belongs to the period that transition starts, so the
+    // other transition returned is the one that ends that period, never one in the past: a
+    // timer set for the next transition asks again at that very instant.
+    if (b < e) {  // northern pattern: begin and end in the same year
+        if (date < b)
+            e = years.end[0];
+        else if (date >= e)
+            b = years.begin[2];
+    } else {  // southern pattern: DST spans the new year
+        if (date < e)
+            b = years.begin[0];
+        else if (date >= b)
+            e = years.end[2];
+    }
+    // That holds while each half stays in its own year. A half whose date leaves it (an end
+    // "last Sunday on or before 2 January" falls in the December before) can leave both
+    // answers on one side of the date, or one transition between them: then the period is
+    // found in the three years' transitions in date order.
+    const Date lo = std::min(b, e), hi = std::max(b, e);
+    bool brackets = lo <= date && date < hi;
+    for (int y = 0; y < 3 && brackets; ++y)
+        brackets = !(lo < years.begin[y] && years.begin[y] < hi) &&
+                   !(lo < years.end[y] && years.end[y] < hi);
+    if (brackets)
+        return {DSTTransition{b, DSTTransitionType::Begin}, DSTTransition{e, DSTTransitionType::End}};
     QVarLengthArray<DSTTransition, 6> all;
     for (int y = 0; y < 3; ++y) {
         all.append({years.begin[y], DSTTransitionType::Begin});
         all.append({years.end[y], DSTTransitionType::End});
     }
     sortByDate(all);
-    Date b = years.begin[1];
-    Date e = years.end[1];
     const DSTTransition* last = nullptr;
     for (const DSTTransition& t : all)
         if (t.transitionDate <= date)
@@ -129,16 +149,12 @@ std::array<DSTTransition, 2> HRLDSTTransitionsAroundDate(Date date, int32_t stan
         const DSTTransitionType other = last->type == DSTTransitionType::Begin
                                             ? DSTTransitionType::End
                                             : DSTTransitionType::Begin;
-        const DSTTransition* next = nullptr;
         for (const DSTTransition& t : all)
             if (t.type == other && date < t.transitionDate) {
-                next = &t;
+                (last->type == DSTTransitionType::Begin ? b : e) = last->transitionDate;
+                (other == DSTTransitionType::Begin ? b : e) = t.transitionDate;
                 break;
             }
-        if (next) {
-            (last->type == DSTTransitionType::Begin ? b : e) = last->transitionDate;
-            (other == DSTTransitionType::Begin ? b : e) = next->transitionDate;
-        }
     }
     return {DSTTransition{b, DSTTransitionType::Begin}, DSTTransition{e, DSTTransitionType::End}};
 }
