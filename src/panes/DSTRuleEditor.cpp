@@ -400,6 +400,12 @@ void DSTRuleEditor::showPeriod2(bool show) {
             m_period2.box->hide();
         // The sheet grows or shrinks downward by the box: its top edge stays.
         if (sheet && sheet != this) {
+            // The layouts learn of the box at once, so the sheet's minimum size lets it shrink.
+            for (QWidget* w = this; w && w != sheet; w = w->parentWidget()) {
+                if (QLayout* l = w->layout())
+                    l->activate();
+                w->updateGeometry();
+            }
             if (QLayout* l = sheet->layout())
                 l->activate();
             sheet->resize(sheet->width(), before + (show ? offset : -offset));

@@ -14,9 +14,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <unicode/basictz.h>
@@ -213,6 +215,26 @@ TEST_F(Editor, PeriodsAreAddedAndRemoved) {
     editor.onRemovePeriod();
     EXPECT_FALSE(record->contains(field::DSTInfo2));
     EXPECT_EQ(stored(1), second);
+}
+
+TEST(DSTPeriod2, TheSheetGrowsDownwardByTheBox) {
+    std::optional<Dict> record = Dict{{field::DSTInfo, ruleData(test::kEURule)}};
+    QDialog sheet;
+    auto* layout = new QVBoxLayout(&sheet);
+    auto* editor = new DSTRuleEditor(false);
+    layout->addWidget(editor);
+    editor->setRecord(&record);
+    editor->fillFromRecord(true);
+    sheet.show();
+    sheet.move(100, 120);
+    const QRect before = sheet.geometry();
+    const int offset = editor->period2Offset();
+    EXPECT_GT(offset, 40);
+    editor->onAddRemovePeriod();
+    EXPECT_EQ(sheet.geometry().top(), before.top());
+    EXPECT_EQ(sheet.height(), before.height() + offset);
+    editor->onRemovePeriod();
+    EXPECT_EQ(sheet.geometry(), before);
 }
 
 TEST_F(Editor, TheCheckBoxAndTheAllYearPopUp) {

@@ -14,6 +14,7 @@
 #include "panes/RulesPanelPlacement.h"
 #include "panes/TimeZonesPopUpButton.h"
 #include "platform/Bundle.h"
+#include "platform/ScreenGeometry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QItemSelectionModel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardItemModel>
 
 namespace hrl {
@@ -124,6 +126,17 @@ TEST_F(RulesPanel, ListsTheRulesByNameAndOpensBesideTheSheet) {
     pane->onNewCity();
     pane->onDSTRules();
     EXPECT_TRUE(panel().panel->isVisible());
+    // First placed beside the city sheet, then left where it is.
+    const QScreen* screen = pane->citySheet().sheet->screen();
+    ASSERT_NE(screen, nullptr);
+    const Rect placed = windowFrame(*panel().panel);
+    EXPECT_EQ(placed.origin,
+              rulesPanelOrigin(designRect(screen->geometry()),
+                               windowFrame(*pane->citySheet().sheet), placed.size.width));
+    panel().panel->hide();
+    setWindowFrame(*panel().panel, Rect{{20, 30}, placed.size});
+    pane->onDSTRules();
+    EXPECT_EQ(windowFrame(*panel().panel).origin, (Point{20, 30}));
     EXPECT_TRUE(panel().applyRule->isEnabled());
     EXPECT_EQ(panel().panel->parentWidget(), pane->view()->window());
     pane->onCityCancel();
