@@ -281,7 +281,7 @@ void CitiesAndTimeZones::onApplyRule() {
     _setGmtDeltaForLocation(*m_city.daylightReference);
     if (!cityUsedDST || oldOffset != dstInfo(rule.value(field::DSTInfo).data()).offset)
         m_checkDaylightAbbreviation = true;
-    m_city.editor->fillFromRecord(false);
+    m_city.editor->fillFromRecord(false, false);
     alertPresenter().beep();
 }
 

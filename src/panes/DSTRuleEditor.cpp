@@ -278,14 +278,14 @@ int DSTRuleEditor::period2Offset() const {
 
 // --- Filling --------------------------------------------------------------------------
 
-void DSTRuleEditor::fillFromRecord(bool resetAdjustment) {
+void DSTRuleEditor::fillFromRecord(bool resetAdjustment, bool cutExtraRules) {
     if (!hasRecord())
         return;
     setGeneral(resetAdjustment);
     setPeriod(1, info(1));
     if (hasPeriod2()) {
         const Value extra = (*m_record)->value(field::DSTInfo2);
-        if (extra.count() > 1)
+        if (cutExtraRules && extra.count() > 1)
             (*m_record)->insert(field::DSTInfo2, Array{extra.at(0)});
         setPeriod(2, info(2));
         showPeriod2(true);

@@ -61,8 +61,10 @@ public:
     std::function<void()> adjustmentChanged;
 
     // Fills every control from the record. `resetAdjustment` drops an adjustment item added
-    // for an earlier record; a "DSTInfo2" of several entries is cut to its first.
-    void fillFromRecord(bool resetAdjustment);
+    // for an earlier record. Period 2 shows the first entry of "DSTInfo2"; `cutExtraRules`
+    // also cuts a "DSTInfo2" of several entries to that one (a sheet's opening does, applying
+    // a rule copies the rule as it is).
+    void fillFromRecord(bool resetAdjustment, bool cutExtraRules = true);
 
     // --- The mappings between a rule half and the day pop-up ---------------------------
     static int _itemIndexForDay(int day, int weekday, int week);

@@ -249,6 +249,14 @@ TEST_F(RulesPanel, NewEditAndDuplicateRules) {
     EXPECT_TRUE(alerts.alerts.size() == 1);
     EXPECT_EQ(storedRule(5).value(field::DSTInfo2).count(), 1);
     EXPECT_EQ(storedRule(1).value(field::DSTInfo2).count(), 2);
+    // Applied to a city, the rule is copied as it is.
+    selectCity(0);
+    pane->onEditCity();
+    selectRows({rowOf("United States")});
+    pane->onApplyRule();
+    EXPECT_EQ(pane->editedRecord()->value(field::DSTInfo2), several.value(field::DSTInfo2));
+    EXPECT_TRUE(pane->citySheet().editor->period2Shown());
+    pane->onCityCancel();
 
     // Both keys, read back by Python's plistlib.
     ASSERT_TRUE(prefs.saveToDefaults());
