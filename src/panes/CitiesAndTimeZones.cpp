@@ -82,9 +82,6 @@ CitiesAndTimeZones::CitiesAndTimeZones(PaneWindowShell& shell) : m_shell(shell) 
     m_limit2 = new LocationFormatter(2, this);
     m_limit3 = new LocationFormatter(3, this);
     buildTimeZoneSheet();
-    buildCitySheet();
-    buildRulesPanel();
-    buildRuleSheet();
     NotificationCenter::defaultCenter().addObserver(
         this, msg::CitiesImported, QString(msg::Object),
         [this](const Notification&) { onCitiesImported(); });

@@ -119,7 +119,11 @@ public:
     QString _checkTimeZone(const QString& key, qint64 gmtDelta, QString* offsetStr) const;
     void onCityOK();
     void onCityCancel();
-    const CitySheet& citySheet() const { return m_city; }
+    // The sheets and the panel are built on first use.
+    const CitySheet& citySheet() {
+        ensureCitySheet();
+        return m_city;
+    }
     bool checkStandardAbbreviation() const { return m_checkStandardAbbreviation; }
     bool checkDaylightAbbreviation() const { return m_checkDaylightAbbreviation; }
 
@@ -144,7 +148,10 @@ public:
     void onDeleteRule();
     void onRuleOK();
     void onRuleCancel();
-    const RulesPanel& rulesPanel() const { return m_rules; }
+    const RulesPanel& rulesPanel() {
+        ensureRulesPanel();
+        return m_rules;
+    }
     const Array& dstRules() const { return m_dstRules; }
     const std::optional<Dict>& editedRule() const { return m_editedRule; }
     // VLTableViewDeleteRow, VLTableViewSelectString (the rules table)
@@ -171,6 +178,8 @@ private:
     void setUpTable(EmbeddedLocationsTableView& table, VLFocusDrawer* drawer,
                     const QString& stateKey, const QString& contents);
     void buildTimeZoneSheet();
+    void ensureCitySheet();
+    void ensureRulesPanel();
     void buildCitySheet();
     void buildRulesPanel();
     void buildRuleSheet();

@@ -58,6 +58,11 @@ void setSignButton(QPushButton* button, bool on, const char* offKey, const char*
 
 } // namespace
 
+void CitiesAndTimeZones::ensureCitySheet() {
+    if (!m_city.sheet)
+        buildCitySheet();
+}
+
 void CitiesAndTimeZones::buildCitySheet() {
     auto* sheet = new QDialog;
     sheet->setObjectName(QStringLiteral("citySheet"));
@@ -258,6 +263,7 @@ void CitiesAndTimeZones::enableDaylightControls(bool usesDST) {
 }
 
 void CitiesAndTimeZones::_startCitySheet() {
+    ensureCitySheet();
     const Bundle& names = HRLLocationsNamesBundle();
     const Dict& r = *m_editedRecord;
     const Dict& c = *m_coordinates;

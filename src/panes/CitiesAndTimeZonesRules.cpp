@@ -57,6 +57,13 @@ bool ruleUsesDST(const Dict& rule) {
 
 } // namespace
 
+void CitiesAndTimeZones::ensureRulesPanel() {
+    if (m_rules.panel)
+        return;
+    buildRulesPanel();
+    buildRuleSheet();
+}
+
 void CitiesAndTimeZones::buildRulesPanel() {
     auto* panel = new QWidget(nullptr, Qt::Tool);
     panel->setObjectName(QStringLiteral("rulesPanel"));
@@ -232,6 +239,7 @@ void CitiesAndTimeZones::showRulesPanel() {
 }
 
 void CitiesAndTimeZones::onDSTRules() {
+    ensureRulesPanel();
     QWidget* panel = m_rules.panel;
     if (panel->isVisible()) {
         showRulesPanel();
@@ -240,26 +248,30 @@ void CitiesAndTimeZones::onDSTRules() {
     if (panel->parentWidget() != mainWindow())
         panel->setParent(mainWindow(), Qt::Tool);
     // Placed on the city sheet's screen, in the y-up system of the screens' full geometry.
-    const QWidget& sheet = *m_city.sheet;
-    const QScreen* screen = sheet.screen() ? sheet.screen() : QGuiApplication::primaryScreen();
+    const QWidget* sheet =
+        m_city.sheet && m_city.sheet->isVisible() ? m_city.sheet.data() : mainWindow();
+    const QScreen* screen =
+        sheet && sheet->screen() ? sheet->screen() : QGuiApplication::primaryScreen();
     if (screen) {
         const Rect s = designRect(screen->geometry());
         Rect frame = windowFrame(*panel);
-        if (m_rulesPanelNeverShown) {
-            frame.origin = rulesPanelOrigin(s, windowFrame(sheet), frame.size.width);
+        if (m_rulesPanelNeverShown && sheet) {
+            frame.origin = rulesPanelOrigin(s, windowFrame(*sheet), frame.size.width);
             m_rulesPanelNeverShown = false;
         } else {
             frame = rectConstrainedToScreen(frame, s);
         }
         setWindowFrame(*panel, frame);
     }
-    m_rules.applyRule->setEnabled(selectedRuleRows().size() == 1);
+    // Apply needs exactly one rule and an open city sheet.
+    ruleSelectionChanged();
     showRulesPanel();
 }
 
 void CitiesAndTimeZones::onApplyRule() {
     const QList<int> rows = selectedRuleRows();
-    if (!m_rules.applyRule->isEnabled() || rows.size() != 1 || !m_editedRecord)
+    if (!m_rules.applyRule || !m_rules.applyRule->isEnabled() || rows.size() != 1 ||
+        !m_editedRecord)
         return;
     const Dict rule = m_dstRules.at(rows.first()).dict();
     const bool usesDST = ruleUsesDST(rule);
@@ -286,6 +298,7 @@ void CitiesAndTimeZones::onApplyRule() {
 }
 
 void CitiesAndTimeZones::onNewRule() {
+    ensureRulesPanel();
     DSTInfo info;
     HRLDSTInfoInit(info);
     info.observes = 1;
@@ -320,6 +333,7 @@ void CitiesAndTimeZones::onDuplicateRule() {
 }
 
 void CitiesAndTimeZones::_startRuleSheet() {
+    ensureRulesPanel();
     m_rules.ruleName->setText(ruleName(*m_editedRule));
     m_rules.editor->fillFromRecord(true);
     m_rules.ok->setEnabled(!m_rules.ruleName->text().isEmpty());

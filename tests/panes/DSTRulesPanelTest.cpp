@@ -118,6 +118,19 @@ protected:
     }
 };
 
+TEST_F(RulesPanel, BuiltOnFirstUse) {
+    // Commands that need the panel or the sheet do nothing harmful before they exist.
+    pane->onApplyRule();
+    pane->onEditRule();
+    pane->onDeleteRule();
+    EXPECT_EQ(alerts.beeps, 0);
+    EXPECT_TRUE(alerts.sheets.isEmpty());
+    // Opened without a city sheet, the panel still shows.
+    pane->onDSTRules();
+    EXPECT_TRUE(panel().panel->isVisible());
+    EXPECT_FALSE(panel().applyRule->isEnabled());
+}
+
 TEST_F(RulesPanel, ListsTheRulesByNameAndOpensBesideTheSheet) {
     EXPECT_EQ(rowNames(),
               QStringList({"All Year", "European Union", "Half Hour", "United States"}));
