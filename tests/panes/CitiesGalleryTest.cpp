@@ -4,13 +4,13 @@
 //       build/tests/panes_tests --gtest_also_run_disabled_tests --gtest_filter=CitiesGallery.*'
 // HRL_GALLERY_VIEW: Paris, Lord Howe (any shipped city's name), Period2, Rules, RuleSheet or
 // LatitudeAlert; HRL_GALLERY_SECONDS sets how long it stays up (5).
+#include "CitiesPaneFixture.h"
 #include "TestEnvironment.h"
 
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
 #include "panes/CitiesAndTimeZones.h"
 #include "panes/DSTRuleEditor.h"
-#include "panes/PaneWindowShell.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
 
@@ -24,17 +24,6 @@
 namespace hrl {
 namespace {
 
-struct Shell : PaneWindowShell {
-    bool applicationIconInDockIsVisible() const override { return true; }
-    void showPreferences() override {}
-    void revertCopyMenuItem() override {}
-    void showWeatherForCities(const QList<qint64>&) override {}
-    void startRotationInDock() override {}
-    void stopRotationInDock() override {}
-    void startRotationInMenuBar() override {}
-    void stopRotationInMenuBar() override {}
-};
-
 TEST(CitiesGallery, DISABLED_ShowsTheCitySheet) {
     const QString view = qEnvironmentVariable("HRL_GALLERY_VIEW", QStringLiteral("Paris"));
     QTemporaryDir dir;
@@ -45,7 +34,7 @@ TEST(CitiesGallery, DISABLED_ShowsTheCitySheet) {
     for (const QString& table : {QStringLiteral("Cities"), QStringLiteral("Time Zones")})
         prefs.setArray(table, bundle.propertyListResource(table).array());
     prefs.saveDSTRules(bundle.propertyListResource(QStringLiteral("DSTRules")).array());
-    Shell shell;
+    test::QuietShell shell;
     QMainWindow window;
     CitiesAndTimeZones pane(shell);
     window.setCentralWidget(pane.view());
