@@ -307,6 +307,10 @@ TEST_F(X11Probe, AnAnchoredDragShowsItsWindowsUnmanagedAndSavesTheCorner) {
             ASSERT_TRUE(waitFor([] { return windowSystem().compositorActive(); })) << "compositor not seen";
         }
         RecordingWindow window(designRect(QRect(500, 400, 200, 40)), false);
+        struct : AnchorHotKeys {
+            QStringList registerPaletteAnchorHotKeys() override { return {QStringLiteral("A"), QStringLiteral("L")}; }
+        } keys;
+        window.setAnchorHotKeys(&keys);
         showAndWait(window);
         run(QStringLiteral("xdotool"),
             {"mousemove", "510", "410", "mousedown", "1", "mousemove", "300", "300", "mousemove", "200", "200"});
