@@ -359,6 +359,46 @@ TEST_F(X11Probe, AnAnchoredDragShowsItsWindowsUnmanagedAndSavesTheCorner) {
     gPreferences = nullptr;
 }
 
+TEST_F(X11Probe, AnotherScreenUnlocksTheAnchorAndTakesTheHint) {
+    QTemporaryDir dir;
+    UserDefaults defaults{QStringLiteral("com.vellora.Horalith4"), dir.path()};
+    HRLPreferences prefs{defaults};
+    gPreferences = &prefs;
+    prefs.setBool(key::AlwaysShowPaletteOnPrimaryScreen, false);
+    test::RecordingSounds sounds;
+    run(QStringLiteral("xrandr"), {"--setmonitor", "*HRL-L", "640/169x800/211+0+0", "screen"});
+    run(QStringLiteral("xrandr"), {"--setmonitor", "HRL-R", "640/169x800/211+640+0", "none"});
+    ASSERT_TRUE(waitFor([] { return QGuiApplication::screens().size() == 2; }));
+
+    RecordingWindow window(designRect(QRect(100, 100, 200, 40)), false);
+    showAndWait(window);
+    run(QStringLiteral("xdotool"), {"mousemove", "110", "110", "mousedown", "1", "mousemove", "120", "120"});
+    ASSERT_TRUE(waitFor([&window] { return window.isDragged() && window.messageWindow(); }));
+    window.toggleAnchor();
+    window.toggleLockAnchor();
+    ASSERT_EQ(window.anchor(), 33);
+    EXPECT_NEAR(window.messageWindow()->geometry().center().x(), 320, 1);
+    EXPECT_EQ(sounds.played.size(), 1);
+    // Onto the right-hand screen: the Qt screen follows the move, the next step sees it.
+    QProcess move;
+    move.start(QStringLiteral("xdotool"), {"mousemove", "900", "120", "sleep", "0.3", "mousemove", "905", "120"});
+    ASSERT_TRUE(waitFor([&move] { return move.state() == QProcess::NotRunning; }, 10000));
+    ASSERT_TRUE(waitFor([&window] { return !window.lockedAnchor(); })) << qPrintable(window.windowScreenName());
+    EXPECT_EQ(window.anchor(), 36); // the nearest corner there, green
+    EXPECT_FALSE(window.anchorWindow()->view()->locked());
+    EXPECT_EQ(window.anchorWindow()->geometry(), QRect(1240, 0, 40, 40));
+    EXPECT_EQ(sounds.played.size(), 2);
+    EXPECT_NEAR(window.messageWindow()->geometry().center().x(), 960, 1);
+    run(QStringLiteral("xdotool"), {"mouseup", "1"});
+    ASSERT_TRUE(waitFor([&window] { return !window.isDragged(); }));
+    EXPECT_EQ(prefs.integerForKey(key::PaletteAnchor), 36);
+
+    gPreferences = nullptr;
+    run(QStringLiteral("xrandr"), {"--delmonitor", "HRL-R"});
+    run(QStringLiteral("xrandr"), {"--delmonitor", "HRL-L"});
+    ASSERT_TRUE(waitFor([] { return QGuiApplication::screens().size() == 1; }));
+}
+
 TEST_F(X11Probe, CompositorMakesTheBackgroundTranslucent) {
     // A window of plain colour behind the palette (a compositor paints its own root).
     QWidget desk(nullptr, Qt::Window | Qt::FramelessWindowHint);
