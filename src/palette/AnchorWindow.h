@@ -9,7 +9,6 @@ class AnchorView final : public QWidget {
     Q_OBJECT
 public:
     AnchorView(qint64 anchor, bool locked, QWidget* parent);
-    qint64 anchor() const { return m_anchor; }
     bool locked() const { return m_locked; }
     void setAnchor(qint64 anchor);
     void setLocked(bool locked);
@@ -31,9 +30,6 @@ class AnchorWindow final : public PopupWindow {
 public:
     AnchorWindow(const Rect& screen, double radius, qint64 anchor, bool locked);
 
-    Rect screenFrame() const { return m_screenFrame; }
-    qint64 anchor() const { return m_anchor; }
-    bool locked() const { return m_locked; }
     AnchorView* view() const { return m_view; }
 
     // Shows the marker, then pops.

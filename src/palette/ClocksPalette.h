@@ -186,7 +186,6 @@ private:
     std::unique_ptr<DisplayChangeFollower> m_displayChanges;
     std::unique_ptr<Timer> m_opacityTimer;
     bool m_hasTrackingRect = false;
-    bool m_resizing = false;
     Size m_paletteSize;
     QString m_paletteDisplayID;
 };

@@ -53,7 +53,6 @@ ClockView* ClocksPalette::addResizedFace(qsizetype index, qint64 tag, QSizeF fix
 }
 
 void ClocksPalette::prepareForResizePalette() {
-    m_resizing = true;
     stopTick();
     suspendWidgetTracking();
     if (fades())
@@ -274,7 +273,6 @@ void ClocksPalette::resizeHorizontally(Size before) {
 }
 
 void ClocksPalette::concludeResizePalette() {
-    m_resizing = false;
     const qint64 anchor = intPref(key::PaletteAnchor);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

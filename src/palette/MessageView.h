@@ -16,7 +16,6 @@ public:
     const QString& message() const { return m_message; }
     void setMessage(const QString& message);
     const QStringList& hotKeys() const { return m_hotKeys; }
-    void setHotKeys(const QStringList& keys) { m_hotKeys = keys; }
     // The pane's outline in the view's coordinates.
     QPainterPath outline() const;
 
