@@ -1,9 +1,12 @@
 #pragma once
 
+#include "AnchorHotKeys.h"
+
 namespace hrl {
 
-// What the clocks palette asks of the application delegate that owns it.
-class PaletteOwner {
+// What the clocks palette asks of the application delegate that owns it, the anchor keys of
+// its drags among them.
+class PaletteOwner : public AnchorHotKeys {
 public:
     virtual ~PaletteOwner() = default;
     // The close box: the delegate hides the palette and lets it go.
