@@ -1,6 +1,7 @@
 #include "PaneWindowController.h"
 
 #include "CitiesAndTimeZones.h"
+#include "Clocks.h"
 #include "PaneCapabilities.h"
 #include "PaneIdentifiers.h"
 #include "PaneWindowShell.h"
@@ -46,7 +47,7 @@ Rect storedFrame() { return rectFromString(paneWindowFrameString()).value_or(Rec
 } // namespace
 
 PaneWindowController::Panes PaneWindowController::defaultPanes(PaneWindowShell& shell) {
-    return {emptyPane(), std::make_unique<CitiesAndTimeZones>(shell), emptyPane(), emptyPane()};
+    return {std::make_unique<Clocks>(shell), std::make_unique<CitiesAndTimeZones>(shell), emptyPane(), emptyPane()};
 }
 
 PaneWindowController::PaneWindowController(PaneWindowShell& shell) : PaneWindowController(shell, defaultPanes(shell)) {}
