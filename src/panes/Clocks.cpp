@@ -265,7 +265,8 @@ void Clocks::postChanged(bool orderChanged, qint64 index, const std::optional<QS
 
 bool Clocks::checkBoxEnabled(const QString& key, int row) const {
     // The only palette clock cannot leave the palette by a plain click.
-    if (key != field::Visible || !gClocksList || gClocksList->visibleClocks() != 1)
+    if (key != field::Visible || !gClocksList || gClocksList->visibleClocks() != 1 || row < 0 ||
+        row >= gClocksList->numClocks())
         return true;
     return !gClocksList->isVisibleAtIndex(row);
 }

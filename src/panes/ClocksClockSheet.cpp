@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace hrl {
 
@@ -399,11 +400,12 @@ void Clocks::_startClockSheet() {
         selectTag(*m_cs.dateFormat, int(number(r, field::DateStyle)));
     const qint64 label = number(r, field::Label);
     m_cs.label->setCurrentIndex(label > 0 && label <= 10 ? int(label) + 1 : 0);
-    _updatePreview(true);
     m_cs.ok->setEnabled(table.selectedRowList().size() == 1);
     m_cs.sheet->setParent(mainWindow(), Qt::Dialog);
     m_cs.sheet->setWindowTitle(L(m_editedIndex == -1 ? "NewClockTitle" : "EditClockTitle"));
     m_cs.sheet->open();
+    // Laid out now: the preview knows its width.
+    _updatePreview(true);
     table.setFocus();
     table.setColumnToggleTracking(true);
     m_suspendSelectedRow = false;
@@ -496,7 +498,8 @@ void Clocks::_updatePreview(bool updateDST) {
     }
     const QString text = gClocksList ? gClocksList->previewClock(r, m_tableDate) : QString();
     const QFontMetrics fm = m_cs.preview->fontMetrics();
-    const int width = std::max(m_cs.preview->contentsRect().width(), 40);
+    const int width = m_cs.preview->isVisible() ? std::max(m_cs.preview->contentsRect().width(), 40)
+                                                : std::numeric_limits<int>::max() / 2;
     m_cs.preview->setText(fm.elidedText(text, Qt::ElideMiddle, width));
     m_cs.preview->setToolTip(fm.horizontalAdvance(text) > width - 8 ? text : QString());
 }

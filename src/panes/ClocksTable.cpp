@@ -79,7 +79,8 @@ int ClocksTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ClocksTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+    if (!index.isValid() || !gClocksList || index.row() >= gClocksList->numClocks() ||
+        index.column() >= columnCount())
         return {};
     const QString& id = m_columns.at(index.column());
     const int row = index.row();

@@ -185,8 +185,9 @@ TEST(ClocksFormatItems, RoundTripWhereNameOrderDiffersFromStoredOrder) {
     EXPECT_EQ(dateFormatItem(0, &list), std::nullopt);
     for (qint64 v = 0; v <= 3; ++v) {
         EXPECT_EQ(timeFormatValue(timeFormatItem(v, &list), &list), v);
-        if (v > 0)
+        if (v > 0) {
             EXPECT_EQ(dateFormatValue(*dateFormatItem(v, &list), &list), v);
+        }
     }
     EXPECT_EQ(timeFormatItem(9, &list), 0) << "a number beyond the list is the system format";
     EXPECT_EQ(timeFormatValue(3, nullptr), 0);
