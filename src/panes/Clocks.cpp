@@ -376,9 +376,16 @@ void Clocks::_initColumnWidths() {
     std::array<int, 4> widths{};
     for (int i = 0; i < 4; ++i) {
         const int c = m_model->columnOf(kOptionalColumns[i].identifier);
-        widths[i] = c >= 0 ? m_clocksTable->horizontalHeader()->sectionSize(c) : kOptionalColumns[i].width;
+        widths[i] = c >= 0 ? m_clocksTable->horizontalHeader()->sectionSize(c) : layoutWidth(i);
     }
     m_columnWidths = widths;
+}
+
+int Clocks::layoutWidth(int column) const {
+    // Wide enough for the title.
+    const QFontMetrics fm = m_clocksTable->horizontalHeader()->fontMetrics();
+    return std::max(kOptionalColumns[column].width,
+                    fm.horizontalAdvance(L(kOptionalColumns[column].title)) + 16);
 }
 
 void Clocks::applyColumnWidths() {
@@ -391,7 +398,7 @@ void Clocks::applyColumnWidths() {
             clock = c;
             continue;
         }
-        const int w = m_columnWidths ? (*m_columnWidths)[i] : kOptionalColumns[i].width;
+        const int w = m_columnWidths ? (*m_columnWidths)[i] : layoutWidth(i);
         header->setSectionResizeMode(c, QHeaderView::Fixed);
         header->resizeSection(c, w);
         others += w;

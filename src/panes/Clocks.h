@@ -203,6 +203,7 @@ private:
     void _initColumnWidths();
     void _adjustColumns();
     void applyColumnWidths();
+    int layoutWidth(int column) const;
     void addColumn(const QString& identifier, int position);
     void removeColumn(const QString& identifier);
     void _showDockCheckbox();

@@ -25,6 +25,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -174,6 +175,7 @@ void Clocks::buildClockSheet() {
     m_cs.locationsTable = new LocationsTableView;
     m_cs.locationsTable->setObjectName(QStringLiteral("locationsTable"));
     m_cs.locationsTable->setMinimumSize(420, 180);
+    m_cs.locationsTable->horizontalHeader()->resizeSection(0, 250);
     column->addWidget(m_cs.locationsTable, 1);
 
     auto* alternate = new QHBoxLayout;
@@ -404,7 +406,8 @@ void Clocks::_startClockSheet() {
     m_cs.sheet->setParent(mainWindow(), Qt::Dialog);
     m_cs.sheet->setWindowTitle(L(m_editedIndex == -1 ? "NewClockTitle" : "EditClockTitle"));
     m_cs.sheet->open();
-    // Laid out now: the preview knows its width.
+    // Laid out now: the preview knows its width, the last column fills the table.
+    table.adjustColumns();
     _updatePreview(true);
     table.setFocus();
     table.setColumnToggleTracking(true);
