@@ -138,6 +138,10 @@ void Clocks::buildView() {
         new ClockColumnFitter(this, [this] { applyColumnWidths(); }));
     connect(m_clocksTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { updateDeleteButton(); });
+    connect(m_clocksTable->horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int) {
+        if (!m_clocksTable->hasFocus())
+            m_clocksTable->setFocus(Qt::MouseFocusReason);
+    });
     connect(m_clocksTable, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { onClockDoubleClick(index.row()); });
 
@@ -451,7 +455,7 @@ void Clocks::buildConfigureListSheet() {
         m_columnBoxes[i] = new QCheckBox(L(kOptionalColumns[i].title));
         column->addWidget(m_columnBoxes[i]);
     }
-    auto* buttons = new QDialogButtonBox;
+    auto* buttons = new QDialogButtonBox(sheet); // in the sheet already: OK can be its default
     QPushButton* cancel = buttons->addButton(L("Cancel"), QDialogButtonBox::RejectRole);
     QPushButton* ok = buttons->addButton(L("OK"), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);

@@ -66,7 +66,7 @@ void Clocks::buildBatchSheet() {
     connect(m_bs.dateFormat, &QComboBox::activated, this, [this] { onMultipleDateFormat(); });
     connect(m_bs.weekdayFormat, &QComboBox::activated, this, [this] { onMultipleWeekdayFormat(); });
     connect(m_bs.label, &QComboBox::activated, this, [this] { onMultipleLabel(); });
-    auto* buttons = new QDialogButtonBox;
+    auto* buttons = new QDialogButtonBox(sheet); // in the sheet already: OK can be its default
     m_bs.cancel = buttons->addButton(L("Cancel"), QDialogButtonBox::RejectRole);
     m_bs.ok = buttons->addButton(L("OK"), QDialogButtonBox::AcceptRole);
     m_bs.ok->setDefault(true);

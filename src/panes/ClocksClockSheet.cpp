@@ -215,7 +215,7 @@ void Clocks::buildClockSheet() {
     m_cs.preview->setMinimumHeight(m_cs.preview->fontMetrics().height() + 12);
     column->addWidget(m_cs.preview);
 
-    auto* buttons = new QDialogButtonBox;
+    auto* buttons = new QDialogButtonBox(sheet); // in the sheet already: OK can be its default
     m_cs.cancel = buttons->addButton(L("Cancel"), QDialogButtonBox::RejectRole);
     m_cs.ok = buttons->addButton(L("OK"), QDialogButtonBox::AcceptRole);
     m_cs.ok->setDefault(true);

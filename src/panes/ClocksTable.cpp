@@ -7,7 +7,9 @@
 #include "model/ClocksList.h"
 #include "model/DefaultsKeys.h"
 
+#include <QApplication>
 #include <QDrag>
+#include <QPainter>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
@@ -97,6 +99,8 @@ QVariant ClocksTableModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::CheckStateRole)
         return gClocksList->clockAtIndex(row).value(id).boolValue() ? Qt::Checked : Qt::Unchecked;
+    if (role == LockedRole)
+        return !m_pane.checkBoxEnabled(id, row);
     return {};
 }
 
@@ -117,13 +121,9 @@ Qt::ItemFlags ClocksTableModel::flags(const QModelIndex& index) const {
         return Qt::ItemIsDropEnabled;
     Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
     const QString& id = m_columns.at(index.column());
-    if (isCheckBoxColumn(id)) {
+    f |= Qt::ItemIsEnabled;
+    if (isCheckBoxColumn(id) && m_pane.checkBoxEnabled(id, index.row()))
         f |= Qt::ItemIsUserCheckable;
-        if (m_pane.checkBoxEnabled(id, index.row()))
-            f |= Qt::ItemIsEnabled;
-    } else {
-        f |= Qt::ItemIsEnabled;
-    }
     return f;
 }
 
@@ -150,8 +150,45 @@ bool ClocksTableModel::dropMimeData(const QMimeData* data, Qt::DropAction action
     return canDropMimeData(data, action, row, column, parent) && m_pane.acceptDrop(row);
 }
 
+void ClocksTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    QStyleOptionViewItem o = option;
+    initStyleOption(&o, index);
+    const QWidget* widget = o.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const bool box = o.features & QStyleOptionViewItem::HasCheckIndicator;
+    const bool image = !o.icon.isNull() || index.data(Qt::DecorationRole).canConvert<QImage>();
+    if (!box && !image) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The cell's background and selection, then the box or the image in its middle.
+    QStyleOptionViewItem background = o;
+    background.features &= ~(QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration);
+    background.icon = QIcon();
+    background.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+    if (box) {
+        QStyleOptionViewItem check = o;
+        check.rect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, widget);
+        check.rect.moveCenter(o.rect.center());
+        check.state &= ~QStyle::State_HasFocus;
+        check.state |= o.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        if (index.data(ClocksTableModel::LockedRole).toBool())
+            check.state &= ~QStyle::State_Enabled;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, widget);
+        return;
+    }
+    const QImage picture = index.data(Qt::DecorationRole).value<QImage>();
+    const QSizeF size = picture.deviceIndependentSize();
+    QRectF target(QPointF(), size);
+    target.moveCenter(QRectF(o.rect).center());
+    painter->drawImage(target, picture);
+}
+
 ClocksTableView::ClocksTableView(Clocks& pane, QWidget* parent)
     : EmbeddedVLTableView(parent), m_pane(pane) {
+    setItemDelegate(new ClocksTableDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -162,7 +199,7 @@ ClocksTableView::ClocksTableView(Clocks& pane, QWidget* parent)
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setStretchLastSection(false);
-    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setSectionsClickable(true); // a press focuses the table
     horizontalHeader()->setHighlightSections(false);
     setDragEnabled(true);
     setAcceptDrops(true);
@@ -213,19 +250,32 @@ void ClocksTableView::dropEvent(QDropEvent* event) {
     EmbeddedVLTableView::dropEvent(event);
 }
 
+bool ClocksTableView::isBoxClick(const QMouseEvent& event, QModelIndex* index) const {
+    *index = indexAt(event.position().toPoint());
+    return index->isValid() &&
+           ClocksTableModel::isCheckBoxColumn(m_pane.clocksModel().columnIdentifiers().value(index->column())) &&
+           (event.button() == Qt::LeftButton || event.button() == Qt::RightButton) &&
+           !(event.modifiers() & Qt::ControlModifier); // Ctrl-click selects
+}
+
 void ClocksTableView::mousePressEvent(QMouseEvent* event) {
-    const QModelIndex index = indexAt(event->position().toPoint());
-    const bool box = index.isValid() &&
-                     ClocksTableModel::isCheckBoxColumn(
-                         m_pane.clocksModel().columnIdentifiers().value(index.column())) &&
-                     (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) &&
-                     !(event->modifiers() & Qt::ControlModifier); // Ctrl-click selects
-    if (!box) {
+    QModelIndex index;
+    if (!isBoxClick(*event, &index)) {
         m_pressedBox = QPersistentModelIndex();
         EmbeddedVLTableView::mousePressEvent(event);
         return;
     }
     // A box takes the click; the selection stays as it is.
+    m_pressedBox = index;
+    event->accept();
+}
+
+void ClocksTableView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QModelIndex index;
+    if (!isBoxClick(*event, &index)) {
+        EmbeddedVLTableView::mouseDoubleClickEvent(event);
+        return;
+    }
     m_pressedBox = index;
     event->accept();
 }
@@ -239,7 +289,7 @@ void ClocksTableView::mouseReleaseEvent(QMouseEvent* event) {
     const QModelIndex pressed = m_pressedBox;
     m_pressedBox = QPersistentModelIndex();
     event->accept();
-    if (index != pressed || !(model()->flags(index) & Qt::ItemIsEnabled))
+    if (index != pressed || !(model()->flags(index) & Qt::ItemIsUserCheckable))
         return;
     const bool on = model()->data(index, Qt::CheckStateRole).toInt() == Qt::Checked;
     m_pane.checkBoxClicked(m_pane.clocksModel().columnIdentifiers().at(index.column()),

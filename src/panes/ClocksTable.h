@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <QStyledItemDelegate>
 
 namespace hrl {
 
@@ -43,12 +44,24 @@ public:
                       const QModelIndex& parent) override;
 
     static bool isCheckBoxColumn(const QString& identifier);
+    // True for a box that takes no clicks (the only palette clock's).
+    static constexpr int LockedRole = Qt::UserRole + 1;
 
 private:
     Clocks& m_pane;
     int m_rows = 0;
     QStringList m_columns;
     QMap<QString, QString> m_titles;
+};
+
+// Check boxes and label images centred in their cells; a locked box drawn disabled in a row
+// that is still drawn selected.
+class ClocksTableDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 };
 
 // The clock table: check boxes take left and right clicks (a right click is a Control-click),
@@ -65,8 +78,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A double click on a box is two clicks on it, not the edit command.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    bool isBoxClick(const QMouseEvent& event, QModelIndex* index) const;
     bool ownDrag(const QDropEvent* event) const;
     Clocks& m_pane;
     QPersistentModelIndex m_pressedBox;

@@ -1,7 +1,7 @@
 // The Clocks pane (or one of its sheets) in a window, for looking at under a real X server:
 //   xvfb-run -a sh -c 'openbox & HRL_GALLERY_SHEET=clock QT_QPA_PLATFORM=xcb
 //       build/tests/panes_tests --gtest_also_run_disabled_tests --gtest_filter=ClocksGallery.*'
-// HRL_GALLERY_SHEET: none, clock, batch or configure; HRL_GALLERY_SECONDS sets how long it
+// HRL_GALLERY_SHEET: none, clock (a city clock), zone, batch or configure; HRL_GALLERY_SECONDS sets how long it
 // stays up (5).
 #include "LocationsFixture.h"
 
@@ -98,6 +98,9 @@ TEST_F(ClocksGallery, DISABLED_ShowsThePane) {
     window.show();
     QTimer::singleShot(500, &pane, [&] {
         if (which == QLatin1String("clock")) {
+            pane.selectRows({2});
+            pane.onEditClock();
+        } else if (which == QLatin1String("zone")) {
             pane.selectRows({1});
             pane.onEditClock();
         } else if (which == QLatin1String("batch")) {

@@ -12,6 +12,8 @@
 #include "panes/PaneWindowShell.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -141,8 +143,10 @@ TEST_F(ClocksPane, CheckBoxesKeepAPaletteClockAndStartAndStopTheRotations) {
     Clocks& p = make();
     ClocksTableModel& model = p.clocksModel();
     const int visibleColumn = model.columnOf(kVisible);
-    EXPECT_FALSE(model.flags(model.index(0, visibleColumn)) & Qt::ItemIsEnabled) << "the only palette clock";
-    EXPECT_TRUE(model.flags(model.index(1, visibleColumn)) & Qt::ItemIsEnabled);
+    EXPECT_FALSE(model.flags(model.index(0, visibleColumn)) & Qt::ItemIsUserCheckable) << "the only palette clock";
+    EXPECT_TRUE(model.index(0, visibleColumn).data(ClocksTableModel::LockedRole).toBool());
+    EXPECT_TRUE(model.flags(model.index(1, visibleColumn)) & Qt::ItemIsUserCheckable);
+    EXPECT_TRUE(model.flags(model.index(0, model.columnOf(kDock))) & Qt::ItemIsUserCheckable);
 
     // A Control-click turning its Dock box off clears Dock and menu bar, not the palette.
     p.checkBoxClicked(kDock, 0, false, modifier::kControl);
@@ -332,6 +336,20 @@ TEST_F(ClocksPane, ClockSheetLocksInternetTimeAndStoresZoneClocks) {
     p.alternateTextDidChange();
     EXPECT_EQ(sheetBox(field::ShowCity).text(), "Alternate text");
     p.onCancel();
+}
+
+TEST_F(ClocksPane, ReturnInTheLocationTableIsOK) {
+    clocks({cityClock("Paris", 0)});
+    Clocks& p = make();
+    window.show();
+    p.selectRows({0});
+    p.onEditClock();
+    selectLocation("Tokyo");
+    EXPECT_TRUE(p.clockSheet().ok->isDefault());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(p.clockSheet().locationsTable, &press);
+    EXPECT_FALSE(p.editedClock());
+    EXPECT_EQ(names(), QStringList({"Tokyo"}));
 }
 
 TEST_F(ClocksPane, NewClockWithoutCitiesHasNoPlaceAndCannotBeStored) {
