@@ -562,6 +562,7 @@ TEST_F(ClocksPane, FollowsTheListThePaletteAndTheFormats) {
         formats << Value(Dict{{field::Name, name}, {field::Index, formats.size()}});
     DateAndTimeFormats times = DateAndTimeFormats::initWithDateFormats(formats, prefs);
     gTimeFormats = &times;
+    gDateFormats = &times;
     clocks({cityClock("Paris", 0), withField(cityClock("Tokyo", 2), field::TimeFormat, 1), cityClock("New York", 1)});
     Clocks& p = make();
     EXPECT_EQ(p.clockSheet().timeFormat->count(), 5);
@@ -597,6 +598,13 @@ TEST_F(ClocksPane, FollowsTheListThePaletteAndTheFormats) {
         Dict{{msg::DeletedFormatsKey, Array{0, 1}}, {msg::OldSortedFormatsIndicesKey, Array{0, 1}}});
     EXPECT_EQ(p.clockSheet().timeFormat->count(), 1);
     EXPECT_EQ(p.batchSheet().timeFormat->count(), 1);
+    // Date formats: four fixed items stay.
+    EXPECT_EQ(p.clockSheet().dateFormat->count(), 8);
+    NotificationCenter::defaultCenter().post(
+        msg::DateFormatsDeleted, QString(msg::Object),
+        Dict{{msg::DeletedFormatsKey, Array{2, 0, 1}}, {msg::OldSortedFormatsIndicesKey, Array{1, 0, 2}}});
+    EXPECT_EQ(p.clockSheet().dateFormat->count(), 4);
+    EXPECT_EQ(p.batchSheet().dateFormat->count(), 4);
 }
 
 TEST_F(ClocksPane, LabelNoticesAllowForTheBatchSheetsBlankItem) {
