@@ -259,6 +259,8 @@ void Clocks::_toggleOptions() {
 // ---- Opening ----
 
 void Clocks::onNewClock() {
+    if (m_editedClock || m_batchChanges)
+        return; // one sheet at a time
     const Dict format = gPreferences->dictForKey(key::DefaultClockFormat);
     Dict r;
     for (const QString& k : kTemplateKeys)

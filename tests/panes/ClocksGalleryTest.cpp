@@ -1,7 +1,7 @@
 // The Clocks pane (or one of its sheets) in a window, for looking at under a real X server:
 //   xvfb-run -a sh -c 'openbox & HRL_GALLERY_SHEET=clock QT_QPA_PLATFORM=xcb
 //       build/tests/panes_tests --gtest_also_run_disabled_tests --gtest_filter=ClocksGallery.*'
-// HRL_GALLERY_SHEET: none, clock (a city clock), zone, batch or configure; HRL_GALLERY_SECONDS sets how long it
+// HRL_GALLERY_SHEET: none, drag, clock (a city clock), zone, batch or configure; HRL_GALLERY_SECONDS sets how long it
 // stays up (5).
 #include "LocationsFixture.h"
 
@@ -76,7 +76,8 @@ TEST_F(ClocksGallery, DISABLED_ShowsThePane) {
     clocks << utc;
     list = std::make_unique<ClocksList>(test::arrayOf(clocks), false, prefs, [] { return MachineLocation{}; });
     gClocksList = list.get();
-    prefs.setBool(key::KeepClocksArranged, true);
+    // "drag": the list is not kept arranged, so rows can be dragged.
+    prefs.setBool(key::KeepClocksArranged, which != QLatin1String("drag"));
     prefs.setArray(key::SortClocksBy, {Dict{{field::SortIndex, 1}, {field::Ascending, true}},
                                        Dict{{field::SortIndex, 0}, {field::Ascending, true}}});
     list->sortClocks();
