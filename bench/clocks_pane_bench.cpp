@@ -49,7 +49,8 @@ struct Store {
         Array clocks;
         const Dict format = prefs.dictForKey(key::DefaultClockFormat);
         for (qsizetype i = 0; i < 20; ++i) {
-            Dict clock = withValue(withValue(format, field::IsCityIndex, true), field::ShowSeconds, true);
+            Dict clock =
+                withValue(withValue(format, field::IsCityIndex, true), field::ShowSeconds, true);
             clock.insert(field::AlternateText, QString());
             clocks << Value(HRLClockWithCity(clock, cities.at(i * 150).dict(), i * 150));
         }

@@ -32,7 +32,9 @@ namespace hrl {
 
 namespace {
 
-QString L(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+QString L(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
 
 const QString kClockColumn = QStringLiteral("Clock");
 
@@ -194,9 +196,13 @@ void Clocks::buildView() {
     setViewInitialFirstResponder(m_clocksTable);
 }
 
-QWidget* Clocks::mainWindow() const { return view() ? view()->window() : nullptr; }
+QWidget* Clocks::mainWindow() const {
+    return view() ? view()->window() : nullptr;
+}
 
-void Clocks::updatePane() { _updateClocksTableDate(); }
+void Clocks::updatePane() {
+    _updateClocksTableDate();
+}
 
 void Clocks::_updateClocksTableDate() {
     m_tableDate = now();
@@ -254,7 +260,8 @@ void Clocks::onClockDoubleClick(int row) {
     onEditClock();
 }
 
-void Clocks::postChanged(bool orderChanged, qint64 index, const std::optional<QStringList>& affects) {
+void Clocks::postChanged(bool orderChanged, qint64 index,
+                         const std::optional<QStringList>& affects) {
     Dict info{{msg::ClocksOrderChangedKey, orderChanged}, {msg::IndexKey, index}};
     if (affects) {
         Array keys;
@@ -262,7 +269,8 @@ void Clocks::postChanged(bool orderChanged, qint64 index, const std::optional<QS
             keys << Value(k);
         info.insert(msg::ChangeAffectsKey, keys);
     }
-    NotificationCenter::defaultCenter().post(msg::ClocksChangedFromPane, QString(msg::Object), info);
+    NotificationCenter::defaultCenter().post(msg::ClocksChangedFromPane, QString(msg::Object),
+                                             info);
 }
 
 // ---- Check boxes ----
@@ -280,7 +288,8 @@ void Clocks::checkBoxClicked(const QString& key, int row, bool value, quint32 mo
         return;
     QList<ClockVisibility> clocks;
     for (qsizetype i = 0; i < gClocksList->numClocks(); ++i)
-        clocks << ClockVisibility{gClocksList->isVisibleAtIndex(i), gClocksList->isVisibleInDockAtIndex(i),
+        clocks << ClockVisibility{gClocksList->isVisibleAtIndex(i),
+                                  gClocksList->isVisibleInDockAtIndex(i),
                                   gClocksList->isVisibleInMenuBarAtIndex(i)};
     const CheckBoxClick click = checkBoxClick(clocks, key, row, value, modifiers);
     if (click.changes.isEmpty()) {
@@ -310,7 +319,8 @@ void Clocks::checkBoxClicked(const QString& key, int row, bool value, quint32 mo
     case PaletteUpdate::None:
         break;
     }
-    if (click.changeAffects.contains(field::VisibleInDock) && m_shell.applicationIconInDockIsVisible() &&
+    if (click.changeAffects.contains(field::VisibleInDock) &&
+        m_shell.applicationIconInDockIsVisible() &&
         gPreferences->boolForKey(key::RotateClocksInDock)) {
         const qsizetype after = gClocksList->visibleClocksInDock();
         if (dockBefore > 0 && after == 0)
@@ -347,7 +357,9 @@ bool Clocks::validateDrop(int row, bool between, bool ownType) const {
            row <= gClocksList->numClocks();
 }
 
-void Clocks::dragEnded() { m_draggedRows.reset(); }
+void Clocks::dragEnded() {
+    m_draggedRows.reset();
+}
 
 bool Clocks::acceptDrop(int row) {
     if (!validateDrop(row, true, true))
@@ -489,7 +501,8 @@ void Clocks::onConfigureListOK() {
             // The check-box columns keep the order palette, Dock, menu bar at the left.
             int before = 0;
             for (int j = 0; j < i; ++j)
-                before += m_columnBoxes[j]->isChecked() && m_model->columnOf(kOptionalColumns[j].identifier) >= 0;
+                before += m_columnBoxes[j]->isChecked() &&
+                          m_model->columnOf(kOptionalColumns[j].identifier) >= 0;
             addColumn(c.identifier, before);
         }
         gPreferences->setBool(c.preference, on);

@@ -92,7 +92,9 @@ public:
     void onConfigureListOK();
     void onConfigureListCancel();
     QDialog& configureListSheet() const { return *m_configureListSheet; }
-    QCheckBox& columnBox(int i) const { return *m_columnBoxes.at(i); } // palette, Dock, menu bar, label
+    QCheckBox& columnBox(int i) const {
+        return *m_columnBoxes.at(i);
+    } // palette, Dock, menu bar, label
     void onDockIconVisibilityChanged();
 
     // ---- Commands ----
@@ -184,7 +186,6 @@ public:
     static const std::array<QLatin1String, 8>& displayKeys();
 
 private:
-    friend class ClocksTableModel;
     void buildView();
     QWidget* buildSortBox();
     void buildConfigureListSheet();
@@ -193,7 +194,8 @@ private:
     void fillFormatPopUps();
     void observeNotifications();
     QWidget* mainWindow() const;
-    void postChanged(bool orderChanged, qint64 index, const std::optional<QStringList>& affects = {});
+    void postChanged(bool orderChanged, qint64 index,
+                     const std::optional<QStringList>& affects = {});
     void _updateClocksTableDate();
     void reloadTable();
     void updateDeleteButton();
@@ -225,7 +227,8 @@ private:
     void copyLocation(int row);
     void lockForBeats(bool beats);
     void retitleCityBox();
-    void setLocationsContents(bool cities, bool keepDirection);
+    // Shows the cities or the zones, sorted by the matching column, in the same direction.
+    void setLocationsContents(bool cities);
 
     // The batch sheet.
     void _startMultipleClocksSheet();

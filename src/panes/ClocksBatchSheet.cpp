@@ -25,13 +25,17 @@ namespace hrl {
 
 namespace {
 
-QString L(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+QString L(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
 
 constexpr int kSecondsBox = 0, kTimeZoneBox = 6;
 // The settings compared: the eight switches, then these.
 enum Setting { kWeekday = 8, kTime, kLabel, kDate, kSettings };
 
-qint64 number(const Dict& d, QLatin1String key) { return d.value(key).integerValue(); }
+qint64 number(const Dict& d, QLatin1String key) {
+    return d.value(key).integerValue();
+}
 
 } // namespace
 
@@ -93,14 +97,16 @@ void Clocks::onBatchChange() {
     }
     // The reference is the row selected last.
     const int current = m_clocksTable->selectionModel()->currentIndex().row();
-    const Dict reference = gClocksList->clockAtIndex(rows.contains(current) ? current : rows.last());
+    const Dict reference =
+        gClocksList->clockAtIndex(rows.contains(current) ? current : rows.last());
     QList<bool> agreed(kSettings, true);
     m_allBeatsClocks = true;
     m_noCityClocks = true;
     for (int row : rows) {
         const Dict& clock = gClocksList->clockAtIndex(row);
         for (int b = 0; b < 8; ++b)
-            if (clock.value(displayKeys()[b]).boolValue() != reference.value(displayKeys()[b]).boolValue())
+            if (clock.value(displayKeys()[b]).boolValue() !=
+                reference.value(displayKeys()[b]).boolValue())
                 agreed[b] = false;
         const std::pair<int, QLatin1String> numbers[] = {
             {kWeekday, field::WeekdayStyle}, {kTime, field::TimeFormat}, {kLabel, field::Label}};
@@ -146,7 +152,8 @@ void Clocks::_startMultipleClocksSheet() {
     }
     m_bs.boxes[kSecondsBox]->setEnabled(!m_allBeatsClocks);
     m_bs.boxes[kTimeZoneBox]->setEnabled(!m_noCityClocks);
-    auto show = [&changes](QComboBox& popUp, QLatin1String key, const std::function<void()>& select) {
+    auto show = [&changes](QComboBox& popUp, QLatin1String key,
+                           const std::function<void()>& select) {
         if (changes.contains(key)) {
             removeBlankItem(popUp);
             select();
@@ -158,10 +165,12 @@ void Clocks::_startMultipleClocksSheet() {
     show(*m_bs.weekdayFormat, field::WeekdayStyle,
          [&] { selectTag(*m_bs.weekdayFormat, int(number(changes, field::WeekdayStyle))); });
     show(*m_bs.timeFormat, field::TimeFormat, [&] {
-        m_bs.timeFormat->setCurrentIndex(timeFormatItem(number(changes, field::TimeFormat), gTimeFormats));
+        m_bs.timeFormat->setCurrentIndex(
+            timeFormatItem(number(changes, field::TimeFormat), gTimeFormats));
     });
     show(*m_bs.dateFormat, field::DateFormat, [&] {
-        if (const std::optional<int> item = dateFormatItem(number(changes, field::DateFormat), gDateFormats))
+        if (const std::optional<int> item =
+                dateFormatItem(number(changes, field::DateFormat), gDateFormats))
             m_bs.dateFormat->setCurrentIndex(*item);
         else
             selectTag(*m_bs.dateFormat, int(number(changes, field::DateStyle)));
@@ -177,7 +186,9 @@ void Clocks::_startMultipleClocksSheet() {
     (m_allBeatsClocks ? m_bs.boxes[1] : m_bs.boxes[kSecondsBox])->setFocus();
 }
 
-void Clocks::_endMultipleClocksSheet() { m_bs.sheet->hide(); }
+void Clocks::_endMultipleClocksSheet() {
+    m_bs.sheet->hide();
+}
 
 void Clocks::onMultipleBox(int b) {
     if (!m_batchChanges)

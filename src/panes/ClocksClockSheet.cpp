@@ -38,21 +38,26 @@ namespace hrl {
 
 namespace {
 
-QString L(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+QString L(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
 
-const char* const kBoxTitles[8] = {"ShowSeconds",   "ShowWeekday",   "ShowDate",
-                                   "ShowDateChange", "ShowOffset",   "ShowUTCOffset",
-                                   "ShowTimeZone",  "ShowCity"};
+const char* const kBoxTitles[8] = {"ShowSeconds", "ShowWeekday",   "ShowDate",     "ShowDateChange",
+                                   "ShowOffset",  "ShowUTCOffset", "ShowTimeZone", "ShowCity"};
 constexpr int kSecondsBox = 0, kTimeZoneBox = 6, kCityBox = 7;
 
 const QStringList kTemplateKeys = {
-    field::Visible,     field::VisibleInDock, field::VisibleInMenuBar, field::ShowSeconds,
-    field::ShowWeekday, field::ShowDate,      field::ShowDateChange,   field::ShowOffset,
-    field::ShowUTCOffset, field::ShowTimeZone, field::ShowCity,        field::TimeFormat,
-    field::DateFormat,  field::DateStyle,     field::WeekdayStyle,     field::Label};
+    field::Visible,       field::VisibleInDock, field::VisibleInMenuBar, field::ShowSeconds,
+    field::ShowWeekday,   field::ShowDate,      field::ShowDateChange,   field::ShowOffset,
+    field::ShowUTCOffset, field::ShowTimeZone,  field::ShowCity,         field::TimeFormat,
+    field::DateFormat,    field::DateStyle,     field::WeekdayStyle,     field::Label};
 
-bool flag(const Dict& d, QLatin1String key) { return d.value(key).boolValue(); }
-qint64 number(const Dict& d, QLatin1String key) { return d.value(key).integerValue(); }
+bool flag(const Dict& d, QLatin1String key) {
+    return d.value(key).boolValue();
+}
+qint64 number(const Dict& d, QLatin1String key) {
+    return d.value(key).integerValue();
+}
 
 QByteArray noDSTRecord() {
     DSTInfo info{};
@@ -79,7 +84,9 @@ bool hasText(const QString& s) {
     return std::any_of(s.begin(), s.end(), [](QChar c) { return c != u' ' && c != u'\t'; });
 }
 
-void addTagged(QComboBox& popUp, const QString& title, int tag) { popUp.addItem(title, tag); }
+void addTagged(QComboBox& popUp, const QString& title, int tag) {
+    popUp.addItem(title, tag);
+}
 
 } // namespace
 
@@ -93,8 +100,8 @@ void selectTag(QComboBox& popUp, int tag) {
 
 QString labelName(qsizetype position) {
     const Array labels = gPreferences->arrayForKey(key::Labels);
-    return Bundle::mainBundle().localizedString(labels.value(position).dict().value(field::Name).string(),
-                                                QStringLiteral("Label"));
+    return Bundle::mainBundle().localizedString(
+        labels.value(position).dict().value(field::Name).string(), QStringLiteral("Label"));
 }
 
 QIcon labelIcon(int label) {
@@ -241,8 +248,8 @@ void Clocks::fillFormatPopUps() {
         const DateAndTimeFormats* list = date ? gDateFormats : gTimeFormats;
         if (!list || list->numFormats() == 0)
             continue;
-        for (QComboBox* popUp : {date ? m_cs.dateFormat : m_cs.timeFormat,
-                                 date ? m_bs.dateFormat : m_bs.timeFormat}) {
+        for (QComboBox* popUp :
+             {date ? m_cs.dateFormat : m_cs.timeFormat, date ? m_bs.dateFormat : m_bs.timeFormat}) {
             popUp->insertSeparator(popUp->count());
             for (qsizetype s = 0; s < list->numFormats(); ++s)
                 addTagged(*popUp, list->localizedNameAtSortedFormatsIndex(s), 0);
@@ -313,7 +320,7 @@ void Clocks::onDuplicateClock() {
     _startClockSheet();
 }
 
-void Clocks::setLocationsContents(bool cities, bool) {
+void Clocks::setLocationsContents(bool cities) {
     LocationsTableView& t = *m_cs.locationsTable;
     const QString primary = t.primarySortKey();
     QString first, second;
@@ -324,11 +331,13 @@ void Clocks::setLocationsContents(bool cities, bool) {
         first = primary == field::City ? QString(field::TimeZone) : QString(field::Abbreviation);
         second = first == field::TimeZone ? QString(field::Abbreviation) : QString(field::TimeZone);
     }
-    t.setContents(cities ? QString(key::Cities) : QString(key::TimeZones), first, second, t.isAscending());
+    t.setContents(cities ? QString(key::Cities) : QString(key::TimeZones), first, second,
+                  t.isAscending());
     if (QMenu* menu = t.toggleMenu())
         for (QAction* item : menu->actions())
             if (!item->isSeparator())
-                item->setChecked(item->property("tag").toInt() == (cities ? kCityItemTag : kTimeZoneItemTag));
+                item->setChecked(item->property("tag").toInt() ==
+                                 (cities ? kCityItemTag : kTimeZoneItemTag));
 }
 
 void Clocks::lockForBeats(bool beats) {
@@ -359,8 +368,8 @@ void Clocks::lockForBeats(bool beats) {
 void Clocks::retitleCityBox() {
     const Dict& r = *m_editedClock;
     const char* title = !r.value(field::AlternateText).string().isEmpty() ? "ShowAlternateText"
-                        : flag(r, field::IsCityIndex)                      ? "ShowCity"
-                                                                            : "ShowAbbreviation";
+                        : flag(r, field::IsCityIndex)                     ? "ShowCity"
+                                                                          : "ShowAbbreviation";
     m_cs.boxes[kCityBox]->setText(L(title));
     m_cs.boxes[kCityBox]->adjustSize();
 }
@@ -372,7 +381,7 @@ void Clocks::_startClockSheet() {
     const bool city = flag(r, field::IsCityIndex);
     if (city != (table.contents() == key::Cities)) {
         // Shown for this clock only: the stored state stays.
-        setLocationsContents(city, true);
+        setLocationsContents(city);
         table.reloadData();
         _toggleOptions();
     }
@@ -452,7 +461,8 @@ void Clocks::onDateFormat() {
     const qint64 style = item >= kDateFormatsOffset ? 1 : m_cs.dateFormat->currentData().toInt();
     if (style < 0)
         return;
-    if (format != number(*m_editedClock, field::DateFormat) || style != number(*m_editedClock, field::DateStyle)) {
+    if (format != number(*m_editedClock, field::DateFormat) ||
+        style != number(*m_editedClock, field::DateStyle)) {
         m_editedClock->insert(field::DateFormat, format);
         m_editedClock->insert(field::DateStyle, style);
         _updatePreview(false);
@@ -497,7 +507,8 @@ void Clocks::_updatePreview(bool updateDST) {
         return;
     Dict& r = *m_editedClock;
     if (updateDST) {
-        const bool dst = number(r, field::Index) != -1 && HRLClockDSTStateAtDate(r, m_tableDate).inDST;
+        const bool dst =
+            number(r, field::Index) != -1 && HRLClockDSTStateAtDate(r, m_tableDate).inDST;
         r.insert(field::HasDST, dst);
         r.insert(field::TimeZone, r.value(dst ? field::DTZ : field::STZ).string());
     }
@@ -519,7 +530,8 @@ QMenu* Clocks::popUpMenuForColumn(const QString& id, LocationsTableView&) {
     auto* menu = new QMenu(m_cs.sheet);
     menu->setTitle(QStringLiteral("PopUpCell"));
     menu->addSeparator();
-    const std::pair<const char*, int> items[] = {{"City", kCityItemTag}, {"Time Zone", kTimeZoneItemTag}};
+    const std::pair<const char*, int> items[] = {{"City", kCityItemTag},
+                                                 {"Time Zone", kTimeZoneItemTag}};
     for (const auto& [title, tag] : items) {
         QAction* item = menu->addAction(L(title));
         item->setCheckable(true);
@@ -538,7 +550,7 @@ void Clocks::toggleContents(QAction* item) {
         return;
     }
     m_suspendSelectedRow = true;
-    setLocationsContents(cities, true);
+    setLocationsContents(cities);
     _toggleOptions();
     if (m_editedClock)
         m_editedClock->insert(field::IsCityIndex, cities);
@@ -646,8 +658,9 @@ void Clocks::onOK() {
         list.updateDisplayedClocksOnClockEdited(m_editedIndex, displayed, firstCount);
     else if (resorted)
         list.updateDisplayedClocksOnClocksRearranged(firstCount, displayed);
-    if (m_shell.applicationIconInDockIsVisible() && gPreferences->boolForKey(key::RotateClocksInDock) &&
-        dockBefore == 0 && list.visibleClocksInDock() > 0)
+    if (m_shell.applicationIconInDockIsVisible() &&
+        gPreferences->boolForKey(key::RotateClocksInDock) && dockBefore == 0 &&
+        list.visibleClocksInDock() > 0)
         m_shell.startRotationInDock();
     if (gPreferences->boolForKey(key::ShowClocksInMenuBar) &&
         gPreferences->boolForKey(key::RotateClocksInMenuBar) && menuBarBefore == 0 &&

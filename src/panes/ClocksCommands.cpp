@@ -35,10 +35,12 @@ namespace hrl {
 
 namespace {
 
-QString L(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
+QString L(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
 
-const char* const kCriteriaTitles[kSortCriteria] = {"SortByName", "SortByUTCOffset", "SortByLongitude",
-                                                    "SortByLongitudeFromHere", "SortByLabel"};
+const char* const kCriteriaTitles[kSortCriteria] = {
+    "SortByName", "SortByUTCOffset", "SortByLongitude", "SortByLongitudeFromHere", "SortByLabel"};
 
 // The style's header sort arrows: ascending off, descending on.
 QIcon sortOrderIcon(const QWidget& w) {
@@ -51,7 +53,8 @@ QIcon sortOrderIcon(const QWidget& w) {
         QStyleOptionHeader option;
         option.initFrom(&w);
         option.rect = QRect(0, 0, 12, 12);
-        option.sortIndicator = descending ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
+        option.sortIndicator =
+            descending ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
         w.style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &option, &painter, &w);
         painter.end();
         icon.addPixmap(pixmap, QIcon::Normal, descending ? QIcon::On : QIcon::Off);
@@ -85,9 +88,9 @@ void Clocks::onDeleteClock() {
     } else {
         const Dict& clock = gClocksList->clockAtIndex(rows.first());
         const QString alternate = clock.value(field::AlternateText).string();
-        const char* kind = !alternate.isEmpty()       ? "AlternateTextClock"
-                           : HRLClockIsCity(clock)   ? "CityClock"
-                                                     : "TimeZoneClock";
+        const char* kind = !alternate.isEmpty()    ? "AlternateTextClock"
+                           : HRLClockIsCity(clock) ? "CityClock"
+                                                   : "TimeZoneClock";
         const QString name = !alternate.isEmpty() ? alternate : HRLClockLocalizedCity(clock);
         cant = formatText(L(QByteArray("CantDelete").append(kind).constData()), {name});
         want = formatText(L(QByteArray("WantToDelete").append(kind).constData()), {name});
@@ -98,7 +101,8 @@ void Clocks::onDeleteClock() {
         return;
     }
     m_deleteSheetShown = true;
-    alertPresenter().beginSheet(mainWindow(), Alert{want, L("CantUndo"), {L("Delete"), L("Cancel")}},
+    alertPresenter().beginSheet(mainWindow(),
+                                Alert{want, L("CantUndo"), {L("Delete"), L("Cancel")}},
                                 [this](int button) { _deleteClockAlertDidEnd(button == 0); });
 }
 
@@ -138,8 +142,9 @@ void Clocks::_deleteClockAlertDidEnd(bool confirmed) {
     list.removeDSTChangeTimer();
     list.scheduleDSTChangeTimerAt(change);
     list.updateDisplayedClocksOnClocksDeleted(firstCount, displayed);
-    if (m_shell.applicationIconInDockIsVisible() && gPreferences->boolForKey(key::RotateClocksInDock) &&
-        dockBefore > 0 && list.visibleClocksInDock() == 0)
+    if (m_shell.applicationIconInDockIsVisible() &&
+        gPreferences->boolForKey(key::RotateClocksInDock) && dockBefore > 0 &&
+        list.visibleClocksInDock() == 0)
         m_shell.stopRotationInDock();
     if (gPreferences->boolForKey(key::ShowClocksInMenuBar) &&
         gPreferences->boolForKey(key::RotateClocksInMenuBar) && menuBarBefore > 0 &&
@@ -204,8 +209,10 @@ QWidget* Clocks::buildSortBox() {
     s.primarySortOrder->setIcon(sortOrderIcon(*s.primarySortOrder));
     s.primaryPlusMinus = toolButton(true);
     QIcon plusMinus;
-    plusMinus.addPixmap(VLServicesBarAppearance::addTemplate().pixmap(16), QIcon::Normal, QIcon::Off);
-    plusMinus.addPixmap(VLServicesBarAppearance::removeTemplate().pixmap(16), QIcon::Normal, QIcon::On);
+    plusMinus.addPixmap(VLServicesBarAppearance::addTemplate().pixmap(16), QIcon::Normal,
+                        QIcon::Off);
+    plusMinus.addPixmap(VLServicesBarAppearance::removeTemplate().pixmap(16), QIcon::Normal,
+                        QIcon::On);
     s.primaryPlusMinus->setIcon(plusMinus);
     s.then = new QLabel(L("ThenBy"));
     s.secondarySortBy = new QComboBox;
@@ -250,16 +257,21 @@ void Clocks::showSortState() {
 
 void Clocks::enableSortControls() {
     const bool on = m_sort.keepArranged->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(m_sort.primarySortBy), static_cast<QWidget*>(m_sort.primarySortOrder),
-                       static_cast<QWidget*>(m_sort.primaryPlusMinus), static_cast<QWidget*>(m_sort.secondarySortBy),
-                       static_cast<QWidget*>(m_sort.secondarySortOrder), static_cast<QWidget*>(m_sort.secondaryMinus)})
+    for (QWidget* w : {static_cast<QWidget*>(m_sort.primarySortBy),
+                       static_cast<QWidget*>(m_sort.primarySortOrder),
+                       static_cast<QWidget*>(m_sort.primaryPlusMinus),
+                       static_cast<QWidget*>(m_sort.secondarySortBy),
+                       static_cast<QWidget*>(m_sort.secondarySortOrder),
+                       static_cast<QWidget*>(m_sort.secondaryMinus)})
         w->setEnabled(on);
 }
 
 void Clocks::_hideSecondarySortBy(bool hide) {
     // The layout gives the table the room of a hidden row.
-    for (QWidget* w : {static_cast<QWidget*>(m_sort.then), static_cast<QWidget*>(m_sort.secondarySortBy),
-                       static_cast<QWidget*>(m_sort.secondarySortOrder), static_cast<QWidget*>(m_sort.secondaryMinus)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_sort.then), static_cast<QWidget*>(m_sort.secondarySortBy),
+          static_cast<QWidget*>(m_sort.secondarySortOrder),
+          static_cast<QWidget*>(m_sort.secondaryMinus)})
         w->setHidden(hide);
 }
 
@@ -269,7 +281,8 @@ void Clocks::applySortBox() {
 }
 
 void Clocks::_rearrangeClocks() {
-    if (!gClocksList || !gPreferences->boolForKey(key::KeepClocksArranged) || gClocksList->clocksAreSorted())
+    if (!gClocksList || !gPreferences->boolForKey(key::KeepClocksArranged) ||
+        gClocksList->clocksAreSorted())
         return;
     ClocksList& list = *gClocksList;
     const QList<int> selected = selectedRows();
@@ -353,7 +366,8 @@ void Clocks::observeNotifications() {
     on(msg::TimeZoneEdited, [this](const Notification&) { onLocationsChanged(false, false); });
     on(msg::TimeZonesDeleted, [this](const Notification&) { onLocationsChanged(false, false); });
     for (const bool date : {false, true}) {
-        on(date ? msg::DateFormatAdded : msg::TimeFormatAdded, [this, date](const Notification&) { onFormatAdded(date); });
+        on(date ? msg::DateFormatAdded : msg::TimeFormatAdded,
+           [this, date](const Notification&) { onFormatAdded(date); });
         on(date ? msg::DateFormatEdited : msg::TimeFormatEdited,
            [this, date](const Notification& n) { onFormatEdited(date, n); });
         on(date ? msg::DateFormatsDeleted : msg::TimeFormatsDeleted,
@@ -361,7 +375,8 @@ void Clocks::observeNotifications() {
     }
     on(msg::LabelColorChanged, [this](const Notification& n) { onLabelColorChanged(n); });
     on(msg::LabelNameChanged, [this](const Notification& n) { onLabelNameChanged(n); });
-    on(msg::DockIconVisibilityChanged, [this](const Notification&) { onDockIconVisibilityChanged(); });
+    on(msg::DockIconVisibilityChanged,
+       [this](const Notification&) { onDockIconVisibilityChanged(); });
 }
 
 void Clocks::onClocksChanged(const Notification& n) {
@@ -410,7 +425,8 @@ void Clocks::onFormatAdded(bool date) {
         return;
     const qsizetype s = list->sortedFormatsIndexForPrefsIndex(list->numFormats() - 1);
     const int offset = date ? kDateFormatsOffset : kTimeFormatsOffset;
-    for (QComboBox* popUp : {date ? m_cs.dateFormat : m_cs.timeFormat, date ? m_bs.dateFormat : m_bs.timeFormat}) {
+    for (QComboBox* popUp :
+         {date ? m_cs.dateFormat : m_cs.timeFormat, date ? m_bs.dateFormat : m_bs.timeFormat}) {
         const int o = offset + blankItems(*popUp);
         if (list->numFormats() == 1)
             popUp->insertSeparator(popUp->count());
@@ -431,7 +447,8 @@ void Clocks::onFormatEdited(bool date, const Notification& n) {
         return;
     const QString name = list->localizedNameAtSortedFormatsIndex(s);
     const int offset = date ? kDateFormatsOffset : kTimeFormatsOffset;
-    for (QComboBox* popUp : {date ? m_cs.dateFormat : m_cs.timeFormat, date ? m_bs.dateFormat : m_bs.timeFormat}) {
+    for (QComboBox* popUp :
+         {date ? m_cs.dateFormat : m_cs.timeFormat, date ? m_bs.dateFormat : m_bs.timeFormat}) {
         const int o = offset + blankItems(*popUp);
         if (o + s0 >= popUp->count())
             continue;
@@ -449,8 +466,10 @@ void Clocks::onFormatEdited(bool date, const Notification& n) {
 
 void Clocks::onFormatsDeleted(bool date, const Notification& n) {
     // Applied largest first and each once, whatever order the notice lists them in.
-    const QList<qint64> deleted = descendingUnique(n.userInfo.value(msg::DeletedFormatsKey).array());
-    const QList<qint64> rows = descendingUnique(n.userInfo.value(msg::OldSortedFormatsIndicesKey).array());
+    const QList<qint64> deleted =
+        descendingUnique(n.userInfo.value(msg::DeletedFormatsKey).array());
+    const QList<qint64> rows =
+        descendingUnique(n.userInfo.value(msg::OldSortedFormatsIndicesKey).array());
     const QLatin1String key = date ? field::DateFormat : field::TimeFormat;
     bool sheetLost = false, batchLost = false;
     if (m_editedClock) {
@@ -469,7 +488,8 @@ void Clocks::onFormatsDeleted(bool date, const Notification& n) {
         m_batchChanges->insert(key, now);
     }
     const int offset = date ? kDateFormatsOffset : kTimeFormatsOffset;
-    for (QComboBox* popUp : {date ? m_cs.dateFormat : m_cs.timeFormat, date ? m_bs.dateFormat : m_bs.timeFormat}) {
+    for (QComboBox* popUp :
+         {date ? m_cs.dateFormat : m_cs.timeFormat, date ? m_bs.dateFormat : m_bs.timeFormat}) {
         const int o = offset + blankItems(*popUp);
         for (qint64 row : rows)
             if (o + row < popUp->count())
@@ -486,7 +506,8 @@ void Clocks::onFormatsDeleted(bool date, const Notification& n) {
     }
     if (batchLost) {
         if (date)
-            selectTag(*m_bs.dateFormat, int(m_batchChanges->value(field::DateStyle).integerValue()));
+            selectTag(*m_bs.dateFormat,
+                      int(m_batchChanges->value(field::DateStyle).integerValue()));
         else
             m_bs.timeFormat->setCurrentIndex(blankItems(*m_bs.timeFormat));
     }

@@ -17,8 +17,8 @@ bool ClockVisibility::value(const QString& key) const {
     return menuBar;
 }
 
-CheckBoxClick checkBoxClick(const QList<ClockVisibility>& clocks, const QString& key,
-                            qsizetype row, bool value, quint32 modifiers) {
+CheckBoxClick checkBoxClick(const QList<ClockVisibility>& clocks, const QString& key, qsizetype row,
+                            bool value, quint32 modifiers) {
     CheckBoxClick click;
     if (row < 0 || row >= clocks.size())
         return click;
@@ -32,7 +32,7 @@ CheckBoxClick checkBoxClick(const QList<ClockVisibility>& clocks, const QString&
     const bool visibleColumn = key == field::Visible;
     if (modifiers & modifier::kControl) {
         for (const QString& k : {QString(field::Visible), QString(field::VisibleInDock),
-                                QString(field::VisibleInMenuBar)}) {
+                                 QString(field::VisibleInMenuBar)}) {
             if (clocks.at(row).value(k) == value)
                 continue;
             if (k == field::Visible && !value && shown <= 1)
@@ -111,14 +111,18 @@ Dict criterion(int sortIndex, bool ascending) {
     return Dict{{field::SortIndex, qint64(sortIndex)}, {field::Ascending, ascending}};
 }
 
-int sortIndexOf(const Value& entry) { return int(entry.dict().value(field::SortIndex).integerValue()); }
+int sortIndexOf(const Value& entry) {
+    return int(entry.dict().value(field::SortIndex).integerValue());
+}
 
 bool ascendingOf(const Value& entry) {
     const Value a = entry.dict().value(field::Ascending);
     return a.isNull() || a.boolValue();
 }
 
-QList<int> allCriteria() { return {0, 1, 2, 3, 4}; }
+QList<int> allCriteria() {
+    return {0, 1, 2, 3, 4};
+}
 
 } // namespace
 
@@ -133,10 +137,18 @@ SortBoxState SortBoxState::fromSortBy(const Array& sortBy) {
     return s;
 }
 
-int SortBoxState::primary() const { return sortIndexOf(sortBy.value(0)); }
-bool SortBoxState::primaryAscending() const { return ascendingOf(sortBy.value(0)); }
-int SortBoxState::secondary() const { return hasSecondary() ? sortIndexOf(sortBy.at(1)) : -1; }
-bool SortBoxState::secondaryAscending() const { return hasSecondary() && ascendingOf(sortBy.at(1)); }
+int SortBoxState::primary() const {
+    return sortIndexOf(sortBy.value(0));
+}
+bool SortBoxState::primaryAscending() const {
+    return ascendingOf(sortBy.value(0));
+}
+int SortBoxState::secondary() const {
+    return hasSecondary() ? sortIndexOf(sortBy.at(1)) : -1;
+}
+bool SortBoxState::secondaryAscending() const {
+    return hasSecondary() && ascendingOf(sortBy.at(1));
+}
 
 void SortBoxState::putBack(int c) {
     if (secondaryItems.contains(c))

@@ -45,8 +45,8 @@ struct CheckBoxClick {
 // `row` the value `value`, with the modifier word of the click (ModifierFlags.h): control
 // sets the three flags of the row, option the column of every clock, neither the one box.
 // The last palette clock is never hidden.
-CheckBoxClick checkBoxClick(const QList<ClockVisibility>& clocks, const QString& key,
-                            qsizetype row, bool value, quint32 modifiers);
+CheckBoxClick checkBoxClick(const QList<ClockVisibility>& clocks, const QString& key, qsizetype row,
+                            bool value, quint32 modifiers);
 
 // ---- Drag reordering ----
 
@@ -72,9 +72,9 @@ inline constexpr int kSortCriteria = 5; // name, UTC offset, longitude, longitud
 // "SortClocksBy" and what its pop-ups list. The secondary pop-up holds every criterion but
 // the primary while the secondary row shows, and all five while it is hidden.
 struct SortBoxState {
-    Array sortBy;                // one or two {"SortIndex", "Ascending"}
-    QList<int> secondaryItems;   // the criteria (tags) of the secondary pop-up, in order
-    int secondaryTag = 0;        // the criterion its selected item stands for
+    Array sortBy;              // one or two {"SortIndex", "Ascending"}
+    QList<int> secondaryItems; // the criteria (tags) of the secondary pop-up, in order
+    int secondaryTag = 0;      // the criterion its selected item stands for
 
     static SortBoxState fromSortBy(const Array& sortBy);
     bool hasSecondary() const { return sortBy.size() > 1; }

@@ -9,11 +9,11 @@
 
 #include <QApplication>
 #include <QDrag>
-#include <QPainter>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace hrl {
 
@@ -24,9 +24,9 @@ const QString kClockColumn = QStringLiteral("Clock");
 } // namespace
 
 ClocksTableModel::ClocksTableModel(Clocks& pane)
-    : QAbstractTableModel(&pane), m_pane(pane),
-      m_columns{field::Visible, field::VisibleInDock, field::VisibleInMenuBar, kClockColumn,
-                field::Label} {}
+    : QAbstractTableModel(&pane),
+      m_pane(pane), m_columns{field::Visible, field::VisibleInDock, field::VisibleInMenuBar,
+                              kClockColumn, field::Label} {}
 
 bool ClocksTableModel::isCheckBoxColumn(const QString& identifier) {
     return identifier == field::Visible || identifier == field::VisibleInDock ||
@@ -131,15 +131,17 @@ bool ClocksTableModel::setData(const QModelIndex& index, const QVariant& value, 
     if (role != Qt::CheckStateRole || !index.isValid() ||
         !isCheckBoxColumn(m_columns.at(index.column())))
         return false;
-    m_pane.checkBoxClicked(m_columns.at(index.column()), index.row(),
-                           value.toInt() == Qt::Checked, 0);
+    m_pane.checkBoxClicked(m_columns.at(index.column()), index.row(), value.toInt() == Qt::Checked,
+                           0);
     return true;
 }
 
-QStringList ClocksTableModel::mimeTypes() const { return {QString(Clocks::kTableDragType)}; }
+QStringList ClocksTableModel::mimeTypes() const {
+    return {QString(Clocks::kTableDragType)};
+}
 
-bool ClocksTableModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int row,
-                                       int, const QModelIndex& parent) const {
+bool ClocksTableModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int,
+                                       const QModelIndex& parent) const {
     return action == Qt::MoveAction &&
            m_pane.validateDrop(row, !parent.isValid(),
                                data && data->hasFormat(QString(Clocks::kTableDragType)));
@@ -164,7 +166,8 @@ void ClocksTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     }
     // The cell's background and selection, then the box or the image in its middle.
     QStyleOptionViewItem background = o;
-    background.features &= ~(QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration);
+    background.features &=
+        ~(QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration);
     background.icon = QIcon();
     background.text.clear();
     style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
@@ -253,7 +256,8 @@ void ClocksTableView::dropEvent(QDropEvent* event) {
 bool ClocksTableView::isBoxClick(const QMouseEvent& event, QModelIndex* index) const {
     *index = indexAt(event.position().toPoint());
     return index->isValid() &&
-           ClocksTableModel::isCheckBoxColumn(m_pane.clocksModel().columnIdentifiers().value(index->column())) &&
+           ClocksTableModel::isCheckBoxColumn(
+               m_pane.clocksModel().columnIdentifiers().value(index->column())) &&
            (event.button() == Qt::LeftButton || event.button() == Qt::RightButton) &&
            !(event.modifiers() & Qt::ControlModifier); // Ctrl-click selects
 }
@@ -292,8 +296,8 @@ void ClocksTableView::mouseReleaseEvent(QMouseEvent* event) {
     if (index != pressed || !(model()->flags(index) & Qt::ItemIsUserCheckable))
         return;
     const bool on = model()->data(index, Qt::CheckStateRole).toInt() == Qt::Checked;
-    m_pane.checkBoxClicked(m_pane.clocksModel().columnIdentifiers().at(index.column()),
-                           index.row(), !on, hrl::modifierFlags(event->modifiers(), event->button()));
+    m_pane.checkBoxClicked(m_pane.clocksModel().columnIdentifiers().at(index.column()), index.row(),
+                           !on, hrl::modifierFlags(event->modifiers(), event->button()));
 }
 
 } // namespace hrl

@@ -1,8 +1,8 @@
 // The Clocks pane (or one of its sheets) in a window, for looking at under a real X server:
 //   xvfb-run -a sh -c 'openbox & HRL_GALLERY_SHEET=clock QT_QPA_PLATFORM=xcb
 //       build/tests/panes_tests --gtest_also_run_disabled_tests --gtest_filter=ClocksGallery.*'
-// HRL_GALLERY_SHEET: none, drag, clock (a city clock), zone, batch or configure; HRL_GALLERY_SECONDS sets how long it
-// stays up (5).
+// HRL_GALLERY_SHEET: none, drag, clock (a city clock), zone, batch or configure;
+// HRL_GALLERY_SECONDS sets how long it stays up (5).
 #include "LocationsFixture.h"
 
 #include "faces/LabelImage.h"
@@ -65,16 +65,19 @@ TEST_F(ClocksGallery, DISABLED_ShowsThePane) {
         cities << Value(city);
     }
     prefs.setArray(key::Cities, cities);
-    prefs.setArray(key::TimeZones, {test::zoneRecord("Coordinated Universal Time", "UTC", 0, 0, 0, false),
-                                    test::zoneRecord("Internet Time", "BMT", 1, 3600, 0, false, true)});
+    prefs.setArray(key::TimeZones,
+                   {test::zoneRecord("Coordinated Universal Time", "UTC", 0, 0, 0, false),
+                    test::zoneRecord("Internet Time", "BMT", 1, 3600, 0, false, true)});
     clocks[0] = withField(withField(clocks[0], field::Label, 2), field::ShowDate, true);
     clocks[1] = withField(withField(clocks[1], field::Label, 5), field::AlternateText, "Office");
     clocks[2] = withField(clocks[2], field::Label, 2);
-    clocks[3] = withField(withField(clocks[3], field::VisibleInDock, false), field::ShowUTCOffset, true);
+    clocks[3] =
+        withField(withField(clocks[3], field::VisibleInDock, false), field::ShowUTCOffset, true);
     Dict utc = test::zoneClock("UTC", 0, 0);
     utc = withField(withField(utc, field::VisibleInMenuBar, false), field::ShowSeconds, true);
     clocks << utc;
-    list = std::make_unique<ClocksList>(test::arrayOf(clocks), false, prefs, [] { return MachineLocation{}; });
+    list = std::make_unique<ClocksList>(test::arrayOf(clocks), false, prefs,
+                                        [] { return MachineLocation{}; });
     gClocksList = list.get();
     // "drag": the list is not kept arranged, so rows can be dragged.
     prefs.setBool(key::KeepClocksArranged, which != QLatin1String("drag"));

@@ -13,11 +13,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -49,7 +49,8 @@ struct Shell : PaneWindowShell {
     QStringList log;
 };
 
-const QString kVisible = field::Visible, kDock = field::VisibleInDock, kMenuBar = field::VisibleInMenuBar;
+const QString kVisible = field::Visible, kDock = field::VisibleInDock,
+              kMenuBar = field::VisibleInMenuBar;
 
 class ClocksPane : public test::LocationsTest {
 protected:
@@ -59,8 +60,9 @@ protected:
         for (const char* name : {"Paris", "New York", "Tokyo", "Lord Howe"})
             cities << Value(cityRecord(QString::fromLatin1(name), QStringLiteral("Country"), i++));
         prefs.setArray(key::Cities, cities);
-        prefs.setArray(key::TimeZones, {zoneRecord("Coordinated Universal Time", "UTC", 0, 0, 0, false),
-                                        zoneRecord("Internet Time", "BMT", 1, 3600, 0, false, true)});
+        prefs.setArray(key::TimeZones,
+                       {zoneRecord("Coordinated Universal Time", "UTC", 0, 0, 0, false),
+                        zoneRecord("Internet Time", "BMT", 1, 3600, 0, false, true)});
     }
     ~ClocksPane() override {
         pane.reset();
@@ -105,7 +107,9 @@ protected:
         return out;
     }
     Dict lastInfo() const { return fromPane().isEmpty() ? Dict{} : fromPane().last().userInfo; }
-    bool flagOf(int row, const QString& key) const { return list->clockAtIndex(row).value(key).boolValue(); }
+    bool flagOf(int row, const QString& key) const {
+        return list->clockAtIndex(row).value(key).boolValue();
+    }
     QAction* headerItem(const QString& title) {
         for (QAction* a : pane->clockSheet().locationsTable->toggleMenu()->actions())
             if (a->text() == title)
@@ -143,7 +147,8 @@ TEST_F(ClocksPane, CheckBoxesKeepAPaletteClockAndStartAndStopTheRotations) {
     Clocks& p = make();
     ClocksTableModel& model = p.clocksModel();
     const int visibleColumn = model.columnOf(kVisible);
-    EXPECT_FALSE(model.flags(model.index(0, visibleColumn)) & Qt::ItemIsUserCheckable) << "the only palette clock";
+    EXPECT_FALSE(model.flags(model.index(0, visibleColumn)) & Qt::ItemIsUserCheckable)
+        << "the only palette clock";
     EXPECT_TRUE(model.index(0, visibleColumn).data(ClocksTableModel::LockedRole).toBool());
     EXPECT_TRUE(model.flags(model.index(1, visibleColumn)) & Qt::ItemIsUserCheckable);
     EXPECT_TRUE(model.flags(model.index(0, model.columnOf(kDock))) & Qt::ItemIsUserCheckable);
@@ -198,7 +203,8 @@ TEST_F(ClocksPane, DragsRowsOnlyDuringItsOwnDrag) {
     QMimeData ours;
     ours.setData(QString(Clocks::kTableDragType), {});
     EXPECT_TRUE(p.clocksModel().canDropMimeData(&ours, Qt::MoveAction, 5, -1, {}));
-    EXPECT_FALSE(p.clocksModel().canDropMimeData(&ours, Qt::MoveAction, -1, -1, p.clocksModel().index(2, 0)))
+    EXPECT_FALSE(
+        p.clocksModel().canDropMimeData(&ours, Qt::MoveAction, -1, -1, p.clocksModel().index(2, 0)))
         << "onto a row";
     QMimeData foreign;
     foreign.setText("C9");
@@ -234,7 +240,8 @@ TEST_F(ClocksPane, OptionalColumnsComeAndGoAndTheClockColumnTakesTheirWidth) {
     const auto clockWidth = [&] { return header.sectionSize(model.columnOf("Clock")); };
     const int clock = clockWidth();
     const int label = header.sectionSize(model.columnOf(field::Label));
-    EXPECT_EQ(model.columnIdentifiers(), QStringList({kVisible, kDock, kMenuBar, "Clock", field::Label}));
+    EXPECT_EQ(model.columnIdentifiers(),
+              QStringList({kVisible, kDock, kMenuBar, "Clock", field::Label}));
 
     p.onConfigureList();
     p.columnBox(3).setChecked(false);
@@ -254,7 +261,8 @@ TEST_F(ClocksPane, OptionalColumnsComeAndGoAndTheClockColumnTakesTheirWidth) {
     p.onConfigureListOK();
     p.columnBox(0).setChecked(true);
     p.onConfigureListOK();
-    EXPECT_EQ(model.columnIdentifiers(), QStringList({kVisible, kDock, kMenuBar, "Clock", field::Label}));
+    EXPECT_EQ(model.columnIdentifiers(),
+              QStringList({kVisible, kDock, kMenuBar, "Clock", field::Label}));
 
     // A hidden taskbar icon takes the Dock column and box; shown again, they come back only
     // when the column is wanted.
@@ -293,7 +301,8 @@ TEST_F(ClocksPane, ClockSheetLocksInternetTimeAndStoresZoneClocks) {
     QAction* zones = headerItem("Time Zone");
     ASSERT_TRUE(zones);
     zones->trigger();
-    EXPECT_EQ(prefs.dictForKey(key::LocationsTable).value(field::Contents).string(), key::TimeZones);
+    EXPECT_EQ(prefs.dictForKey(key::LocationsTable).value(field::Contents).string(),
+              key::TimeZones);
     EXPECT_FALSE(p.editedClock()->value(field::IsCityIndex).boolValue());
     EXPECT_EQ(p.editedClock()->value(field::City).string(), "UTC");
     EXPECT_TRUE(sheetBox(field::ShowTimeZone).isHidden());
@@ -331,7 +340,8 @@ TEST_F(ClocksPane, ClockSheetLocksInternetTimeAndStoresZoneClocks) {
     p.selectRows({0});
     p.onEditClock();
     EXPECT_EQ(p.clockSheet().locationsTable->contents(), key::Cities);
-    EXPECT_EQ(prefs.dictForKey(key::LocationsTable).value(field::Contents).string(), key::TimeZones);
+    EXPECT_EQ(prefs.dictForKey(key::LocationsTable).value(field::Contents).string(),
+              key::TimeZones);
     p.clockSheet().alternateText->setText("Home");
     p.alternateTextDidChange();
     EXPECT_EQ(sheetBox(field::ShowCity).text(), "Alternate text");
@@ -367,7 +377,8 @@ TEST_F(ClocksPane, NewClockWithoutCitiesHasNoPlaceAndCannotBeStored) {
 }
 
 TEST_F(ClocksPane, KeptArrangedClocksAreFoundThroughThePermutation) {
-    clocks({cityClock("Lord Howe", 3), cityClock("New York", 1), cityClock("Paris", 0), cityClock("Tokyo", 2)});
+    clocks({cityClock("Lord Howe", 3), cityClock("New York", 1), cityClock("Paris", 0),
+            cityClock("Tokyo", 2)});
     prefs.setBool(key::KeepClocksArranged, true);
     Clocks& p = make();
     // Edit Lord Howe into Paris: it moves and stays selected.
@@ -424,13 +435,15 @@ TEST_F(ClocksPane, DeletionKeepsAPaletteClockAndSelectsWhatFollows) {
     QList<Dict> records;
     for (int k = 0; k < 6; ++k)
         records << withField(cityClock(QStringLiteral("C%1").arg(k), 0), kVisible, k < 2);
-    records[0] = withField(records[0], field::DSTInfo, Value::fromData(dataWithDSTInfo(test::kEURule)));
+    records[0] =
+        withField(records[0], field::DSTInfo, Value::fromData(dataWithDSTInfo(test::kEURule)));
     clocks(records);
     Clocks& p = make();
     p.selectRows({0, 1});
     p.onDeleteClock();
     ASSERT_EQ(alerts.sheets.size(), 1);
-    EXPECT_EQ(alerts.sheets[0].title, "The selected clocks cannot be deleted because the palette would show no clock.");
+    EXPECT_EQ(alerts.sheets[0].title,
+              "The selected clocks cannot be deleted because the palette would show no clock.");
     EXPECT_EQ(list->numClocks(), 6);
 
     // The four titles, with the only palette clock selected (alert) or another one (question).
@@ -440,9 +453,11 @@ TEST_F(ClocksPane, DeletionKeepsAPaletteClockAndSelectsWhatFollows) {
         const char* cant;
         const char* want;
     } cases[] = {
-        {cityClock("Paris", 0), "The clock of Paris cannot be deleted because it is the only clock in the palette.",
+        {cityClock("Paris", 0),
+         "The clock of Paris cannot be deleted because it is the only clock in the palette.",
          "Do you want to delete the clock of Paris?"},
-        {zoneClock("UTC", 0, 0), "The UTC clock cannot be deleted because it is the only clock in the palette.",
+        {zoneClock("UTC", 0, 0),
+         "The UTC clock cannot be deleted because it is the only clock in the palette.",
          "Do you want to delete the UTC clock?"},
         {withField(cityClock("Paris", 0), field::AlternateText, "Home"),
          "The clock “Home” cannot be deleted because it is the only clock in the palette.",
@@ -493,7 +508,8 @@ TEST_F(ClocksPane, DeletionKeepsAPaletteClockAndSelectsWhatFollows) {
 }
 
 TEST_F(ClocksPane, CommandsAreValidatedAndEditingFromOutsideWaitsForSheets) {
-    clocks({cityClock("Paris", 0), zoneClock("UTC", 0, 0), cityClock("Tokyo", 2), cityClock("Paris", 0)});
+    clocks({cityClock("Paris", 0), zoneClock("UTC", 0, 0), cityClock("Tokyo", 2),
+            cityClock("Paris", 0)});
     Clocks& p = make();
     auto enabled = [&](const char* action) {
         QAction item;
@@ -526,7 +542,8 @@ TEST_F(ClocksPane, CommandsAreValidatedAndEditingFromOutsideWaitsForSheets) {
 }
 
 TEST_F(ClocksPane, SortBoxKeepsTheListArrangedAndTheSelection) {
-    clocks({cityClock("Tokyo", 2, 139, 32400), cityClock("Paris", 0, 2, 3600), cityClock("New York", 1, -74, -18000)});
+    clocks({cityClock("Tokyo", 2, 139, 32400), cityClock("Paris", 0, 2, 3600),
+            cityClock("New York", 1, -74, -18000)});
     Clocks& p = make();
     const Clocks::SortBox& s = p.sortBox();
     EXPECT_FALSE(s.primarySortBy->isEnabled());
@@ -563,7 +580,8 @@ TEST_F(ClocksPane, FollowsTheListThePaletteAndTheFormats) {
     DateAndTimeFormats times = DateAndTimeFormats::initWithDateFormats(formats, prefs);
     gTimeFormats = &times;
     gDateFormats = &times;
-    clocks({cityClock("Paris", 0), withField(cityClock("Tokyo", 2), field::TimeFormat, 1), cityClock("New York", 1)});
+    clocks({cityClock("Paris", 0), withField(cityClock("Tokyo", 2), field::TimeFormat, 1),
+            cityClock("New York", 1)});
     Clocks& p = make();
     EXPECT_EQ(p.clockSheet().timeFormat->count(), 5);
 
@@ -593,22 +611,24 @@ TEST_F(ClocksPane, FollowsTheListThePaletteAndTheFormats) {
     EXPECT_EQ(lastInfo().value(msg::IndexKey).integerValue(), -1) << "not in the palette";
 
     // The last formats go: the separator too.
-    NotificationCenter::defaultCenter().post(
-        msg::TimeFormatsDeleted, QString(msg::Object),
-        Dict{{msg::DeletedFormatsKey, Array{0, 1}}, {msg::OldSortedFormatsIndicesKey, Array{0, 1}}});
+    NotificationCenter::defaultCenter().post(msg::TimeFormatsDeleted, QString(msg::Object),
+                                             Dict{{msg::DeletedFormatsKey, Array{0, 1}},
+                                                  {msg::OldSortedFormatsIndicesKey, Array{0, 1}}});
     EXPECT_EQ(p.clockSheet().timeFormat->count(), 1);
     EXPECT_EQ(p.batchSheet().timeFormat->count(), 1);
     // Date formats: four fixed items stay.
     EXPECT_EQ(p.clockSheet().dateFormat->count(), 8);
     NotificationCenter::defaultCenter().post(
         msg::DateFormatsDeleted, QString(msg::Object),
-        Dict{{msg::DeletedFormatsKey, Array{2, 0, 1}}, {msg::OldSortedFormatsIndicesKey, Array{1, 0, 2}}});
+        Dict{{msg::DeletedFormatsKey, Array{2, 0, 1}},
+             {msg::OldSortedFormatsIndicesKey, Array{1, 0, 2}}});
     EXPECT_EQ(p.clockSheet().dateFormat->count(), 4);
     EXPECT_EQ(p.batchSheet().dateFormat->count(), 4);
 }
 
 TEST_F(ClocksPane, LabelNoticesAllowForTheBatchSheetsBlankItem) {
-    clocks({withField(cityClock("Paris", 0), field::Label, 1), withField(cityClock("Tokyo", 2), field::Label, 2)});
+    clocks({withField(cityClock("Paris", 0), field::Label, 1),
+            withField(cityClock("Tokyo", 2), field::Label, 2)});
     Clocks& p = make();
     p.selectRows({0, 1});
     p.onBatchChange();
@@ -617,7 +637,8 @@ TEST_F(ClocksPane, LabelNoticesAllowForTheBatchSheetsBlankItem) {
     Array labels = prefs.arrayForKey(key::Labels);
     labels[3] = withValue(labels[3].dict(), field::Name, "Work");
     prefs.setArray(key::Labels, labels);
-    NotificationCenter::defaultCenter().post(msg::LabelNameChanged, QString(msg::Object), Dict{{msg::IndexKey, 3}});
+    NotificationCenter::defaultCenter().post(msg::LabelNameChanged, QString(msg::Object),
+                                             Dict{{msg::IndexKey, 3}});
     EXPECT_EQ(p.clockSheet().label->itemText(5), "Work");
     EXPECT_EQ(p.batchSheet().label->itemText(6), "Work");
 }
@@ -632,7 +653,8 @@ TEST_F(ClocksPane, BatchSheetAppliesWhatTheUserSetWithinItsLimits) {
         std::function<void(Clocks&, const ClocksList&)> check;
     } cases[] = {
         {"labels differ: mixed, and OK keeps each label",
-         {withField(paris, field::Label, 1), withField(paris, field::Label, 1), withField(paris, field::Label, 2)},
+         {withField(paris, field::Label, 1), withField(paris, field::Label, 1),
+          withField(paris, field::Label, 2)},
          [](Clocks&) {},
          [](Clocks&, const ClocksList& l) {
              EXPECT_EQ(l.clockAtIndex(1).value(field::Label).integerValue(), 1);
@@ -644,10 +666,13 @@ TEST_F(ClocksPane, BatchSheetAppliesWhatTheUserSetWithinItsLimits) {
              EXPECT_EQ(p.batchSheet().dateFormat->currentText(), " ");
              EXPECT_FALSE(p.batchChanges()->contains(field::DateFormat));
          },
-         [](Clocks&, const ClocksList& l) { EXPECT_EQ(l.clockAtIndex(1).value(field::DateStyle).integerValue(), 2); }},
+         [](Clocks&, const ClocksList& l) {
+             EXPECT_EQ(l.clockAtIndex(1).value(field::DateStyle).integerValue(), 2);
+         }},
         {"equal date styles: shown",
          {withField(paris, field::DateStyle, 3), withField(paris, field::DateStyle, 3)},
-         [](Clocks& p) { EXPECT_EQ(p.batchSheet().dateFormat->currentData().toInt(), 3); }, {}},
+         [](Clocks& p) { EXPECT_EQ(p.batchSheet().dateFormat->currentData().toInt(), 3); },
+         {}},
         {"a mixed box clicked through on, off and mixed applies nothing",
          {withField(paris, field::ShowWeekday, true), paris},
          [](Clocks& p) {
@@ -664,14 +689,16 @@ TEST_F(ClocksPane, BatchSheetAppliesWhatTheUserSetWithinItsLimits) {
              EXPECT_TRUE(l.clockAtIndex(0).value(field::ShowWeekday).boolValue());
              EXPECT_FALSE(l.clockAtIndex(1).value(field::ShowWeekday).boolValue());
          }},
-        {"all on Internet time: no seconds, no time format", {bmt, bmt},
+        {"all on Internet time: no seconds, no time format",
+         {bmt, bmt},
          [](Clocks& p) {
              EXPECT_FALSE(p.batchSheet().boxes[0]->isEnabled());
              EXPECT_FALSE(p.batchSheet().timeFormat->isEnabled());
              EXPECT_FALSE(p.batchSheet().boxes[6]->isEnabled()) << "no city clock";
          },
          {}},
-        {"seconds on reach the clocks without Internet time only", {paris, bmt},
+        {"seconds on reach the clocks without Internet time only",
+         {paris, bmt},
          [](Clocks& p) {
              EXPECT_TRUE(p.batchSheet().boxes[0]->isEnabled());
              p.batchSheet().boxes[0]->click();
@@ -680,7 +707,8 @@ TEST_F(ClocksPane, BatchSheetAppliesWhatTheUserSetWithinItsLimits) {
              EXPECT_TRUE(l.clockAtIndex(0).value(field::ShowSeconds).boolValue());
              EXPECT_FALSE(l.clockAtIndex(1).value(field::ShowSeconds).boolValue());
          }},
-        {"the time zone box reaches the city clocks only", {paris, zoneClock("UTC", 0, 0)},
+        {"the time zone box reaches the city clocks only",
+         {paris, zoneClock("UTC", 0, 0)},
          [](Clocks& p) {
              EXPECT_TRUE(p.batchSheet().boxes[6]->isEnabled());
              p.batchSheet().boxes[6]->click();
@@ -713,9 +741,11 @@ TEST_F(ClocksPane, BatchLabelReSortsByLabelButNotByOffset) {
     const Dict paris = cityClock("Paris", 0, 2, 3600);
     for (const int criterion : {4, 1}) {
         clocks({withField(cityClock("Tokyo", 2, 139, 32400), field::Label, 1),
-                withField(cityClock("New York", 1, -74, -18000), field::Label, 2), withField(paris, field::Label, 3)});
+                withField(cityClock("New York", 1, -74, -18000), field::Label, 2),
+                withField(paris, field::Label, 3)});
         prefs.setBool(key::KeepClocksArranged, true);
-        prefs.setArray(key::SortClocksBy, {Dict{{field::SortIndex, criterion}, {field::Ascending, true}}});
+        prefs.setArray(key::SortClocksBy,
+                       {Dict{{field::SortIndex, criterion}, {field::Ascending, true}}});
         list->sortClocks();
         Clocks& p = make();
         p.selectRows({0, 1});
