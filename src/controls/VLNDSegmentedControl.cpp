@@ -17,7 +17,6 @@ VLNDSegmentedControl::VLNDSegmentedControl(QWidget* parent) : QWidget(parent), m
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_group->setExclusive(true);
     connect(m_group, &QButtonGroup::idClicked, this, &VLNDSegmentedControl::clickSegment);
 }
 
@@ -28,7 +27,7 @@ void VLNDSegmentedControl::setSegmentCount(int count) {
     }
     while (int(m_buttons.size()) < count) {
         auto* b = new QToolButton(this);
-        b->setCheckable(true);
+        // Segments are commands: shown pressed while clicked, never left selected.
         b->setAutoRaise(false);
         m_group->addButton(b, int(m_buttons.size()));
         layout()->addWidget(b);
@@ -54,15 +53,28 @@ void VLNDSegmentedControl::setMenu(int segment, QMenu* menu) {
         m_cell.menus[size_t(segment)] = menu;
 }
 
+void VLNDSegmentedControl::setSegmentEnabled(int segment, bool enabled) {
+    if (segment >= 0 && segment < segmentCount())
+        m_buttons[size_t(segment)]->setEnabled(enabled);
+}
+
+bool VLNDSegmentedControl::isSegmentEnabled(int segment) const {
+    return segment >= 0 && segment < segmentCount() && m_buttons[size_t(segment)]->isEnabled();
+}
+
+void VLNDSegmentedControl::setSegmentToolTip(int segment, const QString& toolTip) {
+    if (segment >= 0 && segment < segmentCount())
+        m_buttons[size_t(segment)]->setToolTip(toolTip);
+}
+
 void VLNDSegmentedControl::setSelectedSegment(int segment) {
     if (segment < 0 || segment >= segmentCount())
         return;
     m_cell.selectedSegment = segment;
-    m_buttons[size_t(segment)]->setChecked(true);
 }
 
 void VLNDSegmentedControl::clickSegment(int segment) {
-    if (segment < 0 || segment >= segmentCount())
+    if (!isSegmentEnabled(segment))
         return;
     setSelectedSegment(segment);
     if (m_cell.action()) {

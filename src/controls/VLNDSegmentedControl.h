@@ -33,6 +33,10 @@ public:
     void setLabel(int segment, const QString& label);
     void setImage(int segment, const QIcon& icon);
     void setMenu(int segment, QMenu* menu);
+    // A disabled segment neither sends the action nor opens its menu.
+    void setSegmentEnabled(int segment, bool enabled);
+    bool isSegmentEnabled(int segment) const;
+    void setSegmentToolTip(int segment, const QString& toolTip);
     int selectedSegment() const { return m_cell.selectedSegment; }
     void setSelectedSegment(int segment);
     const VLNDSegmentedCell& cell() const { return m_cell; }

@@ -16,10 +16,6 @@ namespace {
 
 constexpr double kOneDay = 86400.0;
 
-bool isLateDecemberRelative(const DSTInfoHalf& h) {
-    return h.day >= 26 && h.month == 12 && h.weekday != 0 && h.week != 0;
-}
-
 template <typename List> void sortByDate(List& list) {
     std::stable_sort(list.begin(), list.end(), [](const DSTTransition& a, const DSTTransition& b) {
         return a.transitionDate < b.transitionDate;
@@ -117,24 +113,49 @@ std::array<DSTTransition, 2> HRLDSTTransitionsAroundDate(Date date, int32_t stan
     // A date exactly at a transition belongs to the period that transition starts, so the
     // other transition returned is the one that ends that period, never one in the past: a
     // timer set for the next transition asks again at that very instant.
-    const auto bracket = [&] {
-        if (b < e) {  // northern pattern: begin and end in the same year
-            if (date < b)
-                e = years.end[0];
-            else if (date >= e)
-                b = years.begin[2];
-        } else {  // southern pattern: DST spans the new year
-            if (date < e)
-                b = years.begin[0];
-            else if (date >= b)
-                e = years.end[2];
-        }
-    };
-    bracket();
-    // A late-December weekday-relative half can fall into January of the next year: one
-    // more pass fixes the bracketing.
-    if (isLateDecemberRelative(rule.begin) || isLateDecemberRelative(rule.end))
-        bracket();
+    if (b < e) {  // northern pattern: begin and end in the same year
+        if (date < b)
+            e = years.end[0];
+        else if (date >= e)
+            b = years.begin[2];
+    } else {  // southern pattern: DST spans the new year
+        if (date < e)
+            b = years.begin[0];
+        else if (date >= b)
+            e = years.end[2];
+    }
+    // That holds while each half stays in its own year. A half whose date leaves it (an end
+    // "last Sunday on or before 2 January" falls in the December before) can leave both
+    // answers on one side of the date, or one transition between them: then the period is
+    // found in the three years' transitions in date order.
+    const Date lo = std::min(b, e), hi = std::max(b, e);
+    bool brackets = lo <= date && date < hi;
+    for (int y = 0; y < 3 && brackets; ++y)
+        brackets = !(lo < years.begin[y] && years.begin[y] < hi) &&
+                   !(lo < years.end[y] && years.end[y] < hi);
+    if (brackets)
+        return {DSTTransition{b, DSTTransitionType::Begin}, DSTTransition{e, DSTTransitionType::End}};
+    QVarLengthArray<DSTTransition, 6> all;
+    for (int y = 0; y < 3; ++y) {
+        all.append({years.begin[y], DSTTransitionType::Begin});
+        all.append({years.end[y], DSTTransitionType::End});
+    }
+    sortByDate(all);
+    const DSTTransition* last = nullptr;
+    for (const DSTTransition& t : all)
+        if (t.transitionDate <= date)
+            last = &t;
+    if (last) {
+        const DSTTransitionType other = last->type == DSTTransitionType::Begin
+                                            ? DSTTransitionType::End
+                                            : DSTTransitionType::Begin;
+        for (const DSTTransition& t : all)
+            if (t.type == other && date < t.transitionDate) {
+                (last->type == DSTTransitionType::Begin ? b : e) = last->transitionDate;
+                (other == DSTTransitionType::Begin ? b : e) = t.transitionDate;
+                break;
+            }
+    }
     return {DSTTransition{b, DSTTransitionType::Begin}, DSTTransition{e, DSTTransitionType::End}};
 }
 

@@ -90,6 +90,9 @@ CitiesAndTimeZones::CitiesAndTimeZones(PaneWindowShell& shell) : m_shell(shell) 
 CitiesAndTimeZones::~CitiesAndTimeZones() {
     NotificationCenter::defaultCenter().removeObserver(this);
     delete m_tz.sheet;
+    delete m_city.sheet;
+    delete m_rules.sheet;
+    delete m_rules.panel;
 }
 
 void CitiesAndTimeZones::setUpTable(EmbeddedLocationsTableView& table, VLFocusDrawer* drawer,
@@ -159,14 +162,11 @@ void CitiesAndTimeZones::buildView() {
                                   m_deleteTimeZone, m_timeZoneActionsMenu,
                                   QStringLiteral("timeZonesTable"), 170),
                    2);
-    // The city commands come with the city sheet; until then the cities' add pop-up has no
-    // items and stays hidden.
-    m_addCityMenu->menuAction()->setVisible(false);
-    if (auto* addButton = qobject_cast<QWidget*>(m_addCityMenu->parent())) {
-        addButton->hide();
-        placeBarButtons(
-            {addButton, m_deleteCity, qobject_cast<QWidget*>(m_cityActionsMenu->parent())});
-    }
+    addCommand(*m_addCityMenu, "NewCityMenu", "onNewCity", this, [this] { onNewCity(); });
+    addCommand(*m_cityActionsMenu, "EditCityMenu", "onEditCity", this, [this] { onEditCity(); });
+    addCommand(*m_cityActionsMenu, "DuplicateCityMenu", "onDuplicateCity", this,
+               [this] { onDuplicateCity(); });
+    m_cityActionsMenu->addSeparator();
     addCommand(*m_cityActionsMenu, "ShowWeatherMenu", "onShowWeather", this,
                [this] { onShowWeather(); });
     addCommand(*m_addTimeZoneMenu, "NewTimeZoneMenu", "onNewTimeZone", this,
@@ -207,8 +207,8 @@ void CitiesAndTimeZones::clearEditingState() {
     m_storedDTZ.reset();
     m_storedTimeZone.reset();
     m_storedAbbreviation.reset();
-    m_storedRuleName.reset();
-    m_editedRule.reset();
+    // The rule sheet's state is its own: it may be open on the rules panel while a city or
+    // zone command starts.
     m_checkStandardAbbreviation = m_checkDaylightAbbreviation = m_checkTimeZoneType = false;
     m_usedLocations.reset();
     m_utcIndex.reset();
@@ -541,8 +541,9 @@ bool CitiesAndTimeZones::deleteLocationInTableView(LocationsTableView& table) {
 }
 
 void CitiesAndTimeZones::doubleClickedRow(int, LocationsTableView& table) {
-    // Editing a city comes with the city sheet.
-    if (&table == m_timeZonesTable)
+    if (&table == m_citiesTable)
+        onEditCity();
+    else if (&table == m_timeZonesTable)
         onEditTimeZone();
 }
 
@@ -563,6 +564,8 @@ bool CitiesAndTimeZones::validateMenuItem(QAction* item) const {
     };
     if (action == QLatin1String("onEditCity") || action == QLatin1String("onDuplicateCity"))
         return cities.size() == 1;
+    if (action == QLatin1String("onEditRule") || action == QLatin1String("onDuplicateRule"))
+        return selectedRuleRows().size() == 1;
     if (action == QLatin1String("onShowWeather"))
         return !cities.isEmpty();
     if (action == QLatin1String("onEditTimeZone"))
@@ -601,7 +604,7 @@ void CitiesAndTimeZones::controlTextDidChange(QLineEdit& field) {
     switch (tag) {
     case 1:
         storeName(m_editedRecord, field::City, m_storedCity, field::City);
-        enable(m_cityOK);
+        enable(m_city.ok);
         break;
     case 2:
         storeName(m_editedRecord, field::Country, m_storedCountry, field::Country);
@@ -627,6 +630,10 @@ void CitiesAndTimeZones::controlTextDidChange(QLineEdit& field) {
     case 8:
     case 9:
         storeNumber(tag == 8 ? "UTCOffsetHours" : "UTCOffsetMinutes");
+        if (m_city.standardReference) {
+            _setGmtDeltaForLocation(*m_city.standardReference);
+            _setGmtDeltaForLocation(*m_city.daylightReference);
+        }
         m_checkStandardAbbreviation = true;
         if (usesDST())
             m_checkDaylightAbbreviation = true;
@@ -655,7 +662,7 @@ void CitiesAndTimeZones::controlTextDidChange(QLineEdit& field) {
         break;
     case 18:
         storeName(m_editedRule, field::Name, m_storedRuleName, QLatin1String("DSTRule"));
-        enable(m_ruleOK);
+        enable(m_rules.ok);
         break;
     default:
         break;

@@ -3,6 +3,7 @@
 #include "EmbeddedLocationsTableView.h"
 #include "LocationsTableViewController.h"
 
+#include "controls/VLTableViewDelegate.h"
 #include "controls/WindowViewController.h"
 #include "platform/Value.h"
 
@@ -12,31 +13,40 @@
 class QAction;
 class QComboBox;
 class QDialog;
+class QLabel;
 class QLineEdit;
+class QStandardItemModel;
 class QMenu;
 class QPushButton;
 
 namespace hrl {
 
+class DSTRuleEditor;
 class LocationFormatter;
 class PaneWindowShell;
 class StationFormatter;
+class TimeZonesPopUpButton;
 class VLFocusDrawer;
 class VLServiceButton;
 class VLServicePopUpButton;
+class VLTableView;
 
 // The Cities and Time Zones pane of the main window: the "Cities" and "Time Zones" tables of
 // the settings, each in a locations table with a services bar, their commands (show weather,
 // new, edit, duplicate and delete), the deletion rules (nothing a clock uses, never the
-// built-in zones) and their alerts, the time-zone sheet, the text-change dispatch of the
-// sheets' fields, and the notices that it changed a table.
+// built-in zones) and their alerts, the city and time-zone sheets, the DST rules panel and
+// its rule sheet, the text-change dispatch of the sheets' fields, and the notices that it
+// changed a table.
 class CitiesAndTimeZones final : public WindowViewController,
                                  public LocationsTableViewController,
                                  public LocationsTableTruncation,
                                  public LocationsTableDoubleClick,
                                  public LocationsTableSaving,
                                  public LocationsTableDeleteRow,
-                                 public LocationsTableSelection {
+                                 public LocationsTableSelection,
+                                 public VLTableViewDelegate,
+                                 public VLTableViewDeleteRow,
+                                 public VLTableViewSelectString {
     Q_OBJECT
 public:
     explicit CitiesAndTimeZones(PaneWindowShell& shell);
@@ -45,6 +55,9 @@ public:
     void initPane() override;
 
     void onShowWeather();
+    void onNewCity();
+    void onEditCity();
+    void onDuplicateCity();
     void onDeleteCity();
     void onNewTimeZone();
     void onEditTimeZone();
@@ -83,6 +96,68 @@ public:
     void onTimeZoneOK();
     void onTimeZoneCancel();
 
+    // The city sheet.
+    struct CitySheet {
+        QPointer<QDialog> sheet;
+        QLineEdit *city = nullptr, *country = nullptr, *station = nullptr;
+        QLineEdit *latitudeDegrees = nullptr, *latitudeMinutes = nullptr;
+        QLineEdit *longitudeDegrees = nullptr, *longitudeMinutes = nullptr;
+        QLineEdit *offsetHours = nullptr, *offsetMinutes = nullptr;
+        QLineEdit *standardAbbreviation = nullptr, *daylightAbbreviation = nullptr;
+        QPushButton *northSouth = nullptr, *eastWest = nullptr, *plusMinus = nullptr;
+        TimeZonesPopUpButton *standardReference = nullptr, *daylightReference = nullptr;
+        QLabel* daylightTimeZone = nullptr;
+        DSTRuleEditor* editor = nullptr;
+        QPushButton *dstRules = nullptr, *cancel = nullptr, *ok = nullptr;
+    };
+    void onNorthSouth(bool south);
+    void onCityEastWest(bool west);
+    void onCityPlusMinus(bool negative);
+    void onTimeZonesReference(TimeZonesPopUpButton& reference, int item);
+    // The key when the abbreviation under `key` ("STZ" or "DTZ") is doubtful for that
+    // offset (with the offset's text in `offsetStr`); empty otherwise.
+    QString _checkTimeZone(const QString& key, qint64 gmtDelta, QString* offsetStr) const;
+    void onCityOK();
+    void onCityCancel();
+    // The sheets and the panel are built on first use.
+    const CitySheet& citySheet() {
+        ensureCitySheet();
+        return m_city;
+    }
+    bool checkStandardAbbreviation() const { return m_checkStandardAbbreviation; }
+    bool checkDaylightAbbreviation() const { return m_checkDaylightAbbreviation; }
+
+    // The DST rules panel and its rule sheet.
+    struct RulesPanel {
+        QPointer<QWidget> panel;
+        VLTableView* table = nullptr;
+        QStandardItemModel* rows = nullptr;
+        QMenu *addRule = nullptr, *ruleActions = nullptr;
+        VLServiceButton* deleteRule = nullptr;
+        QPushButton* applyRule = nullptr;
+        QPointer<QDialog> sheet;
+        QLineEdit* ruleName = nullptr;
+        DSTRuleEditor* editor = nullptr;
+        QPushButton *cancel = nullptr, *ok = nullptr;
+    };
+    void onDSTRules();
+    void onApplyRule();
+    void onNewRule();
+    void onEditRule();
+    void onDuplicateRule();
+    void onDeleteRule();
+    void onRuleOK();
+    void onRuleCancel();
+    const RulesPanel& rulesPanel() {
+        ensureRulesPanel();
+        return m_rules;
+    }
+    const Array& dstRules() const { return m_dstRules; }
+    const std::optional<Dict>& editedRule() const { return m_editedRule; }
+    // VLTableViewDeleteRow, VLTableViewSelectString (the rules table)
+    bool deleteRowInTable(VLTableView& table) override;
+    bool selectString(const QString& typed, VLTableView& table) override;
+
     EmbeddedLocationsTableView& citiesTable() const { return *m_citiesTable; }
     EmbeddedLocationsTableView& timeZonesTable() const { return *m_timeZonesTable; }
     VLServiceButton& deleteCity() const { return *m_deleteCity; }
@@ -103,6 +178,29 @@ private:
     void setUpTable(EmbeddedLocationsTableView& table, VLFocusDrawer* drawer,
                     const QString& stateKey, const QString& contents);
     void buildTimeZoneSheet();
+    void ensureCitySheet();
+    void ensureRulesPanel();
+    void buildCitySheet();
+    void buildRulesPanel();
+    void buildRuleSheet();
+    void _startCitySheet();
+    void _endCitySheet();
+    bool cityUsesDST() const;
+    // The daylight abbreviation's label, field and reference follow whether DST is used.
+    void enableDaylightControls(bool usesDST);
+    void _setGmtDeltaForLocation(TimeZonesPopUpButton& reference);
+    // Alerts, focuses the field and answers false when the coordinates or offset are bad.
+    bool checkCityNumbers();
+    bool askAboutAbbreviations(qint64 offset);
+    void saveCity(const Dict& city);
+    void reloadRules();
+    QList<int> selectedRuleRows() const;
+    void selectRuleRow(int row);
+    void ruleSelectionChanged();
+    void _startRuleSheet();
+    void _endRuleSheet();
+    void _deleteRuleAlertDidDismiss(bool confirmed);
+    void showRulesPanel();
     QWidget* mainWindow() const;
     void alertSheet(const QString& title, const QString& message, const QStringList& buttons,
                     std::function<void(int)> done = {});
@@ -135,7 +233,11 @@ private:
     VLServiceButton *m_deleteCity = nullptr, *m_deleteTimeZone = nullptr;
     LocationFormatter *m_limit2 = nullptr, *m_limit3 = nullptr;
     TimeZoneSheet m_tz;
-    QPointer<QPushButton> m_cityOK, m_ruleOK;
+    CitySheet m_city;
+    RulesPanel m_rules;
+    Array m_dstRules;
+    qint64 m_editedRuleIndex = -1;
+    bool m_rulesPanelNeverShown = true;
 
     // Editing state, shared by the sheets (one is open at a time).
     std::optional<Dict> m_editedRecord;

@@ -1,6 +1,7 @@
 // The time-zone sheet of the Cities and Time Zones pane.
 #include "CitiesAndTimeZones.h"
 
+#include "CityCoordinates.h"
 #include "LocationFormatter.h"
 
 #include "controls/VLServicesBarAppearance.h"
@@ -29,51 +30,6 @@ namespace {
 
 QString L(const char* key) {
     return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
-}
-
-qint64 number(const Dict& d, const char* key) {
-    return d.value(QString::fromLatin1(key)).integerValue();
-}
-bool flag(const Dict& d, const char* key) {
-    return d.value(QString::fromLatin1(key)).boolValue();
-}
-
-// The coordinates of a location: degrees and minutes of latitude and longitude, the
-// offset's hours and minutes, and their signs.
-Dict coordinatesWithMachineLocation(const MachineLocation& loc) {
-    Dict c;
-    auto angle = [&c](int32_t fract, const char* sign, const char* degrees, const char* minutes) {
-        const double value = fractToDouble(fract);
-        const double a = std::abs(value) * 90;
-        qint64 d = qint64(std::floor(a)), m = qint64(std::lround((a - double(d)) * 60));
-        if (m >= 60) {
-            ++d;
-            m -= 60;
-        }
-        c.insert(QString::fromLatin1(sign), value < 0);
-        c.insert(QString::fromLatin1(degrees), d);
-        c.insert(QString::fromLatin1(minutes), m);
-    };
-    angle(loc.latitude, "NorthSouth", "LatitudeDegrees", "LatitudeMinutes");
-    angle(loc.longitude, "EastWest", "LongitudeDegrees", "LongitudeMinutes");
-    const qint64 g = loc.gmtDelta;
-    c.insert(QStringLiteral("PlusMinus"), g < 0);
-    c.insert(QStringLiteral("UTCOffsetHours"), qAbs(g) / 3600);
-    c.insert(QStringLiteral("UTCOffsetMinutes"), (qAbs(g) % 3600) / 60);
-    return c;
-}
-
-bool sameFields(const Dict& a, const Dict& b, std::initializer_list<const char*> keys) {
-    for (const char* k : keys)
-        if (a.value(QString::fromLatin1(k)).integerValue() !=
-            b.value(QString::fromLatin1(k)).integerValue())
-            return false;
-    return true;
-}
-
-int32_t angleFract(const Dict& c, const char* degrees, const char* minutes, const char* sign) {
-    const double value = (double(number(c, degrees)) + double(number(c, minutes)) / 60.0) / 90.0;
-    return doubleToFract(flag(c, sign) ? -value : value);
 }
 
 } // namespace
@@ -163,7 +119,7 @@ void CitiesAndTimeZones::onNewTimeZone() {
              {field::Type, 0},
              {field::Index, HRLFirstFreeIndex(gPreferences->locationsForKey(key::TimeZones))}};
     m_openedInfo = dataWithTimeZoneInfo(TimeZoneInfo{});
-    m_coordinates = coordinatesWithMachineLocation(MachineLocation{});
+    m_coordinates = coordinatesAndOffsetWithMachineLocation(MachineLocation{});
     m_checkTimeZoneType = true;
     _startTimeZoneSheet();
 }
@@ -179,7 +135,7 @@ void CitiesAndTimeZones::onEditTimeZone() {
     m_editedIndex = m_timeZonesTable->indexForLocationInRow(rows.first());
     m_editedRecord = zone;
     m_openedInfo = zone.value(field::Info).data();
-    m_coordinates = coordinatesWithMachineLocation(timeZoneInfo(m_openedInfo).location);
+    m_coordinates = coordinatesAndOffsetWithMachineLocation(timeZoneInfo(m_openedInfo).location);
     m_storedTimeZone = zone.value(field::TimeZone).string();
     m_storedAbbreviation = zone.value(field::Abbreviation).string();
     m_checkTimeZoneType = false;
@@ -197,7 +153,7 @@ void CitiesAndTimeZones::onDuplicateTimeZone() {
     m_editedIndex = -1;
     m_editedRecord = zone;
     m_openedInfo = zone.value(field::Info).data();
-    m_coordinates = coordinatesWithMachineLocation(timeZoneInfo(m_openedInfo).location);
+    m_coordinates = coordinatesAndOffsetWithMachineLocation(timeZoneInfo(m_openedInfo).location);
     m_storedTimeZone = zone.value(field::TimeZone).string();
     m_storedAbbreviation = zone.value(field::Abbreviation).string();
     m_editedRecord->insert(field::TimeZone,
@@ -211,14 +167,14 @@ void CitiesAndTimeZones::onDuplicateTimeZone() {
 
 void CitiesAndTimeZones::showCoordinatesInSheet() {
     const Dict& c = *m_coordinates;
-    m_tz.longitudeDegrees->setText(QString::number(number(c, "LongitudeDegrees")));
-    m_tz.longitudeMinutes->setText(QString::number(number(c, "LongitudeMinutes")));
-    m_tz.eastWest->setChecked(flag(c, "EastWest"));
-    m_tz.eastWest->setText(L(flag(c, "EastWest") ? "West" : "East"));
-    m_tz.offsetHours->setText(QString::number(number(c, "UTCOffsetHours")));
-    m_tz.offsetMinutes->setText(QString::number(number(c, "UTCOffsetMinutes")));
-    m_tz.plusMinus->setChecked(flag(c, "PlusMinus"));
-    m_tz.plusMinus->setIcon(flag(c, "PlusMinus") ? VLServicesBarAppearance::removeTemplate()
+    m_tz.longitudeDegrees->setText(QString::number(coordinate(c, "LongitudeDegrees")));
+    m_tz.longitudeMinutes->setText(QString::number(coordinate(c, "LongitudeMinutes")));
+    m_tz.eastWest->setChecked(coordinateFlag(c, "EastWest"));
+    m_tz.eastWest->setText(L(coordinateFlag(c, "EastWest") ? "West" : "East"));
+    m_tz.offsetHours->setText(QString::number(coordinate(c, "UTCOffsetHours")));
+    m_tz.offsetMinutes->setText(QString::number(coordinate(c, "UTCOffsetMinutes")));
+    m_tz.plusMinus->setChecked(coordinateFlag(c, "PlusMinus"));
+    m_tz.plusMinus->setIcon(coordinateFlag(c, "PlusMinus") ? VLServicesBarAppearance::removeTemplate()
                                                  : VLServicesBarAppearance::addTemplate());
 }
 
@@ -288,8 +244,8 @@ QString CitiesAndTimeZones::_checkType(qint64 type, const QString& typeName,
 
 bool CitiesAndTimeZones::checkOffset(bool daylight) {
     const Dict& c = *m_coordinates;
-    const qint64 h = number(c, "UTCOffsetHours"), m = number(c, "UTCOffsetMinutes");
-    const bool negative = flag(c, "PlusMinus");
+    const qint64 h = coordinate(c, "UTCOffsetHours"), m = coordinate(c, "UTCOffsetMinutes");
+    const bool negative = coordinateFlag(c, "PlusMinus");
     const qint64 limit = daylight ? (negative ? 11 : 15) : (negative ? 12 : 14);
     if (h > limit || (h == limit && m > 0) || (h < limit && m > 59)) {
         const QString text = daylight ? formatText(L("ValidUTCOffset3"), {11, 15})
@@ -321,8 +277,8 @@ bool CitiesAndTimeZones::_calculateLongitude(bool daylight) {
     if (!checkOffset(daylight))
         return false;
     const Dict& c = *m_coordinates;
-    qint64 s = number(c, "UTCOffsetHours") * 3600 + number(c, "UTCOffsetMinutes") * 60;
-    if (flag(c, "PlusMinus"))
+    qint64 s = coordinate(c, "UTCOffsetHours") * 3600 + coordinate(c, "UTCOffsetMinutes") * 60;
+    if (coordinateFlag(c, "PlusMinus"))
         s = -s;
     // A daylight zone lies on the meridian of the standard offset it belongs to.
     if (daylight)
@@ -348,7 +304,7 @@ void CitiesAndTimeZones::onTimeZoneOK() {
         return;
     const Dict& c = *m_coordinates;
     // 1. Longitude.
-    const qint64 d = number(c, "LongitudeDegrees"), m = number(c, "LongitudeMinutes");
+    const qint64 d = coordinate(c, "LongitudeDegrees"), m = coordinate(c, "LongitudeMinutes");
     if (!((d < 180 && m <= 59) || (d == 180 && m == 0))) {
         alertPresenter().runModal(Alert{L("InvalidLongitude"), L("ValidLongitude"), {L("OK")}});
         focusField(d > 180 ? m_tz.longitudeDegrees : m_tz.longitudeMinutes);
@@ -375,14 +331,14 @@ void CitiesAndTimeZones::onTimeZoneOK() {
     MachineLocation loc;
     loc.latitude = opened.latitude;
     loc.longitude =
-        sameFields(c, m_openedCoordinates, {"LongitudeDegrees", "LongitudeMinutes", "EastWest"})
+        sameCoordinates(c, m_openedCoordinates, {"LongitudeDegrees", "LongitudeMinutes", "EastWest"})
             ? opened.longitude
             : angleFract(c, "LongitudeDegrees", "LongitudeMinutes", "EastWest");
     const qint64 offset =
-        (number(c, "UTCOffsetHours") * 3600 + number(c, "UTCOffsetMinutes") * 60) *
-        (flag(c, "PlusMinus") ? -1 : 1);
+        (coordinate(c, "UTCOffsetHours") * 3600 + coordinate(c, "UTCOffsetMinutes") * 60) *
+        (coordinateFlag(c, "PlusMinus") ? -1 : 1);
     loc.gmtDelta =
-        sameFields(c, m_openedCoordinates, {"UTCOffsetHours", "UTCOffsetMinutes", "PlusMinus"})
+        sameCoordinates(c, m_openedCoordinates, {"UTCOffsetHours", "UTCOffsetMinutes", "PlusMinus"})
             ? opened.gmtDelta
             : int32_t(offset);
     // 5. Duplicates among the other zones.

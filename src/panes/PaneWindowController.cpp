@@ -2,9 +2,11 @@
 
 #include "CitiesAndTimeZones.h"
 #include "Clocks.h"
+#include "MeetingPlanner.h"
 #include "PaneCapabilities.h"
 #include "PaneIdentifiers.h"
 #include "PaneWindowShell.h"
+#include "TimeConverter.h"
 
 #include "controls/BigIconView.h"
 #include "controls/MultiPaneWindow.h"
@@ -32,14 +34,6 @@ QStringList paneIdentifiers() {
     return {pane::Clocks, pane::CitiesAndTimeZones, pane::TimeConverter, pane::MeetingPlanner};
 }
 
-std::unique_ptr<WindowViewController> emptyPane() {
-    auto pane = std::make_unique<WindowViewController>();
-    auto* view = new QWidget;
-    view->resize(kLayoutContentSize);
-    pane->setView(view);
-    return pane;
-}
-
 QString paneWindowFrameString() { return gPreferences->stringForKey(key::PaneWindowFrame); }
 
 Rect storedFrame() { return rectFromString(paneWindowFrameString()).value_or(Rect{}); }
@@ -47,7 +41,8 @@ Rect storedFrame() { return rectFromString(paneWindowFrameString()).value_or(Rec
 } // namespace
 
 PaneWindowController::Panes PaneWindowController::defaultPanes(PaneWindowShell& shell) {
-    return {std::make_unique<Clocks>(shell), std::make_unique<CitiesAndTimeZones>(shell), emptyPane(), emptyPane()};
+    return {std::make_unique<Clocks>(shell), std::make_unique<CitiesAndTimeZones>(shell),
+            std::make_unique<TimeConverter>(), std::make_unique<MeetingPlanner>(shell)};
 }
 
 PaneWindowController::PaneWindowController(PaneWindowShell& shell) : PaneWindowController(shell, defaultPanes(shell)) {}

@@ -147,6 +147,13 @@ TEST(VLNDSegmentedControl, ASegmentWithAMenuSendsNoAction) {
     control.clickSegment(7);
     EXPECT_EQ(sent, QList<int>{0});
     EXPECT_EQ(control.selectedSegment(), 1);
+
+    // A disabled segment does nothing.
+    control.setSegmentEnabled(0, false);
+    EXPECT_FALSE(control.isSegmentEnabled(0));
+    control.clickSegment(0);
+    EXPECT_EQ(sent, QList<int>{0});
+    EXPECT_EQ(control.selectedSegment(), 1);
 }
 
 TEST(VLPopUpButtonCell_LionFix, OpensBelowThePreferredHeightOnePointRight) {

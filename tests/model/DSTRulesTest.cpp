@@ -5,6 +5,7 @@
 #include "RuleFixtures.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <random>
 #include <thread>
 #include <vector>
@@ -145,6 +146,75 @@ TEST(DSTRulesTest, TransitionsAroundADateComeBeginFirst) {
     EXPECT_EQ(around[0].transitionDate, utc(2024, 3, 31, 1));
     EXPECT_EQ(around[1].type, DSTTransitionType::End);
     EXPECT_EQ(around[1].transitionDate, utc(2023, 10, 29, 1));
+}
+
+// Rules whose halves leave their own year: the end of "last Sunday on or before 2 January"
+// falls in the December before (29 December 2019 for 2020), the begin of "first Sunday on
+// or after 29 December" in the January after. Around any date, the transitions returned are
+// the last one at or before it and the next one of the other kind, as a plain list of every
+// year's transitions says, so a timer for the next change never gets one in the past.
+TEST(DSTRulesTest, TransitionsBracketTheDateForRulesLeavingTheirYear) {
+    struct Case {
+        const char* what;
+        DSTInfo rule;
+    } cases[] = {
+        {"end moves back into December", test::dstRule({7200, 0, 1, 5, 3}, {10800, 2, 1, 0, 1})},
+        {"begin moves on into January", test::dstRule({7200, 29, 1, 1, 12}, {10800, 0, 1, 5, 3})},
+        {"end moves on into January", kLateDecember},
+        {"inside the year", kEuropean},
+        {"across the new year", kSouthern},
+    };
+    const int32_t standard = 3600, daylight = 7200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString reason;
+        ASSERT_TRUE(HRLValidateDSTInfo(Value(), &reason, c.rule)) << reason.toStdString();
+        std::vector<DSTTransition> all;
+        for (int y = 2014; y <= 2036; ++y) {
+            const DSTInfoHalf& b = c.rule.begin;
+            const DSTInfoHalf& e = c.rule.end;
+            all.push_back({HRLDSTTransitionDate(b.seconds, b.day, b.weekday, b.week, b.month, y, 1,
+                                                standard),
+                           DSTTransitionType::Begin});
+            all.push_back({HRLDSTTransitionDate(e.seconds, e.day, e.weekday, e.week, e.month, y, 1,
+                                                daylight),
+                           DSTTransitionType::End});
+        }
+        std::sort(all.begin(), all.end(), [](const DSTTransition& a, const DSTTransition& b) {
+            return a.transitionDate < b.transitionDate;
+        });
+        std::vector<Date> dates;
+        for (Date d = utc(2018, 1, 1, 12); d < utc(2032, 1, 1); d = d.addingSeconds(86400 * 3))
+            dates.push_back(d);
+        for (const DSTTransition& t : all)
+            if (t.transitionDate > utc(2018, 1, 1) && t.transitionDate < utc(2032, 1, 1))
+                for (double s : {-1.0, 0.0, 1.0})
+                    dates.push_back(t.transitionDate.addingSeconds(s));
+        int wrong = 0;
+        for (Date d : dates) {
+            size_t last = 0;
+            while (last + 1 < all.size() && all[last + 1].transitionDate <= d)
+                ++last;
+            const DSTTransition& from = all[last];
+            const DSTTransition& to = all[last + 1];
+            ASSERT_NE(from.type, to.type) << d.toIsoString().toStdString();
+            const auto around = HRLDSTTransitionsAroundDate(d, standard, daylight, c.rule);
+            const bool inDST = from.type == DSTTransitionType::Begin;
+            const Date wantBegin = inDST ? from.transitionDate : to.transitionDate;
+            const Date wantEnd = inDST ? to.transitionDate : from.transitionDate;
+            Date begin, end;
+            const bool got = HRLIsDaylightSavingTime(data(c.rule), Value(), Value(), d, standard,
+                                                     &begin, &end);
+            if (around[0].transitionDate != wantBegin || around[1].transitionDate != wantEnd ||
+                got != inDST || begin != wantBegin || end != wantEnd) {
+                if (++wrong <= 5)
+                    ADD_FAILURE() << d.toIsoString().toStdString() << ": begin "
+                                  << around[0].transitionDate.toIsoString().toStdString()
+                                  << ", end " << around[1].transitionDate.toIsoString().toStdString();
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 // The per-thread cache of a year's transitions must answer exactly as a fresh computation:

@@ -1,0 +1,57 @@
+#pragma once
+
+// The Cities and Time Zones pane in a window of its own, over LocationsFixture's settings,
+// with the fields typed into as a person would.
+#include "LocationsFixture.h"
+
+#include "panes/CitiesAndTimeZones.h"
+#include "panes/PaneWindowShell.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <memory>
+
+namespace hrl::test {
+
+struct QuietShell : PaneWindowShell {
+    bool applicationIconInDockIsVisible() const override { return true; }
+    void showPreferences() override {}
+    void revertCopyMenuItem() override {}
+    void showWeatherForCities(const QList<qint64>&) override {}
+    void startRotationInDock() override {}
+    void stopRotationInDock() override {}
+    void startRotationInMenuBar() override {}
+    void stopRotationInMenuBar() override {}
+};
+
+class CitiesPaneTest : public LocationsTest {
+protected:
+    void makePane() {
+        pane = std::make_unique<CitiesAndTimeZones>(shell);
+        window.setCentralWidget(pane->view());
+    }
+    // The text as if pasted: the field's formatter is not asked.
+    static void typeInto(QLineEdit* field, const QString& text) {
+        field->setText(text);
+        Q_EMIT field->textEdited(text);
+    }
+    // Key by key, through the field's formatter.
+    static void typeKeys(QLineEdit* field, const QString& text) {
+        field->clear();
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(field, &press);
+        }
+    }
+    void selectCity(qint64 position) {
+        pane->citiesTable().selectRows({pane->citiesTable().rowForLocationAtIndex(position)});
+    }
+
+    QuietShell shell;
+    QMainWindow window;
+    std::unique_ptr<CitiesAndTimeZones> pane;
+};
+
+} // namespace hrl::test

@@ -1,0 +1,27 @@
+#pragma once
+
+// An opener that records what it was asked to open instead of opening it, installed for
+// its lifetime.
+
+#include "platform/Opener.h"
+
+namespace hrl::test {
+
+struct RecordingOpener final : Opener {
+    RecordingOpener() { setOpener(this); }
+    ~RecordingOpener() override { setOpener(nullptr); }
+    RecordingOpener(const RecordingOpener&) = delete;
+    RecordingOpener& operator=(const RecordingOpener&) = delete;
+    bool openUrl(const QString& url) override {
+        urls << url;
+        return true;
+    }
+    bool startProgram(const QStringList& argv) override {
+        programs << argv;
+        return true;
+    }
+    QStringList urls;
+    QList<QStringList> programs;
+};
+
+} // namespace hrl::test
