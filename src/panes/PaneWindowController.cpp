@@ -1,6 +1,7 @@
 #include "PaneWindowController.h"
 
 #include "CitiesAndTimeZones.h"
+#include "Clocks.h"
 #include "MeetingPlanner.h"
 #include "PaneCapabilities.h"
 #include "PaneIdentifiers.h"
@@ -33,14 +34,6 @@ QStringList paneIdentifiers() {
     return {pane::Clocks, pane::CitiesAndTimeZones, pane::TimeConverter, pane::MeetingPlanner};
 }
 
-std::unique_ptr<WindowViewController> emptyPane() {
-    auto pane = std::make_unique<WindowViewController>();
-    auto* view = new QWidget;
-    view->resize(kLayoutContentSize);
-    pane->setView(view);
-    return pane;
-}
-
 QString paneWindowFrameString() { return gPreferences->stringForKey(key::PaneWindowFrame); }
 
 Rect storedFrame() { return rectFromString(paneWindowFrameString()).value_or(Rect{}); }
@@ -48,8 +41,8 @@ Rect storedFrame() { return rectFromString(paneWindowFrameString()).value_or(Rec
 } // namespace
 
 PaneWindowController::Panes PaneWindowController::defaultPanes(PaneWindowShell& shell) {
-    return {emptyPane(), std::make_unique<CitiesAndTimeZones>(shell), std::make_unique<TimeConverter>(),
-            std::make_unique<MeetingPlanner>(shell)};
+    return {std::make_unique<Clocks>(shell), std::make_unique<CitiesAndTimeZones>(shell),
+            std::make_unique<TimeConverter>(), std::make_unique<MeetingPlanner>(shell)};
 }
 
 PaneWindowController::PaneWindowController(PaneWindowShell& shell) : PaneWindowController(shell, defaultPanes(shell)) {}
