@@ -18,7 +18,7 @@ namespace hrl {
 namespace clock_drop {
 
 // The palette's own drag type, as its faces write it.
-inline constexpr QLatin1String kMimeType{kPaletteClocksPasteboardType};
+inline constexpr QLatin1String kMimeType{kPaletteClocksPasteboardType, sizeof(kPaletteClocksPasteboardType) - 1};
 using hrl::encodeClockIndex;
 
 // The dragged clock's index when `data` is one of our faces' drags for a list of `numClocks`.
