@@ -201,6 +201,7 @@ private:
     void replaceAfterDisplayChange();
     void redisplay();
     void applyLevel();
+    void addOwnersCloseBox(bool verticalDisplay);
     // A press on the background that moved nothing: Shift alone shows or hides the controls,
     // Shift with Ctrl turns the palette.
     void backgroundClicked(const QMouseEvent& release);

@@ -5,6 +5,7 @@
 #include "PaletteLevel.h"
 #include "PaletteMenu.h"
 #include "PaletteOwner.h"
+#include "PalettePrefs.h"
 #include "TransparentContentView.h"
 
 #include "controls/ModifierFlags.h"
@@ -23,14 +24,14 @@
 
 namespace hrl {
 
+using palette_prefs::boolPref;
+using palette_prefs::intPref;
+
 namespace {
 
 // Sort criteria whose order a clock's own settings can change: its name and its label.
 constexpr qint64 kSortByName = 0;
 constexpr qint64 kSortByLabel = 4;
-
-bool boolPref(QLatin1String key) { return gPreferences->boolForKey(key); }
-qint64 intPref(QLatin1String key) { return gPreferences->integerForKey(key); }
 
 bool isNumber(const QVariant& v) {
     return v.isValid() && v.metaType() != QMetaType::fromType<QString>() && v.canConvert<double>();
@@ -379,10 +380,7 @@ void ClocksPalette::_toggleControls() {
             removeScrollers();
         }
     } else {
-        addCloseBox([this] {
-            if (m_owner)
-                m_owner->closeClocksPalette();
-        }, vert);
+        addOwnersCloseBox(vert);
         if (!rotating())
             addResize(nullptr, vert);
     }

@@ -4,6 +4,7 @@
 
 #include "PaletteMenu.h"
 #include "PaletteOwner.h"
+#include "PalettePrefs.h"
 
 #include "faces/ClockView.h"
 #include "faces/LabelImage.h"
@@ -25,6 +26,9 @@
 
 namespace hrl {
 
+using palette_prefs::boolPref;
+using palette_prefs::intPref;
+
 namespace {
 
 using Command = void (ClocksPalette::*)();
@@ -36,9 +40,6 @@ constexpr qint64 kExtraOpacityTag = -1;
 
 QString L(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
 QString rep(QLatin1String key) { return QString(key); }
-
-bool boolPref(QLatin1String key) { return gPreferences->boolForKey(key); }
-qint64 intPref(QLatin1String key) { return gPreferences->integerForKey(key); }
 
 QAction* newItem(QMenu& menu, const QString& title, qint64 tag = 0, const QVariant& object = {}) {
     auto* item = new QAction(title, &menu);

@@ -286,42 +286,39 @@ TEST_F(PaletteMenusTest, StyleAndRotationSwitchItemsInAndOutBothWays) {
 
 TEST_F(PaletteMenusTest, HiddenControlsBringTheirCommandsWithAResizeSubmenu) {
     preferences.setBool(key::HidePaletteControls, true);
-    preferences.setBool(key::VerticalPalette, true);
-    // Tall faces: only some of the five fit the screen's height.
-    preferences.setInteger(key::PaletteFontSize, 72);
-    preferences.setString(key::PaletteFont, QStringLiteral("DejaVu Sans"));
-    QList<Dict> five;
-    for (int i = 0; i < 5; ++i)
-        five << test::withField(test::withField(utcClock(), field::ShowDate, true), field::ShowWeekday, true);
-    ClocksPalette& p = palette(five);
+    // More clocks than the screen's width holds.
+    QList<Dict> many;
+    for (int i = 0; i < 80; ++i)
+        many << utcClock();
+    ClocksPalette& p = palette(many);
     const qsizetype fit = p._maxDisplayableClocks();
-    ASSERT_GT(fit, 1);
-    ASSERT_LT(fit, 5);
-    QStringList expected{QStringLiteral("  1 clock")};
-    for (qsizetype k = 2; k <= fit; ++k)
-        expected << QStringLiteral("  %1 clocks").arg(k);
-    expected.last() += QStringLiteral(" [x]");
+    ASSERT_GT(fit, 2);
+    ASSERT_LT(fit, 80);
     const QStringList lines = tree(*p.paletteMenu());
     const qsizetype at = lines.indexOf(QStringLiteral("Show Controls"));
-    EXPECT_EQ(lines.mid(at + 1, 4), (QStringList{"-", "Scroll Up", "Scroll Down", "-"}));
-    EXPECT_EQ(lines.at(at + 5), QStringLiteral("Resize To >"));
-    EXPECT_EQ(lines.mid(at + 6, fit), expected);
-    EXPECT_EQ(lines.last(), QStringLiteral("Close"));
-
-    // All five fit at a small size: the last item is all of them.
-    choose(itemWithTag(*submenu(*p.paletteMenu(), QStringLiteral("PaletteFontSize")), 9));
-    const QStringList small = tree(*p.paletteMenu());
-    const qsizetype resize = small.indexOf(QStringLiteral("Resize To >"));
-    ASSERT_GT(resize, 0);
-    EXPECT_EQ(small.mid(resize + 1, 5),
-              (QStringList{"  1 clock", "  2 clocks", "  3 clocks", "  4 clocks", "  all clocks [x]"}));
-    EXPECT_EQ(menuItemTag(submenu(*p.paletteMenu(), QStringLiteral("ResizePalette"))->actions().last()), 5);
-    EXPECT_EQ(small.count(QStringLiteral("Close")), 1);
+    EXPECT_EQ(lines.mid(at + 1, 5), (QStringList{"-", "Scroll Left", "Scroll Right", "-", "Resize To >"}));
+    QStringList expected{QStringLiteral("  1 clock"), QStringLiteral("  2 clocks")};
+    expected << QStringLiteral("  %1 clocks [x]").arg(fit);
+    EXPECT_EQ(lines.mid(at + 6, 2) << lines.at(at + 5 + fit), expected);
+    EXPECT_EQ(lines.at(at + 6 + fit), QStringLiteral("Close"));
+    EXPECT_EQ(lines.size(), at + 7 + fit);
 
     choose(itemWithTag(*submenu(*p.paletteMenu(), QStringLiteral("ResizePalette")), 2));
     EXPECT_EQ(p.numViews(), 2);
+    EXPECT_EQ(list->displayedClocks(), 2);
     choose(itemWithRepresentedObject(*p.paletteMenu(), QStringLiteral("ClosePalette")));
     EXPECT_EQ(owner.closed, 1);
+
+    // All five fit: the last item is all of them, and nothing to scroll.
+    preferences.setInteger(key::FirstDisplayedClock, -1);
+    preferences.setInteger(key::LastDisplayedClock, -1);
+    ClocksPalette& five = palette(many.mid(0, 5));
+    const QStringList all = tree(*five.paletteMenu());
+    const qsizetype resize = all.indexOf(QStringLiteral("Resize To >"));
+    ASSERT_GT(resize, 0);
+    EXPECT_EQ(all.mid(resize - 2), (QStringList{"Show Controls", "-", "Resize To >", "  1 clock", "  2 clocks",
+                                                 "  3 clocks", "  4 clocks", "  all clocks [x]", "Close"}));
+    EXPECT_EQ(menuItemTag(submenu(*five.paletteMenu(), QStringLiteral("ResizePalette"))->actions().last()), 5);
 }
 
 TEST_F(PaletteMenusTest, ABackgroundContextClickOpensTheOwnersPaletteMenuButAFacesDoesNot) {
@@ -402,6 +399,7 @@ TEST_F(PaletteMenusTest, ARe_sortMovesTheHighlightedClockAndPostsTheOrder) {
     zurich.insert(field::ShowCity, false);
     zurich.insert(field::ShowTimeZone, true);
     zurich.insert(field::TimeZone, QStringLiteral("AAA"));
+    zurich.insert(field::STZ, QStringLiteral("AAA"));
     ClocksPalette& p = palette({zurich, city("Berlin", 1)});
     QMenu format;
     p.formatMenu(format, 0);
@@ -427,7 +425,8 @@ TEST_F(PaletteMenusTest, AUserDateFormatForALongStyleClockPostsTwice) {
     Dict clock = city("Paris", 0);
     clock.insert(field::DateStyle, 3);
     ClocksPalette& p = palette({clock});
-    p._highlightedClockSetObject(Value(qint64(3)), QString(field::DateStyle));
+    QMenu menu;
+    p.formatMenu(menu, 0);
     // As the user date format item 1 reports it: tag 1, no represented object.
     posted.clear();
     p._selectedItemInfo({1, {}});
@@ -526,6 +525,7 @@ TEST_F(PaletteMenusTest, ClockListChangesRebuildOnlyWhenTheyTouchVisibility) {
                 Dict{{msg::ChangeAffectsKey, Array{Value(QString(field::Visible))}}});
     EXPECT_EQ(p.numViews(), 1);
     list->setIsVisible(true, 1, QString(field::Visible));
+    list->updateDisplayedClocksOnShowAll();
     // No "Change Affects", no "Index": all of them, keeping clock 0.
     center.post(QString(msg::ClocksChanged), QString(msg::Object), Dict{});
     EXPECT_EQ(p.numViews(), 2);
