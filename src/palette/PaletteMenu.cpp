@@ -3,6 +3,7 @@
 #include "ClocksPalette.h"
 
 #include <QActionEvent>
+#include <QActionGroup>
 #include <cmath>
 
 namespace hrl {
@@ -90,10 +91,18 @@ QAction* itemWithTag(const QMenu& menu, qint64 tag) {
     return nullptr;
 }
 
-void checkOnly(const QMenu& menu, const QAction* chosen) {
+void checkOnly(QMenu& menu, const QAction* chosen, const QAction* apart) {
+    // One group per menu: its items show as the choices of one setting.
+    auto* group = menu.findChild<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!group) {
+        group = new QActionGroup(&menu);
+        group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    }
     for (QAction* item : menu.actions())
-        if (item->isCheckable())
+        if (item->isCheckable() && item != apart) {
+            group->addAction(item);
             item->setChecked(item == chosen);
+        }
 }
 
 PaletteMenu::PaletteMenu(QWidget* parent) : QMenu(parent), m_palette(gClocksPalette) {}

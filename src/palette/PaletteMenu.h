@@ -26,8 +26,9 @@ bool sameRepresentedObject(const QVariant& a, const QVariant& b);
 QAction* itemWithRepresentedObject(const QMenu& menu, const QVariant& object);
 int indexOfItemWithRepresentedObject(const QMenu& menu, const QVariant& object);
 QAction* itemWithTag(const QMenu& menu, qint64 tag);
-// A check mark on this item alone among the menu's items (none when `chosen` is null).
-void checkOnly(const QMenu& menu, const QAction* chosen);
+// The menu's checkable items (but `apart`, a setting of its own) as the choices of one
+// setting, `chosen` on (none when null).
+void checkOnly(QMenu& menu, const QAction* chosen, const QAction* apart = nullptr);
 
 // A menu whose choices the palette learns of before their commands run: every item added
 // tells the palette that existed when the menu was made its tag and represented object on

@@ -102,16 +102,16 @@ bool isNumber(const QVariant& v) {
     return v.isValid() && v.metaType() != QMetaType::fromType<QString>() && v.canConvert<double>();
 }
 
-// The check mark on the item whose represented object (or, with `byTag`, tag) is the value.
-void checkMatching(const QMenu& menu, const QVariant& value) {
+// The check mark on the item whose represented object is the value.
+void checkMatching(QMenu& menu, const QVariant& value, const QAction* apart = nullptr) {
     QAction* chosen = nullptr;
     for (QAction* item : menu.actions())
         if (!chosen && sameRepresentedObject(menuItemRepresentedObject(item), value))
             chosen = item;
-    checkOnly(menu, chosen);
+    checkOnly(menu, chosen, apart);
 }
 
-void checkTag(const QMenu& menu, qint64 tag) { checkOnly(menu, itemWithTag(menu, tag)); }
+void checkTag(QMenu& menu, qint64 tag) { checkOnly(menu, itemWithTag(menu, tag)); }
 
 QString labelName(const Array& labels, qsizetype position) {
     return Bundle::mainBundle().localizedString(labels.value(position).value(field::Name).string(),
@@ -513,11 +513,8 @@ void ClocksPalette::updateOpacitySubmenu() {
                   false);
         break;
     }
-    for (QAction* item : opacity->actions())
-        if (isNumber(menuItemRepresentedObject(item)))
-            item->setChecked(sameRepresentedObject(menuItemRepresentedObject(item), a));
-
     const int text = indexOfItemWithRepresentedObject(*opacity, QString(key::OpaquePaletteText));
+    checkMatching(*opacity, a, text >= 0 ? opacity->actions().at(text) : nullptr);
     if (a < 100) {
         QAction* item = text >= 0 ? opacity->actions().at(text) : nullptr;
         if (!item) {
