@@ -371,12 +371,11 @@ TEST_F(PaletteMenusTest, ChoicesReachTheirCommandsWithTheItemsValues) {
     EXPECT_EQ(owner.edited, QList<qint64>{1});
 
     posted.clear();
-    QMenu palette;
-    p.paletteMenu();
-    choose(itemWithTag(*submenu(*p.paletteMenu(), QStringLiteral("PaletteOpacity")), 0)); // 20%
+    auto twenty = [&p] { return itemWithRepresentedObject(*submenu(*p.paletteMenu(), "PaletteOpacity"), 20.0); };
+    choose(twenty());
     EXPECT_DOUBLE_EQ(preferences.doubleForKey(key::PaletteOpacity), 0.2);
     EXPECT_DOUBLE_EQ(p.viewWithTag(0)->opacity(), 0.2);
-    choose(itemWithRepresentedObject(*submenu(*p.paletteMenu(), QStringLiteral("PaletteOpacity")), 20.0));
+    choose(twenty()); // the same again: nothing
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted[0].name, msg::PalettePreferencesChangedFromPalette);
     EXPECT_EQ(posted[0].userInfo.value(msg::PreferenceKey).string(), QStringLiteral("PaletteOpacity"));
@@ -503,6 +502,7 @@ TEST_F(PaletteMenusTest, ControlsComeAndGoFromTheMenuAndFromAShiftClickOnTheBack
     QApplication::sendEvent(&p, &release);
     EXPECT_FALSE(preferences.boolForKey(key::HidePaletteControls));
     EXPECT_TRUE(p.hasCloseBox());
+    EXPECT_EQ(tree(*p.paletteMenu()).last(), QStringLiteral("Hide Controls"));
     // Shift and Ctrl turn the palette.
     const auto both = Qt::ShiftModifier | Qt::ControlModifier;
     QMouseEvent press2(QEvent::MouseButtonPress, background, global, Qt::LeftButton, Qt::LeftButton, both);
