@@ -33,25 +33,23 @@ namespace {
 constexpr qint64 kSortByName = 0;
 constexpr qint64 kSortByLabel = 4;
 
-bool isNumber(const QVariant& v) {
-    return v.isValid() && v.metaType() != QMetaType::fromType<QString>() && v.canConvert<double>();
-}
-
 } // namespace
 
 std::optional<QFont> ClocksPalette::_paletteFont() const {
     const QString family = gPreferences->stringForKey(key::PaletteFont);
-    if (family.isEmpty() ||
-        (!gPreferences->availableFontFamilies().contains(family) && family != gPreferences->systemFontFamily()))
+    if (family.isEmpty() || (!gPreferences->availableFontFamilies().contains(family) &&
+                             family != gPreferences->systemFontFamily()))
         return std::nullopt;
     QFont font(family);
-    font.setPixelSize(std::max(1, int(std::lround(gPreferences->doubleForKey(key::PaletteFontSize)))));
+    font.setPixelSize(
+        std::max(1, int(std::lround(gPreferences->doubleForKey(key::PaletteFontSize)))));
     return font;
 }
 
 void ClocksPalette::postPreferenceChanged(QLatin1String key) {
-    NotificationCenter::defaultCenter().post(QString(msg::PalettePreferencesChangedFromPalette), QString(msg::Object),
-                                             Dict{{QString(msg::PreferenceKey), Value(QString(key))}});
+    NotificationCenter::defaultCenter().post(
+        QString(msg::PalettePreferencesChangedFromPalette), QString(msg::Object),
+        Dict{{QString(msg::PreferenceKey), Value(QString(key))}});
 }
 
 void ClocksPalette::redisplay() {
@@ -80,7 +78,8 @@ void ClocksPalette::_highlightedClockSetObject(const Value& value, const QString
 
     std::optional<std::vector<qsizetype>> order;
     if (boolPref(key::KeepClocksArranged) &&
-        (list.clocksAreSortedBy(kSortByLabel) || list.clocksAreSortedBy(kSortByName)) && !list.clocksAreSorted()) {
+        (list.clocksAreSortedBy(kSortByLabel) || list.clocksAreSortedBy(kSortByName)) &&
+        !list.clocksAreSorted()) {
         const Dict edited = list.clockAtIndex(m_highlightedClockIndex);
         const QList<qsizetype> perm = list.sortClocks();
         order = std::vector<qsizetype>(perm.begin(), perm.end());
@@ -100,7 +99,8 @@ void ClocksPalette::_highlightedClockSetObject(const Value& value, const QString
             stopTick();
             m_paletteDate = now();
             if (order)
-                list.updateDisplayedClocksOnClockEdited(m_highlightedClockIndex, m_numViews, firstDisplayed);
+                list.updateDisplayedClocksOnClockEdited(m_highlightedClockIndex, m_numViews,
+                                                        firstDisplayed);
             _updateWithNewMaxSizeByDisplayingClock(m_highlightedClockIndex, true, false);
             startTick(_setIntervalsAndCheckSize(), false);
         }
@@ -115,14 +115,30 @@ void ClocksPalette::toggleClockKey(QLatin1String key) {
     _highlightedClockSetObject(Value(!on), QString(key));
 }
 
-void ClocksPalette::_toggleSeconds() { toggleClockKey(field::ShowSeconds); }
-void ClocksPalette::_toggleWeekday() { toggleClockKey(field::ShowWeekday); }
-void ClocksPalette::_toggleDate() { toggleClockKey(field::ShowDate); }
-void ClocksPalette::_toggleDateChange() { toggleClockKey(field::ShowDateChange); }
-void ClocksPalette::_toggleOffset() { toggleClockKey(field::ShowOffset); }
-void ClocksPalette::_toggleUTCOffset() { toggleClockKey(field::ShowUTCOffset); }
-void ClocksPalette::_toggleTimeZone() { toggleClockKey(field::ShowTimeZone); }
-void ClocksPalette::_toggleCity() { toggleClockKey(field::ShowCity); }
+void ClocksPalette::_toggleSeconds() {
+    toggleClockKey(field::ShowSeconds);
+}
+void ClocksPalette::_toggleWeekday() {
+    toggleClockKey(field::ShowWeekday);
+}
+void ClocksPalette::_toggleDate() {
+    toggleClockKey(field::ShowDate);
+}
+void ClocksPalette::_toggleDateChange() {
+    toggleClockKey(field::ShowDateChange);
+}
+void ClocksPalette::_toggleOffset() {
+    toggleClockKey(field::ShowOffset);
+}
+void ClocksPalette::_toggleUTCOffset() {
+    toggleClockKey(field::ShowUTCOffset);
+}
+void ClocksPalette::_toggleTimeZone() {
+    toggleClockKey(field::ShowTimeZone);
+}
+void ClocksPalette::_toggleCity() {
+    toggleClockKey(field::ShowCity);
+}
 
 namespace {
 
@@ -137,7 +153,8 @@ qint64 storedFormat(qint64 tag, const DateAndTimeFormats* formats) {
 void ClocksPalette::_changeWeekdayFormat() {
     if (m_highlightedClockIndex < 0 || m_highlightedClockIndex >= clocks().numClocks())
         return;
-    if (clocks().clockAtIndex(m_highlightedClockIndex).value(field::WeekdayStyle).integerValue() != m_selectedMenuItemTag)
+    if (clocks().clockAtIndex(m_highlightedClockIndex).value(field::WeekdayStyle).integerValue() !=
+        m_selectedMenuItemTag)
         _highlightedClockSetObject(Value(m_selectedMenuItemTag), QString(field::WeekdayStyle));
 }
 
@@ -153,7 +170,9 @@ void ClocksPalette::_changeDateFormat() {
     if (m_highlightedClockIndex < 0 || m_highlightedClockIndex >= clocks().numClocks())
         return;
     const qint64 t = storedFormat(m_selectedMenuItemTag, gDateFormats);
-    const qint64 s = isNumber(m_selectedMenuItemRepresentedObject) ? m_selectedMenuItemRepresentedObject.toLongLong() : 1;
+    const qint64 s = isNumberObject(m_selectedMenuItemRepresentedObject)
+                         ? m_selectedMenuItemRepresentedObject.toLongLong()
+                         : 1;
     if (clocks().clockAtIndex(m_highlightedClockIndex).value(field::DateFormat).integerValue() != t)
         _highlightedClockSetObject(Value(t), QString(field::DateFormat));
     // The first change may have moved the clock: the index follows it.
@@ -164,7 +183,8 @@ void ClocksPalette::_changeDateFormat() {
 void ClocksPalette::_changeLabel() {
     if (m_highlightedClockIndex < 0 || m_highlightedClockIndex >= clocks().numClocks())
         return;
-    if (clocks().clockAtIndex(m_highlightedClockIndex).value(field::Label).integerValue() != m_selectedMenuItemTag)
+    if (clocks().clockAtIndex(m_highlightedClockIndex).value(field::Label).integerValue() !=
+        m_selectedMenuItemTag)
         _highlightedClockSetObject(Value(m_selectedMenuItemTag), QString(field::Label));
 }
 
@@ -278,7 +298,7 @@ void ClocksPalette::_startStopRotationFromPalette() {
 }
 
 void ClocksPalette::_changeDelayFromPalette() {
-    if (!isNumber(m_selectedMenuItemRepresentedObject))
+    if (!isNumberObject(m_selectedMenuItemRepresentedObject))
         return;
     const double d = m_selectedMenuItemRepresentedObject.toDouble();
     if (d == gPreferences->doubleForKey(key::PaletteDelay))
@@ -314,14 +334,16 @@ void ClocksPalette::_changeLevelFromPalette() {
 
 void ClocksPalette::_changeFontFromPalette() {
     QMenu* fonts = paletteSubmenu(QString(key::PaletteFont));
-    const QAction* item = fonts ? fonts->actions().value(int(m_selectedMenuItemTag), nullptr) : nullptr;
+    const QAction* item =
+        fonts ? fonts->actions().value(int(m_selectedMenuItemTag), nullptr) : nullptr;
     if (!item || item->isSeparator())
         return;
     const QVariant object = menuItemRepresentedObject(item);
     const QString name = object.isValid() ? object.toString() : item->text();
     if (name == gPreferences->stringForKey(key::PaletteFont))
         return;
-    if (!gPreferences->availableFontFamilies().contains(name) && name != gPreferences->systemFontFamily())
+    if (!gPreferences->availableFontFamilies().contains(name) &&
+        name != gPreferences->systemFontFamily())
         return;
     gPreferences->setString(key::PaletteFont, name);
     _changeDisplay(true, false);
@@ -337,7 +359,7 @@ void ClocksPalette::_changeFontSizeFromPalette() {
 }
 
 void ClocksPalette::_changeDialScaleFromPalette() {
-    if (!isNumber(m_selectedMenuItemRepresentedObject))
+    if (!isNumberObject(m_selectedMenuItemRepresentedObject))
         return;
     const double scale = m_selectedMenuItemRepresentedObject.toDouble();
     if (scale == gPreferences->doubleForKey(key::PaletteDialScale))
@@ -348,7 +370,7 @@ void ClocksPalette::_changeDialScaleFromPalette() {
 }
 
 void ClocksPalette::_changeOpacityFromPalette() {
-    if (!isNumber(m_selectedMenuItemRepresentedObject))
+    if (!isNumberObject(m_selectedMenuItemRepresentedObject))
         return;
     const double opacity = m_selectedMenuItemRepresentedObject.toDouble() / 100;
     if (std::abs(opacity - gPreferences->doubleForKey(key::PaletteOpacity)) < 1e-9)
@@ -395,7 +417,9 @@ void ClocksPalette::_resizePaletteFromMenu() {
     clocks().updateDisplayedClocksOnResizePalette(m_selectedMenuItemTag);
     stopTick();
     m_paletteDate = now();
-    withPrimaryDisplay([this] { _updateWithNewMaxSizeByDisplayingClock(intPref(key::LastDisplayedClock), true, true); });
+    withPrimaryDisplay([this] {
+        _updateWithNewMaxSizeByDisplayingClock(intPref(key::LastDisplayedClock), true, true);
+    });
     startTick(_setIntervalsAndCheckSize(), false);
 }
 
@@ -406,8 +430,8 @@ void ClocksPalette::backgroundClicked(const QMouseEvent& release) {
     for (ClockView* face : facesByTag())
         if (face && face->geometry().contains(at))
             return;
-    const quint32 m = modifierFlags(release.modifiers()) &
-                      (modifier::kShift | modifier::kControl | modifier::kOption | modifier::kCommand);
+    const quint32 m = modifierFlags(release.modifiers()) & (modifier::kShift | modifier::kControl |
+                                                            modifier::kOption | modifier::kCommand);
     if (m == modifier::kShift)
         _toggleControlsFromPalette();
     else

@@ -1,4 +1,4 @@
-// The palette follows a change of its face style, font, dial scale or opacity.
+// The palette follows a change of its face style, font or dial scale.
 #include "ClocksPalette.h"
 
 #include "faces/ClockView.h"
@@ -30,15 +30,17 @@ void ClocksPalette::_changeStyle() {
         if (rotating()) {
             // The shown clock and its opacity stay; the new face sizes the window.
             ClockView* old = viewWithTag(0);
-            const double opacity = old ? old->opacity() : gPreferences->doubleForKey(key::PaletteOpacity);
+            const double opacity =
+                old ? old->opacity() : gPreferences->doubleForKey(key::PaletteOpacity);
             if (m_effectTimer)
                 _stopEffect();
             removeFacesFrom(0);
             m_numViews = 0;
             if (m_clockIndex >= 0 && m_clockIndex < clocks().numClocks()) {
-                ClockView* f = _allocClockView(m_paletteDate, m_clockIndex, 0,
-                                               maximumSize(clocks().firstVisibleClock(), clocks().lastVisibleClock()),
-                                               opacity);
+                ClockView* f = _allocClockView(
+                    m_paletteDate, m_clockIndex, 0,
+                    maximumSize(clocks().firstVisibleClock(), clocks().lastVisibleClock()),
+                    opacity);
                 setUpFace(*f, m_clockIndex, true);
                 f->setCheckSize(true);
                 m_numViews = 1;
@@ -66,20 +68,14 @@ void ClocksPalette::_changeDisplay(bool fontChanged, bool dialScaleChanged) {
                 face->setFont(m_font);
     }
     if (dialScaleChanged) {
-        const double scale =
-            gPreferences->integerForKey(key::PaletteStyle) != 0 ? gPreferences->doubleForKey(key::PaletteDialScale) : 1.0;
+        const double scale = gPreferences->integerForKey(key::PaletteStyle) != 0
+                                 ? gPreferences->doubleForKey(key::PaletteDialScale)
+                                 : 1.0;
         for (ClockView* face : facesByTag())
             if (face)
                 face->setScale(scale);
     }
     replaceAfterDisplayChange();
-}
-
-void ClocksPalette::_changeOpacity() {
-    const double opacity = gPreferences->doubleForKey(key::PaletteOpacity);
-    for (ClockView* face : facesByTag())
-        if (face)
-            face->setOpacity(opacity);
 }
 
 } // namespace hrl

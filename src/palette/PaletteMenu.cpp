@@ -39,13 +39,18 @@ private:
 
 MenuItemValues menuItemValues(const QAction* item) {
     const QVariant data = item ? item->data() : QVariant();
-    return data.canConvert<MenuItemValues>() && data.metaType() == QMetaType::fromType<MenuItemValues>()
+    return data.canConvert<MenuItemValues>() &&
+                   data.metaType() == QMetaType::fromType<MenuItemValues>()
                ? data.value<MenuItemValues>()
                : MenuItemValues{};
 }
 
-qint64 menuItemTag(const QAction* item) { return menuItemValues(item).tag; }
-QVariant menuItemRepresentedObject(const QAction* item) { return menuItemValues(item).representedObject; }
+qint64 menuItemTag(const QAction* item) {
+    return menuItemValues(item).tag;
+}
+QVariant menuItemRepresentedObject(const QAction* item) {
+    return menuItemValues(item).representedObject;
+}
 
 void setMenuItemTag(QAction* item, qint64 tag) {
     MenuItemValues v = menuItemValues(item);
@@ -57,6 +62,11 @@ void setMenuItemRepresentedObject(QAction* item, const QVariant& object) {
     MenuItemValues v = menuItemValues(item);
     v.representedObject = object;
     item->setData(QVariant::fromValue(v));
+}
+
+bool isNumberObject(const QVariant& object) {
+    return object.isValid() && object.metaType() != QMetaType::fromType<QString>() &&
+           object.canConvert<double>();
 }
 
 bool sameRepresentedObject(const QVariant& a, const QVariant& b) {

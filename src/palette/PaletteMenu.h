@@ -20,6 +20,8 @@ qint64 menuItemTag(const QAction* item);
 QVariant menuItemRepresentedObject(const QAction* item);
 void setMenuItemTag(QAction* item, qint64 tag);
 void setMenuItemRepresentedObject(QAction* item, const QVariant& object);
+// A represented object that is a number (not a string that reads as one).
+bool isNumberObject(const QVariant& object);
 // Strings equal as strings, numbers as numbers; nothing equals an invalid variant.
 bool sameRepresentedObject(const QVariant& a, const QVariant& b);
 // The menu's first item with that represented object (or tag); null and -1 when none.

@@ -35,11 +35,16 @@ using Command = void (ClocksPalette::*)();
 
 // The system's desktop window level; any other desktop level is above the desktop icons.
 constexpr qint64 kSystemDesktopWindowLevel = -2147483623;
-constexpr int kFontSizes[] = {9, 10, 11, 12, 13, 14, 16, 18, 20, 24, 28, 32, 36, 40, 48, 56, 64, 72};
+constexpr int kFontSizes[] = {9,  10, 11, 12, 13, 14, 16, 18, 20,
+                              24, 28, 32, 36, 40, 48, 56, 64, 72};
 constexpr qint64 kExtraOpacityTag = -1;
 
-QString L(const char* key) { return Bundle::mainBundle().localizedString(QString::fromLatin1(key)); }
-QString rep(QLatin1String key) { return QString(key); }
+QString L(const char* key) {
+    return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
+QString rep(QLatin1String key) {
+    return QString(key);
+}
 
 QAction* newItem(QMenu& menu, const QString& title, qint64 tag = 0, const QVariant& object = {}) {
     auto* item = new QAction(title, &menu);
@@ -57,15 +62,15 @@ QAction* insertAt(QMenu& menu, int index, QAction* item) {
 
 // The command is connected once the item is in its menu, so that a PaletteMenu records the
 // choice first.
-QAction* insertItem(QMenu& menu, int index, const QString& title, ClocksPalette* palette, Command command,
-                    qint64 tag = 0, const QVariant& object = {}) {
+QAction* insertItem(QMenu& menu, int index, const QString& title, ClocksPalette* palette,
+                    Command command, qint64 tag = 0, const QVariant& object = {}) {
     QAction* item = insertAt(menu, index, newItem(menu, title, tag, object));
     QObject::connect(item, &QAction::triggered, palette, command);
     return item;
 }
 
-QAction* addItem(QMenu& menu, const QString& title, ClocksPalette* palette, Command command, qint64 tag = 0,
-                 const QVariant& object = {}) {
+QAction* addItem(QMenu& menu, const QString& title, ClocksPalette* palette, Command command,
+                 qint64 tag = 0, const QVariant& object = {}) {
     return insertItem(menu, int(menu.actions().size()), title, palette, command, tag, object);
 }
 
@@ -98,10 +103,6 @@ QAction* withSubmenu(QAction* item, QMenu* submenu) {
     return item;
 }
 
-bool isNumber(const QVariant& v) {
-    return v.isValid() && v.metaType() != QMetaType::fromType<QString>() && v.canConvert<double>();
-}
-
 // The check mark on the item whose represented object is the value.
 void checkMatching(QMenu& menu, const QVariant& value, const QAction* apart = nullptr) {
     QAction* chosen = nullptr;
@@ -111,7 +112,9 @@ void checkMatching(QMenu& menu, const QVariant& value, const QAction* apart = nu
     checkOnly(menu, chosen, apart);
 }
 
-void checkTag(QMenu& menu, qint64 tag) { checkOnly(menu, itemWithTag(menu, tag)); }
+void checkTag(QMenu& menu, qint64 tag) {
+    checkOnly(menu, itemWithTag(menu, tag));
+}
 
 QString labelName(const Array& labels, qsizetype position) {
     return Bundle::mainBundle().localizedString(labels.value(position).value(field::Name).string(),
@@ -126,7 +129,8 @@ void ClocksPalette::_selectedItemInfo(const MenuItemValues& item) {
 }
 
 QMenu* ClocksPalette::paletteSubmenu(const QString& representedObject) const {
-    QAction* item = m_paletteMenu ? itemWithRepresentedObject(*m_paletteMenu, representedObject) : nullptr;
+    QAction* item =
+        m_paletteMenu ? itemWithRepresentedObject(*m_paletteMenu, representedObject) : nullptr;
     return item ? item->menu() : nullptr;
 }
 
@@ -161,16 +165,19 @@ void ClocksPalette::formatMenu(QMenu& menu, qint64 i) {
     show->actions().front()->setEnabled(key(field::ShowSeconds) || !beats);
     const bool city = HRLClockIsCity(clock);
     if (city)
-        setOn(addItem(*show, L("TimeZone"), this, &ClocksPalette::_toggleTimeZone), key(field::ShowTimeZone));
-    const char* name = !clock.value(field::AlternateText).string().isEmpty() ? "PopUpShowAlternateText"
-                       : city                                                 ? "PopUpShowCity"
-                                                                              : "PopUpShowAbbreviation";
+        setOn(addItem(*show, L("TimeZone"), this, &ClocksPalette::_toggleTimeZone),
+              key(field::ShowTimeZone));
+    const char* name = !clock.value(field::AlternateText).string().isEmpty()
+                           ? "PopUpShowAlternateText"
+                       : city ? "PopUpShowCity"
+                              : "PopUpShowAbbreviation";
     setOn(addItem(*show, L(name), this, &ClocksPalette::_toggleCity), key(field::ShowCity));
     withSubmenu(menu.addAction(L("Show")), show);
     menu.addSeparator();
 
     auto* weekday = new PaletteMenu(&menu);
-    setOn(addItem(*weekday, L("ShortFormat"), this, &ClocksPalette::_changeWeekdayFormat, 1), false);
+    setOn(addItem(*weekday, L("ShortFormat"), this, &ClocksPalette::_changeWeekdayFormat, 1),
+          false);
     setOn(addItem(*weekday, L("FullFormat"), this, &ClocksPalette::_changeWeekdayFormat, 4), false);
     checkTag(*weekday, clock.value(field::WeekdayStyle).integerValue());
     withSubmenu(menu.addAction(L("WeekdayFormat")), weekday);
@@ -179,7 +186,9 @@ void ClocksPalette::formatMenu(QMenu& menu, qint64 i) {
     addHeading(*date, L("SystemSetting"));
     const char* styles[] = {"ShortFormat", "MediumFormat", "LongFormat"};
     for (int s = 1; s <= 3; ++s)
-        setOn(addItem(*date, L(styles[s - 1]), this, &ClocksPalette::_changeDateFormat, 0, qint64(s)), false);
+        setOn(
+            addItem(*date, L(styles[s - 1]), this, &ClocksPalette::_changeDateFormat, 0, qint64(s)),
+            false);
     const qsizetype dateFormats = gDateFormats ? gDateFormats->numFormats() : 0;
     if (dateFormats > 0) {
         date->addSeparator();
@@ -190,14 +199,16 @@ void ClocksPalette::formatMenu(QMenu& menu, qint64 i) {
     }
     const qint64 dateFormat = clock.value(field::DateFormat).integerValue();
     if (dateFormat != 0 && gDateFormats)
-        checkOnly(*date, date->actions().value(int(5 + gDateFormats->sortedFormatsIndexForPrefsIndex(dateFormat - 1))));
+        checkOnly(*date, date->actions().value(int(
+                             5 + gDateFormats->sortedFormatsIndexForPrefsIndex(dateFormat - 1))));
     else
         checkMatching(*date, qint64(clock.value(field::DateStyle).integerValue()));
     withSubmenu(menu.addAction(L("DateFormat")), date);
 
     auto* time = new PaletteMenu(&menu);
     if (!beats) {
-        setOn(addItem(*time, L("SystemSetting"), this, &ClocksPalette::_changeTimeFormat, 0), false);
+        setOn(addItem(*time, L("SystemSetting"), this, &ClocksPalette::_changeTimeFormat, 0),
+              false);
         const qsizetype timeFormats = gTimeFormats ? gTimeFormats->numFormats() : 0;
         if (timeFormats > 0) {
             time->addSeparator();
@@ -207,10 +218,11 @@ void ClocksPalette::formatMenu(QMenu& menu, qint64 i) {
                       false);
         }
         const qint64 timeFormat = clock.value(field::TimeFormat).integerValue();
-        checkOnly(*time, time->actions().value(
-                             timeFormat != 0 && gTimeFormats
-                                 ? int(2 + gTimeFormats->sortedFormatsIndexForPrefsIndex(timeFormat - 1))
-                                 : 0));
+        checkOnly(*time,
+                  time->actions().value(
+                      timeFormat != 0 && gTimeFormats
+                          ? int(2 + gTimeFormats->sortedFormatsIndexForPrefsIndex(timeFormat - 1))
+                          : 0));
     }
     withSubmenu(menu.addAction(L("TimeFormat")), time)->setEnabled(!beats);
     menu.addSeparator();
@@ -220,7 +232,8 @@ void ClocksPalette::formatMenu(QMenu& menu, qint64 i) {
     label->addSeparator();
     const Array labels = gPreferences->arrayForKey(key::Labels);
     for (qint64 n = 1; n <= std::min<qint64>(10, labels.size()); ++n) {
-        QAction* item = addItem(*label, labelName(labels, n - 1), this, &ClocksPalette::_changeLabel, n);
+        QAction* item =
+            addItem(*label, labelName(labels, n - 1), this, &ClocksPalette::_changeLabel, n);
         if (const LabelImage* image = labelImageForLabel(n))
             item->setIcon(QIcon(QPixmap::fromImage(image->image())));
         setOn(item, false);
@@ -246,8 +259,9 @@ void ClocksPalette::clocksMenu(QMenu& menu, qint64 i) {
     // The last visible clock cannot be hidden from here.
     for (qsizetype k = 0; k < count; ++k) {
         const bool shown = list.isVisibleAtIndex(k);
-        addItem(menu, formatText(L(shown ? "HideClock" : "ShowClock"), {list.nameAtIndex(k, true, 0)}), this,
-                &ClocksPalette::_showHideClock, k)
+        addItem(menu,
+                formatText(L(shown ? "HideClock" : "ShowClock"), {list.nameAtIndex(k, true, 0)}),
+                this, &ClocksPalette::_showHideClock, k)
             ->setEnabled(!(visible == 1 && shown));
     }
 }
@@ -284,21 +298,29 @@ void ClocksPalette::weatherMenu(QMenu& menu) {
 
 namespace {
 
-QString styleTitle() { return L(intPref(key::PaletteStyle) == 1 ? "DigitalClocks" : "AnalogClocks"); }
-QString orientationTitle() {
-    return L(boolPref(key::VerticalPalette) ? "DisplayClocksHorizontally" : "DisplayClocksVertically");
+QString styleTitle() {
+    return L(intPref(key::PaletteStyle) == 1 ? "DigitalClocks" : "AnalogClocks");
 }
-QString condenseTitle() { return L(boolPref(key::CondenseClocks) ? "ExpandClocks" : "CondenseClocks"); }
-QString rotationTitle() { return L(boolPref(key::RotateClocksInPalette) ? "StopClocksRotation" : "RotateClocks"); }
+QString orientationTitle() {
+    return L(boolPref(key::VerticalPalette) ? "DisplayClocksHorizontally"
+                                            : "DisplayClocksVertically");
+}
+QString condenseTitle() {
+    return L(boolPref(key::CondenseClocks) ? "ExpandClocks" : "CondenseClocks");
+}
+QString rotationTitle() {
+    return L(boolPref(key::RotateClocksInPalette) ? "StopClocksRotation" : "RotateClocks");
+}
 QString backgroundTitle() {
-    return L(boolPref(key::PaletteDarkBackground) ? "DarkTextOnLightBackground" : "LightTextOnDarkBackground");
+    return L(boolPref(key::PaletteDarkBackground) ? "DarkTextOnLightBackground"
+                                                  : "LightTextOnDarkBackground");
 }
 
 QAction* speedItem(QMenu& menu, ClocksPalette* palette) {
     auto* submenu = new PaletteMenu(&menu);
     for (int d = 1; d <= 15; ++d)
-        setOn(addItem(*submenu, formatText(L("Second"), {double(d)}), palette, &ClocksPalette::_changeDelayFromPalette,
-                      0, double(d)),
+        setOn(addItem(*submenu, formatText(L("Second"), {double(d)}), palette,
+                      &ClocksPalette::_changeDelayFromPalette, 0, double(d)),
               false);
     checkMatching(*submenu, gPreferences->doubleForKey(key::PaletteDelay));
     return withSubmenu(newItem(menu, L("RotationInterval"), 0, rep(key::PaletteDelay)), submenu);
@@ -306,20 +328,26 @@ QAction* speedItem(QMenu& menu, ClocksPalette* palette) {
 
 QAction* effectItem(QMenu& menu, ClocksPalette* palette) {
     auto* submenu = new PaletteMenu(&menu);
-    setOn(addItem(*submenu, L("NoEffect"), palette, &ClocksPalette::_changeEffectFromPalette, 0), false);
+    setOn(addItem(*submenu, L("NoEffect"), palette, &ClocksPalette::_changeEffectFromPalette, 0),
+          false);
     insertAt(*submenu, int(submenu->actions().size()), separatorItem(*submenu, -1));
     const char* effects[] = {"Fade", "SlideHorizontally", "SlideVertically"};
     for (int e = 1; e <= 3; ++e)
-        setOn(addItem(*submenu, L(effects[e - 1]), palette, &ClocksPalette::_changeEffectFromPalette, e), false);
+        setOn(addItem(*submenu, L(effects[e - 1]), palette,
+                      &ClocksPalette::_changeEffectFromPalette, e),
+              false);
     checkTag(*submenu, intPref(key::PaletteEffect));
     return withSubmenu(newItem(menu, L("TransitionEffect"), 0, rep(key::PaletteEffect)), submenu);
 }
 
 QAction* dialSizeItem(QMenu& menu, ClocksPalette* palette) {
     auto* submenu = new PaletteMenu(&menu);
-    const std::pair<const char*, double> sizes[] = {{"Small", 0.6}, {"Medium", 0.8}, {"Large", 1.0}};
+    const std::pair<const char*, double> sizes[] = {
+        {"Small", 0.6}, {"Medium", 0.8}, {"Large", 1.0}};
     for (const auto& [title, scale] : sizes)
-        setOn(addItem(*submenu, L(title), palette, &ClocksPalette::_changeDialScaleFromPalette, 0, scale), false);
+        setOn(addItem(*submenu, L(title), palette, &ClocksPalette::_changeDialScaleFromPalette, 0,
+                      scale),
+              false);
     checkMatching(*submenu, gPreferences->doubleForKey(key::PaletteDialScale));
     return withSubmenu(newItem(menu, L("DialSize"), 0, rep(key::PaletteDialScale)), submenu);
 }
@@ -334,11 +362,14 @@ PaletteMenu* ClocksPalette::paletteMenu() {
     m_paletteMenu = new PaletteMenu(this);
     QMenu& menu = *m_paletteMenu;
     const qint64 style = intPref(key::PaletteStyle);
-    addItem(menu, styleTitle(), this, &ClocksPalette::_changeStyleFromPalette, 0, rep(key::PaletteStyle));
+    addItem(menu, styleTitle(), this, &ClocksPalette::_changeStyleFromPalette, 0,
+            rep(key::PaletteStyle));
     menu.addSeparator();
-    addItem(menu, orientationTitle(), this, &ClocksPalette::_changeOrientationFromPalette, 0, rep(key::VerticalPalette));
+    addItem(menu, orientationTitle(), this, &ClocksPalette::_changeOrientationFromPalette, 0,
+            rep(key::VerticalPalette));
     if (style == 0)
-        addItem(menu, condenseTitle(), this, &ClocksPalette::_condenseExpandFromPalette, 0, rep(key::CondenseClocks));
+        addItem(menu, condenseTitle(), this, &ClocksPalette::_condenseExpandFromPalette, 0,
+                rep(key::CondenseClocks));
     addItem(menu, rotationTitle(), this, &ClocksPalette::_startStopRotationFromPalette, 0,
             rep(key::RotateClocksInPalette));
     menu.addSeparator();
@@ -352,21 +383,28 @@ PaletteMenu* ClocksPalette::paletteMenu() {
     menu.addSeparator();
 
     auto* level = new PaletteMenu(&menu);
-    setOn(addItem(*level, L("FloatingWindow"), this, &ClocksPalette::_changeLevelFromPalette, 0), false);
-    setOn(addItem(*level, L("NormalWindow"), this, &ClocksPalette::_changeLevelFromPalette, 1), false);
+    setOn(addItem(*level, L("FloatingWindow"), this, &ClocksPalette::_changeLevelFromPalette, 0),
+          false);
+    setOn(addItem(*level, L("NormalWindow"), this, &ClocksPalette::_changeLevelFromPalette, 1),
+          false);
     setOn(addItem(*level,
-                  L(gPreferences->desktopWindowLevel() == kSystemDesktopWindowLevel ? "Desktop" : "DesktopIcons1"),
+                  L(gPreferences->desktopWindowLevel() == kSystemDesktopWindowLevel
+                        ? "Desktop"
+                        : "DesktopIcons1"),
                   this, &ClocksPalette::_changeLevelFromPalette, 2),
           false);
     checkTag(*level, intPref(key::PaletteLevel));
     menu.addAction(withSubmenu(newItem(menu, L("Level"), 0, rep(key::PaletteLevel)), level));
 
-    menu.addAction(withSubmenu(newItem(menu, L("Font"), 0, rep(key::PaletteFont)), new PaletteMenu(&menu)));
+    menu.addAction(
+        withSubmenu(newItem(menu, L("Font"), 0, rep(key::PaletteFont)), new PaletteMenu(&menu)));
     updateFontSubmenu();
 
     auto* sizes = new PaletteMenu(&menu);
     for (int s : kFontSizes)
-        setOn(addItem(*sizes, QString::number(s), this, &ClocksPalette::_changeFontSizeFromPalette, s), false);
+        setOn(addItem(*sizes, QString::number(s), this, &ClocksPalette::_changeFontSizeFromPalette,
+                      s),
+              false);
     menu.addAction(withSubmenu(newItem(menu, L("FontSize"), 0, rep(key::PaletteFontSize)), sizes));
     updateFontSizeSubmenu();
 
@@ -391,8 +429,12 @@ PaletteMenu* ClocksPalette::paletteMenu() {
 
 void ClocksPalette::updatePaletteMenu() {
     QMenu& menu = *m_paletteMenu;
-    auto item = [&menu](QLatin1String object) { return itemWithRepresentedObject(menu, QString(object)); };
-    auto index = [&menu](QLatin1String object) { return indexOfItemWithRepresentedObject(menu, QString(object)); };
+    auto item = [&menu](QLatin1String object) {
+        return itemWithRepresentedObject(menu, QString(object));
+    };
+    auto index = [&menu](QLatin1String object) {
+        return indexOfItemWithRepresentedObject(menu, QString(object));
+    };
     const qint64 style = intPref(key::PaletteStyle);
 
     item(key::PaletteStyle)->setText(styleTitle());
@@ -435,7 +477,8 @@ void ClocksPalette::updatePaletteMenu() {
         removeItem(dial);
     updateOpacitySubmenu();
 
-    item(key::HidePaletteControls)->setText(L(m_hidePaletteControls ? "ShowControls" : "HideControls"));
+    item(key::HidePaletteControls)
+        ->setText(L(m_hidePaletteControls ? "ShowControls" : "HideControls"));
     while (itemWithRepresentedObject(menu, QStringLiteral("ClosePalette")))
         removeItem(menu.actions().at(index(key::HidePaletteControls) + 1));
     if (m_hidePaletteControls)
@@ -459,7 +502,8 @@ void ClocksPalette::updateFontSubmenu() {
         if (VLOperatingSystem::is10_9orLater()) {
             if (!fonts->isEmpty())
                 insertAt(*fonts, 0, separatorItem(*fonts));
-            insertItem(*fonts, 0, L("SystemFont"), this, &ClocksPalette::_changeFontFromPalette, 0, system);
+            insertItem(*fonts, 0, L("SystemFont"), this, &ClocksPalette::_changeFontFromPalette, 0,
+                       system);
         }
         const QList<QAction*> items = fonts->actions();
         for (int k = 0; k < items.size(); ++k) {
@@ -484,10 +528,12 @@ void ClocksPalette::updateFontSizeSubmenu() {
     if (QAction* extra = itemWithRepresentedObject(*sizes, QStringLiteral("ExtraItem")))
         removeItem(extra);
     const QList<QAction*> items = sizes->actions();
-    const auto next = std::find_if(items.begin(), items.end(), [s](QAction* item) { return menuItemTag(item) >= s; });
+    const auto next = std::find_if(items.begin(), items.end(),
+                                   [s](QAction* item) { return menuItemTag(item) >= s; });
     if (next == items.end() || menuItemTag(*next) > s)
-        setOn(insertItem(*sizes, int(next - items.begin()), formatText(QStringLiteral("%ld"), {s}), this,
-                         &ClocksPalette::_changeFontSizeFromPalette, s, QStringLiteral("ExtraItem")),
+        setOn(insertItem(*sizes, int(next - items.begin()), formatText(QStringLiteral("%ld"), {s}),
+                         this, &ClocksPalette::_changeFontSizeFromPalette, s,
+                         QStringLiteral("ExtraItem")),
               false);
     checkTag(*sizes, s);
 }
@@ -505,7 +551,7 @@ void ClocksPalette::updateOpacitySubmenu() {
     const QList<QAction*> items = opacity->actions();
     for (int k = 0; k < items.size(); ++k) {
         const QVariant p = menuItemRepresentedObject(items[k]);
-        if (!isNumber(p) || p.toDouble() < a)
+        if (!isNumberObject(p) || p.toDouble() < a)
             continue;
         if (p.toDouble() > a)
             setOn(insertItem(*opacity, k, formatText(QStringLiteral("%.0f%%"), {a}), this,
@@ -519,7 +565,8 @@ void ClocksPalette::updateOpacitySubmenu() {
         QAction* item = text >= 0 ? opacity->actions().at(text) : nullptr;
         if (!item) {
             opacity->addSeparator();
-            item = addItem(*opacity, L("DontApplyToText"), this, &ClocksPalette::_changeTextOpacityFromPalette, 0,
+            item = addItem(*opacity, L("DontApplyToText"), this,
+                           &ClocksPalette::_changeTextOpacityFromPalette, 0,
                            rep(key::OpaquePaletteText));
         }
         item->setText(L("DontApplyToText"));
@@ -539,25 +586,28 @@ void ClocksPalette::addPaletteControlsMenuItems() {
         const bool vert = vertical();
         if (list.firstVisibleClock() < intPref(key::FirstDisplayedClock) ||
             intPref(key::LastDisplayedClock) < list.lastVisibleClock()) {
-            addItem(menu, L(vert ? "ScrollUp" : "ScrollLeft"), this, &ClocksPalette::scrollClocksUp, 0,
-                    QStringLiteral("ScrollUp"));
-            addItem(menu, L(vert ? "ScrollDown" : "ScrollRight"), this, &ClocksPalette::scrollClocksDown, 0,
-                    QStringLiteral("ScrollDown"));
+            addItem(menu, L(vert ? "ScrollUp" : "ScrollLeft"), this, &ClocksPalette::scrollClocksUp,
+                    0, QStringLiteral("ScrollUp"));
+            addItem(menu, L(vert ? "ScrollDown" : "ScrollRight"), this,
+                    &ClocksPalette::scrollClocksDown, 0, QStringLiteral("ScrollDown"));
             menu.addSeparator();
         }
         auto* resize = new PaletteMenu(&menu);
         const bool all = n == list.visibleClocks();
         for (qsizetype k = 1; k <= (all ? n - 1 : n); ++k)
-            setOn(addItem(*resize, k == 1 ? L("OneClock") : formatText(L("MoreClocks"), {qint64(k)}), this,
+            setOn(addItem(*resize,
+                          k == 1 ? L("OneClock") : formatText(L("MoreClocks"), {qint64(k)}), this,
                           &ClocksPalette::_resizePaletteFromMenu, k),
                   false);
         if (all)
-            setOn(addItem(*resize, L("AllClocks"), this, &ClocksPalette::_resizePaletteFromMenu, n), false);
+            setOn(addItem(*resize, L("AllClocks"), this, &ClocksPalette::_resizePaletteFromMenu, n),
+                  false);
         checkTag(*resize, list.displayedClocks());
-        menu.addAction(withSubmenu(newItem(menu, L("ResizeTo"), 0, QStringLiteral("ResizePalette")),
-                                   resize));
+        menu.addAction(
+            withSubmenu(newItem(menu, L("ResizeTo"), 0, QStringLiteral("ResizePalette")), resize));
     }
-    addItem(menu, L("Close"), this, &ClocksPalette::_closePalette, 0, QStringLiteral("ClosePalette"));
+    addItem(menu, L("Close"), this, &ClocksPalette::_closePalette, 0,
+            QStringLiteral("ClosePalette"));
 }
 
 // ---- Opening it ----

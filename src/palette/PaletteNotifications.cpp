@@ -19,7 +19,8 @@ namespace hrl {
 
 void ClocksPalette::observeNotifications() {
     NotificationCenter& center = NotificationCenter::defaultCenter();
-    auto observe = [this, &center](QLatin1String name, std::function<void(const Notification&)> handler) {
+    auto observe = [this, &center](QLatin1String name,
+                                   std::function<void(const Notification&)> handler) {
         center.addObserver(this, QString(name), QString(msg::Object), std::move(handler));
     };
     observe(msg::PaletteLevelChanged, [this](const Notification&) { applyLevel(); });
@@ -40,14 +41,16 @@ void ClocksPalette::observeNotifications() {
             updateFontSubmenu();
         }
     });
-    observe(msg::PaletteRotationStartedOrStopped, [this](const Notification&) { _startStopRotation(); });
+    observe(msg::PaletteRotationStartedOrStopped,
+            [this](const Notification&) { _startStopRotation(); });
     // The effect needs nothing: the next rotation step reads it.
     observe(msg::PaletteDelayChanged, [this](const Notification&) {
         if (rotating())
             _updateRotatingClock();
     });
     observe(msg::ClocksChanged, [this](const Notification& n) { onClocksChanged(n.userInfo); });
-    observe(msg::ClocksChangedFromPane, [this](const Notification& n) { onClocksChanged(n.userInfo); });
+    observe(msg::ClocksChangedFromPane,
+            [this](const Notification& n) { onClocksChanged(n.userInfo); });
     observe(msg::ShowPaletteOnPrimaryScreenChanged, [this](const Notification&) {
         const QScreen* primary = QGuiApplication::primaryScreen();
         if (alwaysShowOnPrimaryScreen() && primary)
@@ -75,7 +78,8 @@ void ClocksPalette::onClocksChanged(const Dict& userInfo) {
         } else {
             stopTick();
             m_paletteDate = now();
-            _updateWithNewMaxSizeByDisplayingClock(userInfo.value(msg::IndexKey).integerValue(), true, orderChanged);
+            _updateWithNewMaxSizeByDisplayingClock(userInfo.value(msg::IndexKey).integerValue(),
+                                                   true, orderChanged);
             startTick(_setIntervalsAndCheckSize(), false);
         }
     });

@@ -13,9 +13,9 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTimer>
-#include <QMouseEvent>
 #include <gmock/gmock.h>
 
 namespace hrl {
@@ -89,13 +89,14 @@ class PaletteMenusTest : public test::FaceTest {
 protected:
     PaletteMenusTest() {
         time.source.setNow(Date::fromCivilUTC(2024, 3, 5, 10, 15, 42));
-        preferences.setFontSources([this] { return families; }, [] { return QStringLiteral("DejaVu Sans"); });
-        NotificationCenter::defaultCenter().addObserver(this, QString(), QString(msg::Object),
-                                                        [this](const Notification& n) {
-                                                            if (n.name == msg::ClocksChangedFromPalette ||
-                                                                n.name == msg::PalettePreferencesChangedFromPalette)
-                                                                posted << n;
-                                                        });
+        preferences.setFontSources([this] { return families; },
+                                   [] { return QStringLiteral("DejaVu Sans"); });
+        NotificationCenter::defaultCenter().addObserver(
+            this, QString(), QString(msg::Object), [this](const Notification& n) {
+                if (n.name == msg::ClocksChangedFromPalette ||
+                    n.name == msg::PalettePreferencesChangedFromPalette)
+                    posted << n;
+            });
     }
     ~PaletteMenusTest() override {
         NotificationCenter::defaultCenter().removeObserver(this);
@@ -117,8 +118,9 @@ protected:
     }
     static Dict city(const QString& name, qint64 index) { return test::cityClock(name, index); }
 
-    QStringList families{QStringLiteral("Zapf"), QStringLiteral(".Hidden"), QStringLiteral("DejaVu Sans"),
-                         QStringLiteral("alpha 10"), QStringLiteral("alpha 9")};
+    QStringList families{QStringLiteral("Zapf"), QStringLiteral(".Hidden"),
+                         QStringLiteral("DejaVu Sans"), QStringLiteral("alpha 10"),
+                         QStringLiteral("alpha 9")};
     RecordingOwner owner;
     QList<Notification> posted;
     std::unique_ptr<ClocksPalette> m_palette;
@@ -132,9 +134,11 @@ TEST_F(PaletteMenusTest, FormatMenusOfABeatsZoneClockAndOfACityClock) {
         gLabelImages.push_back(std::make_unique<LabelImage>(QSizeF(12, 12), 1));
         gLabelImages.back()->renderWithColor(QColor(Qt::red));
     }
-    preferences.setArray(key::Labels, Array{Dict{{field::Name, QStringLiteral("Red")}}, Dict{{field::Name, "Blue"}}});
+    preferences.setArray(key::Labels, Array{Dict{{field::Name, QStringLiteral("Red")}},
+                                            Dict{{field::Name, "Blue"}}});
     Dict beats = test::withField(utcClock(false, true), field::Label, 2);
-    Dict paris = test::withField(city(QStringLiteral("Paris"), 3), field::AlternateText, QStringLiteral("Office"));
+    Dict paris = test::withField(city(QStringLiteral("Paris"), 3), field::AlternateText,
+                                 QStringLiteral("Office"));
     paris.insert(field::DateStyle, 2);
     ClocksPalette& p = palette({beats, paris});
 
@@ -142,10 +146,11 @@ TEST_F(PaletteMenusTest, FormatMenusOfABeatsZoneClockAndOfACityClock) {
     p.formatMenu(zone, 0);
     EXPECT_EQ(p.highlightedClockIndex(), 0);
     EXPECT_THAT(strings(tree(zone)),
-                ElementsAre("UTC (off)", "Show >", "  Seconds (off)", "  Weekday", "  Date", "  Date Change",
-                            "  Offset from Local Time", "  Offset from UTC", "  Abbreviation [x]", "-",
-                            "Weekday Format >", "  Short [x]", "  Full", "Date Format >", "  System Setting (off)",
-                            "  Short [x]", "  Medium", "  Long", "Time Format (off) >", "-", "Label >", "  None", "  -",
+                ElementsAre("UTC (off)", "Show >", "  Seconds (off)", "  Weekday", "  Date",
+                            "  Date Change", "  Offset from Local Time", "  Offset from UTC",
+                            "  Abbreviation [x]", "-", "Weekday Format >", "  Short [x]", "  Full",
+                            "Date Format >", "  System Setting (off)", "  Short [x]", "  Medium",
+                            "  Long", "Time Format (off) >", "-", "Label >", "  None", "  -",
                             "  Red", "  Blue [x]", "-", "Edit Clock…"));
     const QMenu* labels = submenuTitled(zone, QStringLiteral("Label"));
     EXPECT_FALSE(labels->actions().at(3)->icon().isNull());
@@ -160,27 +165,31 @@ TEST_F(PaletteMenusTest, FormatMenusOfABeatsZoneClockAndOfACityClock) {
     QMenu office;
     p.formatMenu(office, 1);
     const QStringList show = tree(*submenuTitled(office, QStringLiteral("Show")));
-    EXPECT_EQ(show.mid(6), (QStringList{QStringLiteral("Time Zone"), QStringLiteral("Alternate Text [x]")}));
+    EXPECT_EQ(show.mid(6),
+              (QStringList{QStringLiteral("Time Zone"), QStringLiteral("Alternate Text [x]")}));
     EXPECT_THAT(strings(tree(*submenuTitled(office, QStringLiteral("Date Format")))),
                 ElementsAre("System Setting (off)", "Short", "Medium [x]", "Long"));
-    EXPECT_THAT(strings(tree(*submenuTitled(office, QStringLiteral("Time Format")))), ElementsAre("System Setting [x]"));
-    EXPECT_EQ(tree(*submenuTitled(office, QStringLiteral("Label"))).first(), QStringLiteral("None [x]"));
+    EXPECT_THAT(strings(tree(*submenuTitled(office, QStringLiteral("Time Format")))),
+                ElementsAre("System Setting [x]"));
+    EXPECT_EQ(tree(*submenuTitled(office, QStringLiteral("Label"))).first(),
+              QStringLiteral("None [x]"));
     gLabelImages.clear();
 }
 
 TEST_F(PaletteMenusTest, ClocksMenuWithOneVisibleClockAndWithAll) {
-    ClocksPalette& p = palette({city("Paris", 0), test::withField(city("Rome", 1), field::Visible, false)});
+    ClocksPalette& p =
+        palette({city("Paris", 0), test::withField(city("Rome", 1), field::Visible, false)});
     QMenu one;
     p.clocksMenu(one, 0);
-    EXPECT_THAT(strings(tree(one)), ElementsAre("Paris (off)", "Hide (off)", "Hide Others (off)", "Show All", "-",
-                                                "Hide Paris (off)", "Show Rome"));
+    EXPECT_THAT(strings(tree(one)), ElementsAre("Paris (off)", "Hide (off)", "Hide Others (off)",
+                                                "Show All", "-", "Hide Paris (off)", "Show Rome"));
     EXPECT_EQ(menuItemTag(one.actions().at(6)), 1);
 
     list->setIsVisible(true, 1, QString(field::Visible));
     QMenu all;
     p.clocksMenu(all, 1);
-    EXPECT_THAT(strings(tree(all)),
-                ElementsAre("Rome (off)", "Hide", "Hide Others", "Show All (off)", "-", "Hide Paris", "Hide Rome"));
+    EXPECT_THAT(strings(tree(all)), ElementsAre("Rome (off)", "Hide", "Hide Others",
+                                                "Show All (off)", "-", "Hide Paris", "Hide Rome"));
     EXPECT_EQ(menuItemTag(all.actions().at(1)), 1);
 }
 
@@ -199,7 +208,10 @@ TEST_F(PaletteMenusTest, WeatherMenuListsEachCityOnceByName) {
          {city("Paris", 7), city("Paris", 5)},
          {"Show Weather For (off)", "Paris", "Paris", "-", "All Cities"},
          {0, 7, 5, 0, -1}},
-        {"no cities", {utcClock()}, {"Show Weather For (off)", "No Cities Available (off)"}, {0, 0}},
+        {"no cities",
+         {utcClock()},
+         {"Show Weather For (off)", "No Cities Available (off)"},
+         {0, 0}},
     };
     for (const Case& c : cases) {
         ClocksPalette& p = palette(c.clocks, false);
@@ -228,8 +240,9 @@ TEST_F(PaletteMenusTest, PaletteMenuIsBuiltOnceAndFollowsTheSettings) {
     ClocksPalette& p = palette({utcClock(), utcClock()});
     PaletteMenu* menu = p.paletteMenu();
     EXPECT_THAT(strings(tree(*menu).filter(QRegularExpression(QStringLiteral("^\\S")))),
-                ElementsAre("Analog clocks", "-", "Display the clocks vertically", "Condense the clocks",
-                            "Rotate the clocks", "-", "Light text on a dark background", "-", "Level >", "Font: >",
+                ElementsAre("Analog clocks", "-", "Display the clocks vertically",
+                            "Condense the clocks", "Rotate the clocks", "-",
+                            "Light text on a dark background", "-", "Level >", "Font: >",
                             "Font Size >", "Opacity: >", "-", "Hide Controls"));
     EXPECT_THAT(strings(tree(*submenu(*menu, QStringLiteral("PaletteLevel")))),
                 ElementsAre("Floating Window [x]", "Normal Window", "Desktop (above the icons)"));
@@ -239,17 +252,20 @@ TEST_F(PaletteMenusTest, PaletteMenuIsBuiltOnceAndFollowsTheSettings) {
     const QStringList sizes = tree(*submenu(*menu, QStringLiteral("PaletteFontSize")));
     EXPECT_EQ(sizes.mid(5, 3), (QStringList{"14", "15 [x]", "16"}));
     EXPECT_THAT(strings(tree(*submenu(*menu, QStringLiteral("PaletteOpacity")))),
-                ElementsAre("20%", "30%", "40%", "50%", "60%", "70%", "80%", "85% [x]", "90%", "100%", "-",
-                            "Don't Apply to Text"));
+                ElementsAre("20%", "30%", "40%", "50%", "60%", "70%", "80%", "85% [x]", "90%",
+                            "100%", "-", "Don't Apply to Text"));
 
     preferences.setInteger(key::PaletteFontSize, 16);
     preferences.setDouble(key::PaletteOpacity, 1.0);
     preferences.setString(key::PaletteFont, QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(p.paletteMenu(), menu);
-    EXPECT_EQ(tree(*submenu(*menu, QStringLiteral("PaletteFontSize"))).mid(5, 3), (QStringList{"14", "16 [x]", "18"}));
+    EXPECT_EQ(tree(*submenu(*menu, QStringLiteral("PaletteFontSize"))).mid(5, 3),
+              (QStringList{"14", "16 [x]", "18"}));
     EXPECT_EQ(tree(*submenu(*menu, QStringLiteral("PaletteOpacity"))).size(), 9);
-    EXPECT_EQ(tree(*submenu(*menu, QStringLiteral("PaletteOpacity"))).last(), QStringLiteral("100% [x]"));
-    EXPECT_EQ(tree(*submenu(*menu, QStringLiteral("PaletteFont"))).first(), QStringLiteral("System Font [x]"));
+    EXPECT_EQ(tree(*submenu(*menu, QStringLiteral("PaletteOpacity"))).last(),
+              QStringLiteral("100% [x]"));
+    EXPECT_EQ(tree(*submenu(*menu, QStringLiteral("PaletteFont"))).first(),
+              QStringLiteral("System Font [x]"));
 }
 
 TEST_F(PaletteMenusTest, StyleAndRotationSwitchItemsInAndOutBothWays) {
@@ -262,19 +278,23 @@ TEST_F(PaletteMenusTest, StyleAndRotationSwitchItemsInAndOutBothWays) {
     choose(itemWithRepresentedObject(*p.paletteMenu(), QStringLiteral("PaletteStyle")));
     EXPECT_EQ(preferences.integerForKey(key::PaletteStyle), 1);
     EXPECT_THAT(top(tree(*p.paletteMenu())),
-                ElementsAre("Digital clocks", "-", "Display the clocks vertically", "Rotate the clocks", "-",
-                            "Light text on a dark background", "-", "Level >", "Font: >", "Font Size >",
-                            "Dial size: >", "Opacity: >", "-", "Hide Controls"));
+                ElementsAre("Digital clocks", "-", "Display the clocks vertically",
+                            "Rotate the clocks", "-", "Light text on a dark background", "-",
+                            "Level >", "Font: >", "Font Size >", "Dial size: >", "Opacity: >", "-",
+                            "Hide Controls"));
     EXPECT_THAT(strings(tree(*submenu(*p.paletteMenu(), QStringLiteral("PaletteDialScale")))),
                 ElementsAre("Small", "Medium", "Large [x]"));
 
     choose(itemWithRepresentedObject(*p.paletteMenu(), QStringLiteral("RotateClocksInPalette")));
     EXPECT_EQ(p.numViews(), 1);
     EXPECT_THAT(top(tree(*p.paletteMenu())),
-                ElementsAre("Digital clocks", "-", "Display the clocks vertically", "Stop rotating the clocks", "-",
-                            "Rotation Interval >", "Transition Effect >", "-", "Light text on a dark background", "-",
-                            "Level >", "Font: >", "Font Size >", "Dial size: >", "Opacity: >", "-", "Hide Controls"));
-    EXPECT_EQ(tree(*submenu(*p.paletteMenu(), QStringLiteral("PaletteDelay"))).at(4), QStringLiteral("5 s [x]"));
+                ElementsAre("Digital clocks", "-", "Display the clocks vertically",
+                            "Stop rotating the clocks", "-", "Rotation Interval >",
+                            "Transition Effect >", "-", "Light text on a dark background", "-",
+                            "Level >", "Font: >", "Font Size >", "Dial size: >", "Opacity: >", "-",
+                            "Hide Controls"));
+    EXPECT_EQ(tree(*submenu(*p.paletteMenu(), QStringLiteral("PaletteDelay"))).at(4),
+              QStringLiteral("5 s [x]"));
     EXPECT_THAT(strings(tree(*submenu(*p.paletteMenu(), QStringLiteral("PaletteEffect")))),
                 ElementsAre("None [x]", "-", "Fade", "Slide Horizontally", "Slide Vertically"));
 
@@ -296,7 +316,8 @@ TEST_F(PaletteMenusTest, HiddenControlsBringTheirCommandsWithAResizeSubmenu) {
     ASSERT_LT(fit, 80);
     const QStringList lines = tree(*p.paletteMenu());
     const qsizetype at = lines.indexOf(QStringLiteral("Show Controls"));
-    EXPECT_EQ(lines.mid(at + 1, 5), (QStringList{"-", "Scroll Left", "Scroll Right", "-", "Resize To >"}));
+    EXPECT_EQ(lines.mid(at + 1, 5),
+              (QStringList{"-", "Scroll Left", "Scroll Right", "-", "Resize To >"}));
     QStringList expected{QStringLiteral("  1 clock"), QStringLiteral("  2 clocks")};
     expected << QStringLiteral("  %1 clocks [x]").arg(fit);
     EXPECT_EQ(lines.mid(at + 6, 2) << lines.at(at + 5 + fit), expected);
@@ -316,9 +337,12 @@ TEST_F(PaletteMenusTest, HiddenControlsBringTheirCommandsWithAResizeSubmenu) {
     const QStringList all = tree(*five.paletteMenu());
     const qsizetype resize = all.indexOf(QStringLiteral("Resize To >"));
     ASSERT_GT(resize, 0);
-    EXPECT_EQ(all.mid(resize - 2), (QStringList{"Show Controls", "-", "Resize To >", "  1 clock", "  2 clocks",
-                                                 "  3 clocks", "  4 clocks", "  all clocks [x]", "Close"}));
-    EXPECT_EQ(menuItemTag(submenu(*five.paletteMenu(), QStringLiteral("ResizePalette"))->actions().last()), 5);
+    EXPECT_EQ(all.mid(resize - 2),
+              (QStringList{"Show Controls", "-", "Resize To >", "  1 clock", "  2 clocks",
+                           "  3 clocks", "  4 clocks", "  all clocks [x]", "Close"}));
+    EXPECT_EQ(menuItemTag(
+                  submenu(*five.paletteMenu(), QStringLiteral("ResizePalette"))->actions().last()),
+              5);
 }
 
 TEST_F(PaletteMenusTest, ABackgroundContextClickOpensTheOwnersPaletteMenuButAFacesDoesNot) {
@@ -332,7 +356,8 @@ TEST_F(PaletteMenusTest, ABackgroundContextClickOpensTheOwnersPaletteMenuButAFac
         });
     };
     closeWhenShown();
-    QContextMenuEvent onBackground(QContextMenuEvent::Mouse, QPoint(1, 1), p.mapToGlobal(QPoint(1, 1)));
+    QContextMenuEvent onBackground(QContextMenuEvent::Mouse, QPoint(1, 1),
+                                   p.mapToGlobal(QPoint(1, 1)));
     QApplication::sendEvent(&p, &onBackground);
     EXPECT_EQ(shown, p.paletteMenu());
 
@@ -354,16 +379,20 @@ TEST_F(PaletteMenusTest, ChoicesReachTheirCommandsWithTheItemsValues) {
     p.formatMenu(format, 1);
     posted.clear();
     // Equal values change and post nothing.
-    choose(titled(*submenuTitled(format, QStringLiteral("Weekday Format")), QStringLiteral("Short")));
-    choose(titled(*submenuTitled(format, QStringLiteral("Time Format")), QStringLiteral("System Setting")));
+    choose(
+        titled(*submenuTitled(format, QStringLiteral("Weekday Format")), QStringLiteral("Short")));
+    choose(titled(*submenuTitled(format, QStringLiteral("Time Format")),
+                  QStringLiteral("System Setting")));
     choose(titled(*submenuTitled(format, QStringLiteral("Label")), QStringLiteral("None")));
     choose(titled(*submenuTitled(format, QStringLiteral("Date Format")), QStringLiteral("Short")));
     EXPECT_TRUE(posted.isEmpty());
 
-    choose(titled(*submenuTitled(format, QStringLiteral("Weekday Format")), QStringLiteral("Full")));
+    choose(
+        titled(*submenuTitled(format, QStringLiteral("Weekday Format")), QStringLiteral("Full")));
     EXPECT_EQ(list->clockAtIndex(1).value(field::WeekdayStyle).integerValue(), 4);
     ASSERT_EQ(posted.size(), 1);
-    EXPECT_EQ(posted[0].userInfo, (Dict{{msg::UpdateClocksTableDateKey, false}, {msg::ClocksOrderChangedKey, false}}));
+    EXPECT_EQ(posted[0].userInfo,
+              (Dict{{msg::UpdateClocksTableDateKey, false}, {msg::ClocksOrderChangedKey, false}}));
     choose(titled(*submenuTitled(format, QStringLiteral("Show")), QStringLiteral("Seconds")));
     EXPECT_TRUE(list->clockAtIndex(1).value(field::ShowSeconds).boolValue());
     EXPECT_TRUE(preferences.arrayForKey(key::Clocks).at(1).value(field::ShowSeconds).boolValue());
@@ -371,22 +400,27 @@ TEST_F(PaletteMenusTest, ChoicesReachTheirCommandsWithTheItemsValues) {
     EXPECT_EQ(owner.edited, QList<qint64>{1});
 
     posted.clear();
-    auto twenty = [&p] { return itemWithRepresentedObject(*submenu(*p.paletteMenu(), "PaletteOpacity"), 20.0); };
+    auto twenty = [&p] {
+        return itemWithRepresentedObject(*submenu(*p.paletteMenu(), "PaletteOpacity"), 20.0);
+    };
     choose(twenty());
     EXPECT_DOUBLE_EQ(preferences.doubleForKey(key::PaletteOpacity), 0.2);
     EXPECT_DOUBLE_EQ(p.viewWithTag(0)->opacity(), 0.2);
     choose(twenty()); // the same again: nothing
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted[0].name, msg::PalettePreferencesChangedFromPalette);
-    EXPECT_EQ(posted[0].userInfo.value(msg::PreferenceKey).string(), QStringLiteral("PaletteOpacity"));
+    EXPECT_EQ(posted[0].userInfo.value(msg::PreferenceKey).string(),
+              QStringLiteral("PaletteOpacity"));
     choose(itemWithTag(*submenu(*p.paletteMenu(), QStringLiteral("PaletteLevel")), 1));
     EXPECT_EQ(preferences.integerForKey(key::PaletteLevel), 1);
     EXPECT_EQ(p.level(), OverlayWindow::Level::Normal);
     // A family that is not installed is refused.
     families.removeAll(QStringLiteral("Zapf"));
-    choose(titled(*submenu(*p.paletteMenu(), QStringLiteral("PaletteFont")), QStringLiteral("Zapf")));
+    choose(
+        titled(*submenu(*p.paletteMenu(), QStringLiteral("PaletteFont")), QStringLiteral("Zapf")));
     EXPECT_NE(preferences.stringForKey(key::PaletteFont), QStringLiteral("Zapf"));
-    choose(titled(*submenu(*p.paletteMenu(), QStringLiteral("PaletteFont")), QStringLiteral("alpha 9")));
+    choose(titled(*submenu(*p.paletteMenu(), QStringLiteral("PaletteFont")),
+                  QStringLiteral("alpha 9")));
     EXPECT_EQ(preferences.stringForKey(key::PaletteFont), QStringLiteral("alpha 9"));
     EXPECT_EQ(posted.size(), 3);
 }
@@ -412,7 +446,8 @@ TEST_F(PaletteMenusTest, ARe_sortMovesTheHighlightedClockAndPostsTheOrder) {
     EXPECT_EQ(posted[0].userInfo.value(msg::ClocksOrderKey), Value(Array{1, 0}));
 
     // Sorted by offset, the same change keeps the order.
-    preferences.setArray(key::SortClocksBy, Array{Dict{{field::SortIndex, 1}, {field::Ascending, true}}});
+    preferences.setArray(key::SortClocksBy,
+                         Array{Dict{{field::SortIndex, 1}, {field::Ascending, true}}});
     posted.clear();
     choose(titled(*submenuTitled(format, QStringLiteral("Show")), QStringLiteral("City")));
     ASSERT_EQ(posted.size(), 1);
@@ -471,7 +506,8 @@ TEST_F(PaletteMenusTest, RotationOffFromTheMenuShowsEveryVisibleClockAgain) {
     preferences.setBool(key::RotateClocksInPalette, true);
     preferences.setInteger(key::FirstDisplayedClock, 1);
     preferences.setInteger(key::LastDisplayedClock, 1);
-    ClocksPalette& p = palette({utcClock(), utcClock(), test::withField(utcClock(), field::Visible, false), utcClock()});
+    ClocksPalette& p = palette(
+        {utcClock(), utcClock(), test::withField(utcClock(), field::Visible, false), utcClock()});
     EXPECT_EQ(p.numViews(), 1);
     posted.clear();
     choose(itemWithRepresentedObject(*p.paletteMenu(), QStringLiteral("RotateClocksInPalette")));
@@ -479,7 +515,8 @@ TEST_F(PaletteMenusTest, RotationOffFromTheMenuShowsEveryVisibleClockAgain) {
     EXPECT_EQ(preferences.integerForKey(key::LastDisplayedClock), 3);
     EXPECT_EQ(p.numViews(), 3);
     ASSERT_EQ(posted.size(), 1);
-    EXPECT_EQ(posted[0].userInfo.value(msg::PreferenceKey).string(), QStringLiteral("RotateClocksInPalette"));
+    EXPECT_EQ(posted[0].userInfo.value(msg::PreferenceKey).string(),
+              QStringLiteral("RotateClocksInPalette"));
 }
 
 TEST_F(PaletteMenusTest, ControlsComeAndGoFromTheMenuAndFromAShiftClickOnTheBackground) {
@@ -495,9 +532,10 @@ TEST_F(PaletteMenusTest, ControlsComeAndGoFromTheMenuAndFromAShiftClickOnTheBack
     const QPoint background(1, 1);
     ASSERT_EQ(p.childAt(background), static_cast<QWidget*>(p.contentView()));
     const QPointF global = p.mapToGlobal(QPointF(background));
-    QMouseEvent press(QEvent::MouseButtonPress, background, global, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, background, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::ShiftModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, background, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::ShiftModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, background, global, Qt::LeftButton,
+                        Qt::NoButton, Qt::ShiftModifier);
     QApplication::sendEvent(&p, &press);
     QApplication::sendEvent(&p, &release);
     EXPECT_FALSE(preferences.boolForKey(key::HidePaletteControls));
@@ -505,8 +543,10 @@ TEST_F(PaletteMenusTest, ControlsComeAndGoFromTheMenuAndFromAShiftClickOnTheBack
     EXPECT_EQ(tree(*p.paletteMenu()).last(), QStringLiteral("Hide Controls"));
     // Shift and Ctrl turn the palette.
     const auto both = Qt::ShiftModifier | Qt::ControlModifier;
-    QMouseEvent press2(QEvent::MouseButtonPress, background, global, Qt::LeftButton, Qt::LeftButton, both);
-    QMouseEvent release2(QEvent::MouseButtonRelease, background, global, Qt::LeftButton, Qt::NoButton, both);
+    QMouseEvent press2(QEvent::MouseButtonPress, background, global, Qt::LeftButton, Qt::LeftButton,
+                       both);
+    QMouseEvent release2(QEvent::MouseButtonRelease, background, global, Qt::LeftButton,
+                         Qt::NoButton, both);
     QApplication::sendEvent(&p, &press2);
     QApplication::sendEvent(&p, &release2);
     EXPECT_TRUE(preferences.boolForKey(key::VerticalPalette));
@@ -535,12 +575,14 @@ TEST_F(PaletteMenusTest, ClockListChangesRebuildOnlyWhenTheyTouchVisibility) {
 TEST_F(PaletteMenusTest, InstalledFontsRefillAMenuThatExistsAndWaitForOneThatDoesNot) {
     ClocksPalette& p = palette({utcClock()});
     families << QStringLiteral("Beta");
-    NotificationCenter::defaultCenter().post(QString(msg::PaletteFontsChanged), QString(msg::Object));
+    NotificationCenter::defaultCenter().post(QString(msg::PaletteFontsChanged),
+                                             QString(msg::Object));
     EXPECT_TRUE(tree(*p.paletteMenu()).contains(QStringLiteral("  Beta")));
     families.removeAll(QStringLiteral("Beta"));
     // Still listed: the menu keeps its list until the fonts change.
     EXPECT_TRUE(tree(*p.paletteMenu()).contains(QStringLiteral("  Beta")));
-    NotificationCenter::defaultCenter().post(QString(msg::PaletteFontsChanged), QString(msg::Object));
+    NotificationCenter::defaultCenter().post(QString(msg::PaletteFontsChanged),
+                                             QString(msg::Object));
     EXPECT_FALSE(tree(*p.paletteMenu()).contains(QStringLiteral("  Beta")));
 }
 
