@@ -22,7 +22,6 @@ class DisplayChangeFollower;
 class PaletteMenu;
 class PaletteOwner;
 struct MenuItemValues;
-struct Notification;
 class Timer;
 class VLDateTimePreferences;
 
@@ -95,7 +94,6 @@ public:
     // A PaletteMenu's choice, recorded just before its command runs.
     void _selectedItemInfo(const MenuItemValues& item);
     qint64 highlightedClockIndex() const { return m_highlightedClockIndex; }
-    qint64 selectedMenuItemTag() const { return m_selectedMenuItemTag; }
     // The font of "PaletteFont" at "PaletteFontSize"; none when no such family exists.
     std::optional<QFont> _paletteFont() const;
 
