@@ -605,5 +605,23 @@ TEST_F(PaletteMenusTest, PreferencesWindowChangesApplyAtOnce) {
     EXPECT_EQ(p.level(), OverlayWindow::Level::Normal);
 }
 
+TEST_F(PaletteMenusTest, ARotatingPaletteKeepsItsClockAndOpacityAcrossAStyleSwitch) {
+    preferences.setBool(key::RotateClocksInPalette, true);
+    preferences.setDouble(key::PaletteOpacity, 0.5);
+    ClocksPalette& p = palette({city("Paris", 0), city("Rome", 1)});
+    ASSERT_EQ(p.numViews(), 1);
+    const qint64 shown = p.rotationClockIndex();
+    choose(itemWithRepresentedObject(*p.paletteMenu(), QStringLiteral("PaletteStyle")));
+    ASSERT_EQ(p.numViews(), 1);
+    EXPECT_FALSE(p.viewWithTag(0)->isDigital());
+    EXPECT_EQ(p.viewWithTag(0)->index(), shown);
+    EXPECT_DOUBLE_EQ(p.viewWithTag(0)->opacity(), 0.5);
+    // Hiding the controls while rotating takes the close box only.
+    choose(itemWithRepresentedObject(*p.paletteMenu(), QStringLiteral("HidePaletteControls")));
+    EXPECT_FALSE(p.hasCloseBox());
+    EXPECT_EQ(tree(*p.paletteMenu()).mid(tree(*p.paletteMenu()).indexOf("Show Controls") + 1),
+              (QStringList{"-", "Close"}));
+}
+
 } // namespace
 } // namespace hrl
