@@ -5,9 +5,11 @@
 # whole second they fired, and the main thread's wake-ups per second.
 #
 #   bench/palette_idle.sh [build directory, default build] [style: 0 digital, 1 analog]
+#                         [palette opacity, default 1.0; below it the pointer stays away]
 set -eu
 build=$(cd "${1:-build}" && pwd)
 style=${2:-0}
+opacity=${3:-1.0}
 horalith=$build/Horalith.app/Contents/MacOS/Horalith
 [ -x "$horalith" ] || { echo "missing $horalith: build first" >&2; exit 1; }
 
@@ -29,8 +31,8 @@ cat >"$settings" <<'PLIST'
 </plist>
 PLIST
 
-xvfb-run -a -s "-screen 0 1920x1080x24" sh -s "$horalith" "$work" "$style" <<'RUN'
-horalith=$1 work=$2 style=$3
+xvfb-run -a -s "-screen 0 1920x1080x24" sh -s "$horalith" "$work" "$style" "$opacity" <<'RUN'
+horalith=$1 work=$2 style=$3 opacity=$4
 settings=$work/config/com.vellora.Horalith4.plist
 openbox >/dev/null 2>&1 &
 wm=$!
@@ -40,9 +42,9 @@ sleep 1
 app=$!
 sleep 3
 kill -TERM "$app"; wait "$app" || true
-python3 - "$settings" "$style" <<'PY'
+python3 - "$settings" "$style" "$opacity" <<'PY'
 import copy, plistlib, sys
-path, style = sys.argv[1], int(sys.argv[2])
+path, style, opacity = sys.argv[1], int(sys.argv[2]), float(sys.argv[3])
 with open(path, 'rb') as f:
     d = plistlib.load(f)
 first = d['Clocks'][0]
@@ -51,7 +53,7 @@ for i in range(20):
     c = copy.deepcopy(first)
     c.update(ShowSeconds=True, Label=i % 8, ShowDate=i % 2 == 0, AlternateText='Clock %d' % i)
     clocks.append(c)
-d.update(Clocks=clocks, ShowPalette=True, VerticalPalette=True, PaletteStyle=style, PaletteOpacity=1.0,
+d.update(Clocks=clocks, ShowPalette=True, VerticalPalette=True, PaletteStyle=style, PaletteOpacity=opacity,
          PaletteFrame='{{5, 5}, {10, 10}}')
 for k in ('FirstDisplayedClock', 'LastDisplayedClock'):
     d.pop(k, None)

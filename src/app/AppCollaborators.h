@@ -9,9 +9,12 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QObject;
 
 namespace hrl {
 
@@ -77,9 +80,21 @@ public:
     virtual bool startRestarter(QString* error) = 0;
 };
 
+// The palette as its anchor keys see it while it is dragged.
+class AnchoringPalette {
+public:
+    virtual ~AnchoringPalette() = default;
+    // The object whose life bounds the keys: once it has gone they do nothing.
+    virtual QObject* hotKeyTarget() = 0;
+    virtual void toggleAnchor() = 0;
+    virtual void toggleLockAnchor() = 0;
+};
+
 class ClocksPaletteWindow {
 public:
     virtual ~ClocksPaletteWindow() = default;
+    // What its anchor keys act on; none: the palette takes no anchor keys.
+    virtual AnchoringPalette* anchoringPalette() { return nullptr; }
     virtual void orderFront(bool center) = 0;
     virtual void close() = 0;
     virtual bool isDragged() const = 0;
@@ -108,6 +123,9 @@ public:
     virtual ~PaletteHotKey() = default;
     virtual void registerShowHidePaletteHotKey() = 0;
     virtual void unregisterShowHidePaletteHotKey() = 0;
+    // The anchor keys of a palette drag; the names of the two keys, anchor key first.
+    virtual QStringList registerPaletteAnchorHotKeys(AnchoringPalette&) { return {}; }
+    virtual void unregisterPaletteAnchorHotKeys() {}
 };
 
 class LoginItems {

@@ -331,6 +331,18 @@ void AppController::closeClocksPalette() {
     m_clocksPalette.reset();
 }
 
+QStringList AppController::registerPaletteAnchorHotKeys() {
+    AnchoringPalette* palette = m_clocksPalette ? m_clocksPalette->anchoringPalette() : nullptr;
+    if (!m_with.hotKey || !palette)
+        return {};
+    return m_with.hotKey->registerPaletteAnchorHotKeys(*palette);
+}
+
+void AppController::unregisterPaletteAnchorHotKeys() {
+    if (m_with.hotKey)
+        m_with.hotKey->unregisterPaletteAnchorHotKeys();
+}
+
 void AppController::showAndHideClocksPalette() {
     if (!m_clocksPalette)
         showClocksPalette(nullptr);

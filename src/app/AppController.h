@@ -61,6 +61,8 @@ public:
 
     void showClocksPalette(const QAction* sender = nullptr);
     void closeClocksPalette() override;
+    QStringList registerPaletteAnchorHotKeys() override;
+    void unregisterPaletteAnchorHotKeys() override;
     void showAndHideClocksPalette();
     bool clocksPaletteIsOpen() const { return bool(m_clocksPalette); }
     void startRotationInDock() override;

@@ -9,16 +9,6 @@ namespace hrl {
 
 class HRLPreferences;
 
-// The palette as its anchor keys see it while it is dragged.
-class AnchoringPalette {
-public:
-    virtual ~AnchoringPalette() = default;
-    // The object whose life bounds the keys: once it has gone they do nothing.
-    virtual QObject* hotKeyTarget() = 0;
-    virtual void toggleAnchor() = 0;
-    virtual void toggleLockAnchor() = 0;
-};
-
 // The palette's hot keys: the show/hide shortcut of the settings ("UsePaletteShortcut",
 // "PaletteShortcut"), and the anchor and lock-anchor keys (Ctrl with the keys of "A" and
 // "L", or of "2" and "3" on layouts without them) that exist only while the palette is
@@ -35,8 +25,8 @@ public:
     void registerShowHidePaletteHotKey() override;
     void unregisterShowHidePaletteHotKey() override;
     // The names of the two keys, anchor key first, for the palette's hints.
-    QStringList registerPaletteAnchorHotKeys(AnchoringPalette& palette);
-    void unregisterPaletteAnchorHotKeys();
+    QStringList registerPaletteAnchorHotKeys(AnchoringPalette& palette) override;
+    void unregisterPaletteAnchorHotKeys() override;
 
     const std::optional<HotKeyRef>& showHideHotKey() const { return m_showHide; }
     const std::optional<HotKeyRef>& anchorHotKey() const { return m_anchor; }

@@ -27,4 +27,16 @@ void PaletteWindowAdapter::close() {
 
 bool PaletteWindowAdapter::isDragged() const { return m_palette && m_palette->isDragged(); }
 
+QObject* PaletteWindowAdapter::hotKeyTarget() { return m_palette; }
+
+void PaletteWindowAdapter::toggleAnchor() {
+    if (m_palette)
+        m_palette->toggleAnchor();
+}
+
+void PaletteWindowAdapter::toggleLockAnchor() {
+    if (m_palette)
+        m_palette->toggleLockAnchor();
+}
+
 } // namespace hrl

@@ -45,6 +45,7 @@ ClocksPalette::ClocksPalette(PaletteOwner* owner, ClocksList* clocks, VLDateTime
     applyPaletteLevel(*this, intPref(key::PaletteLevel));
     setShowOnAllDesktops(paletteOnAllDesktops(intPref(key::PaletteLevel), boolPref(key::ShowPaletteInAllSpaces)));
     setAcceptDrops(true);
+    setAnchorHotKeys(owner);
     if (gAdjustMaximumLineHeight)
         HRLAdjustMaximumLineHeight(m_paragraphStyle, m_font ? &*m_font : nullptr);
 
@@ -58,7 +59,7 @@ ClocksPalette::ClocksPalette(PaletteOwner* owner, ClocksList* clocks, VLDateTime
             gPreferences->setInteger(key::LastDisplayedClock, this->clocks().lastVisibleClock());
         }
         if (!m_hidePaletteControls)
-            addResize(nullptr, vert);
+            addResize(this, vert);
     }
     m_clockMinSize = _clockMinSize();
     observeNotifications();
@@ -105,7 +106,8 @@ void ClocksPalette::withPrimaryDisplay(const std::function<void()>& work) {
 // ---- Start and stop ----
 
 void ClocksPalette::orderFront() {
-    if (!m_paletteTimer) {
+    const bool starting = !m_paletteTimer;
+    if (starting) {
         withPrimaryDisplay([this] {
             m_paletteDate = now();
             if (rotating()) {
@@ -126,11 +128,15 @@ void ClocksPalette::orderFront() {
     raise();
     if (level() == Level::Normal)
         activateWindow();
+    if (starting && fades())
+        _addTrackingRect();
 }
 
 void ClocksPalette::close() {
+    abandonDrag();
     stopTick();
     m_effectTimer.reset();
+    m_opacityTimer.reset();
     hide();
 }
 
@@ -142,11 +148,15 @@ void ClocksPalette::scrollClocksUp() {
         return;
     const qsizetype f = clocks().previousVisibleClockForIndex(first);
     const qsizetype l = clocks().visibleClockFromIndex(f, m_numViews, false);
+    if (fades())
+        _removeTrackingRect();
     gPreferences->setInteger(key::FirstDisplayedClock, f);
     gPreferences->setInteger(key::LastDisplayedClock, l);
     m_paletteDate = now();
     withPrimaryDisplay([this] { _updateWithNewMaxSizeByDisplayingClock(-1, false, true); });
     startTick(_setIntervalsAndCheckSize(), false);
+    if (fades())
+        _addTrackingRect();
 }
 
 void ClocksPalette::scrollClocksDown() {
@@ -155,11 +165,15 @@ void ClocksPalette::scrollClocksDown() {
         return;
     const qsizetype l = clocks().nextVisibleClockForIndex(last);
     const qsizetype f = clocks().visibleClockFromIndex(l, m_numViews, true);
+    if (fades())
+        _removeTrackingRect();
     gPreferences->setInteger(key::FirstDisplayedClock, f);
     gPreferences->setInteger(key::LastDisplayedClock, l);
     m_paletteDate = now();
     withPrimaryDisplay([this] { _updateWithNewMaxSizeByDisplayingClock(-1, false, true); });
     startTick(_setIntervalsAndCheckSize(), false);
+    if (fades())
+        _addTrackingRect();
 }
 
 void ClocksPalette::changeOrientation() {
@@ -202,6 +216,8 @@ void ClocksPalette::mousePressEvent(QMouseEvent* event) {
     // A desktop-level palette comes up while the button is down.
     if (event->button() == Qt::LeftButton && intPref(key::PaletteLevel) == 2)
         setFloatingLevel();
+    if (event->button() == Qt::LeftButton && fades())
+        _removeTrackingRect();
     OverlayWindow::mousePressEvent(event);
 }
 
@@ -211,6 +227,8 @@ void ClocksPalette::mouseReleaseEvent(QMouseEvent* event) {
         backgroundClicked(*event);
     if (event->button() == Qt::LeftButton && intPref(key::PaletteLevel) == 2)
         setWindowLevel(gPreferences->desktopWindowLevel());
+    if (event->button() == Qt::LeftButton && fades())
+        _addTrackingRect();
     OverlayWindow::mouseReleaseEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #include "ClockDrop.h"
 #include "OverlayWindow.h"
 #include "PaletteTick.h"
+#include "VLResizeWidget.h"
 
 #include "controls/TextLines.h"
 #include "platform/Date.h"
@@ -27,8 +28,9 @@ class VLDateTimePreferences;
 
 // The floating window of the user's clocks: one face per displayed clock side by side (or
 // one face showing the clocks in turn), kept current by one tick timer aligned to the next
-// change shown, scrolled through when not all clocks fit, and rearranged by dragging a face.
-class ClocksPalette : public OverlayWindow {
+// change shown, scrolled through when not all clocks fit, rearranged by dragging a face and
+// resized by its grip. Below full opacity its faces fade in while the pointer is over it.
+class ClocksPalette : public OverlayWindow, public PaletteResizing {
     Q_OBJECT
 public:
     // `clocks`, `dateTime`: the program's list and service when null.
@@ -76,6 +78,29 @@ public:
     double effectInterval() const { return m_effectInterval; }
     qint64 rotationClockIndex() const { return m_clockIndex; }
     qint64 draggedClockIndex() const { return m_draggedClockIndex; }
+
+    // The mouse-over fade: the faces' opacity goes up to 1.0 while the pointer is over the
+    // palette and back to "PaletteOpacity" once it has left, after a short delay each way.
+    // Only while "PaletteOpacity" is below 1.0 does the palette follow the pointer.
+    void _changeOpacity(); // applies "PaletteOpacity"
+    void _makeOpaque();
+    void _makeTransparent();
+    void _addTrackingRect();
+    void _removeTrackingRect();
+    bool hasTrackingRect() const { return m_hasTrackingRect; }
+    bool fadeRunning() const { return bool(m_opacityTimer); }
+    // The faces' opacity now (face 0's; all faces share it).
+    double shownOpacity() const;
+
+    // Live resize by the grip: clocks come and go at the end of the displayed window.
+    void prepareForResizePalette() override;
+    void resizePalette() override;
+    void concludeResizePalette() override;
+    void _setMinMaxSize();
+    void _adjustPaletteWidth(double delta);
+    void _adjustPaletteHeight(double delta);
+    // The window's limits (beside the faces' maximum size below).
+    using OverlayWindow::maximumSize;
 
     // A face's clock drag, from its start to its end (which runs once per drag).
     void clockDragBegan() override;
@@ -141,7 +166,6 @@ public:
     // ---- Settings changed elsewhere ----
     void _changeStyle();
     void _changeDisplay(bool fontChanged, bool dialScaleChanged);
-    void _changeOpacity();
     void onClocksChanged(const Dict& userInfo);
 
 protected:
@@ -149,6 +173,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -203,6 +229,21 @@ private:
     // A press on the background that moved nothing: Shift alone shows or hides the controls,
     // Shift with Ctrl turns the palette.
     void backgroundClicked(const QMouseEvent& release);
+    bool fades() const;
+    bool pointerInside() const;
+    void startFade(bool up);
+    void _varyOpacity(bool delay, bool up);
+    void setFacesOpacity(double opacity);
+    // A face's origin in the y-up content, and placing it there.
+    double faceY(const ClockView& face) const;
+    void placeFace(ClockView& face, Point origin);
+    ClockView* addResizedFace(qsizetype index, qint64 tag, QSizeF fixed, double opacity);
+    void resizeVertically(Size before);
+    void resizeHorizontally(Size before);
+    // The face of the last displayed clock goes (scroll buttons come when all were shown).
+    void dropEndFace();
+    // All visible clocks are shown now: the scroll buttons go.
+    void shownAllChanged();
 
     PaletteOwner* m_owner;
     ClocksList* m_clocks;
@@ -231,6 +272,11 @@ private:
     qint64 m_highlightedClockIndex = -1;
     qint64 m_selectedMenuItemTag = 0;
     QVariant m_selectedMenuItemRepresentedObject;
+    std::unique_ptr<Timer> m_opacityTimer;
+    bool m_hasTrackingRect = false;
+    bool m_resizing = false;
+    Size m_paletteSize;
+    QString m_paletteDisplayID;
 };
 
 // The one palette while it is open; null otherwise.

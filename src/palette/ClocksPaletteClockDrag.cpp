@@ -91,6 +91,8 @@ void ClocksPalette::clockDragBegan() {
     stopTick();
     m_draggedClockIndex = -1;
     m_clockDragActive = true;
+    if (fades())
+        _removeTrackingRect();
 }
 
 void ClocksPalette::liftClock(qint64 index) {
@@ -241,6 +243,8 @@ void ClocksPalette::clockDragEnded(bool dropped) {
     // A palette closed during the drag stays stopped.
     if (isVisible())
         startTick(_setIntervalsAndCheckSize(), false);
+    if (isVisible() && fades())
+        _addTrackingRect();
     if (intPref(key::PaletteLevel) == 2)
         setWindowLevel(gPreferences->desktopWindowLevel());
 }

@@ -33,12 +33,11 @@ Rect ClocksPalette::constrained(const Rect& frame) const {
 void ClocksPalette::setFrame(const Rect& frame) {
     const bool was = m_placing;
     m_placing = true;
-    // The grip finds the palette's size fixed: it only resizes it live once that can
-    // re-lay the faces out.
+    // The size limits are only the grip's, during a live resize; they never hold the
+    // palette's own changes.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setWindowFrame(*this, frame);
-    setFixedSize(size());
     m_placing = was;
 }
 

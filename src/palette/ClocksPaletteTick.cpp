@@ -295,7 +295,7 @@ void ClocksPalette::_startStopRotation() {
                 _stopEffect();
             m_clockStartDate.reset();
             if (controlsShown())
-                addResize(nullptr, vertical());
+                addResize(this, vertical());
             _updateWithNewMaxSizeByDisplayingClock(-1, true, false);
             startTick(_setIntervalsAndCheckSize(), false);
         }

@@ -1,5 +1,8 @@
 #include "OverlayWindow.h"
 
+#include "AnchorWindow.h"
+#include "GuideWindow.h"
+#include "MessageView.h"
 #include "ScreenAreas.h"
 #include "TransparentContentView.h"
 #include "VLResizeWidget.h"
@@ -57,7 +60,11 @@ OverlayWindow::OverlayWindow(const Rect& contentRect, bool, QWidget* parent)
     });
 }
 
-OverlayWindow::~OverlayWindow() = default;
+OverlayWindow::~OverlayWindow() {
+    // The keys are held from the press until the drag's end.
+    if (m_messageWindow && m_anchorHotKeys)
+        m_anchorHotKeys->unregisterPaletteAnchorHotKeys();
+}
 
 // ---- Widgets ----
 
@@ -306,10 +313,15 @@ void OverlayWindow::mousePressEvent(QMouseEvent* event) {
     m_origin = windowFrame(*this).origin;
     const Point pressed = designPoint(event->globalPosition().toPoint());
     m_initialLocation = {pressed.x - m_origin.x, pressed.y - m_origin.y};
+    const QStringList hotKeys = m_anchorHotKeys ? m_anchorHotKeys->registerPaletteAnchorHotKeys() : QStringList();
+    // Every drag starts unanchored.
+    m_screenFrame = screenFrame();
     m_anchor = 0;
+    m_lockedAnchor = false;
     const std::vector<ScreenArea> screens = currentScreenAreas();
     m_menuBarFrame = hrl::menuBarFrame(screens);
     m_screensMaxY = hrl::screensMaxY(screens);
+    _showMessage(hotKeys);
 }
 
 void OverlayWindow::mouseMoveEvent(QMouseEvent* event) {
@@ -325,6 +337,13 @@ void OverlayWindow::mouseMoveEvent(QMouseEvent* event) {
     const Point p = designPoint(QCursor::pos());
     const Point wanted{p.x - m_initialLocation.x, p.y - m_initialLocation.y};
     moveTo(dragStepOrigin(wanted, frame.size, m_menuBarFrame, m_screensMaxY, currentScreenAreas()));
+    const Rect screen = screenFrame();
+    const bool screenChanged = screen != m_screenFrame;
+    m_screenFrame = screen;
+    if (m_anchorWindow)
+        followAnchor(screenChanged);
+    if (screenChanged)
+        _updateMessage();
     m_windowMoved = true;
 }
 
@@ -376,6 +395,9 @@ void OverlayWindow::delayedMouseUp() {
     m_mouseDownInWindow = false;
     setMouseTracking(false);
     m_contentView->setMouseTracking(false);
+    closeAnchoringWindows();
+    if (m_anchorHotKeys)
+        m_anchorHotKeys->unregisterPaletteAnchorHotKeys();
     if (!m_windowMoved)
         return;
 
@@ -404,8 +426,13 @@ void OverlayWindow::delayedMouseUp() {
     const Point settled = releasedOrigin(f0, m_menuBarFrame, currentScreenAreas());
     if (settled != f0.origin)
         moveTo(settled);
+    if (gPreferences)
+        gPreferences->setInteger(key::PaletteAnchor, m_anchor);
+    saveAnchorOffsets();
     if (alwaysOnPrimaryScreen() || m_anchor != 0)
         screenChanged(windowScreenName());
+    // Again for where the palette has settled.
+    saveAnchorOffsets();
     m_windowMoved = false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnchorHotKeys.h"
 #include "PaletteGeometry.h"
 
 #include "faces/ClockViewDelegates.h"
@@ -10,6 +11,9 @@
 
 namespace hrl {
 
+class AnchorWindow;
+class GuideWindow;
+class MessageWindow;
 class PaletteResizing;
 class Timer;
 class TransparentContentView;
@@ -20,7 +24,9 @@ class VLWidget;
 // view, the mini widgets in its corners, its three stacking levels, the working area of its
 // screen, and dragging it by its background. A drag never slides the window under the
 // primary screen's top strip and ends a quarter second after the release; a new press
-// within that time continues it.
+// within that time continues it. While it is dragged a key hint shows in the middle of the
+// screen, and the anchor keys anchor it to the nearest corner of its working area (a marker
+// there, guides along its edges when it is as far from both); the drag's end saves that.
 class OverlayWindow : public QWidget, public ClockWindow {
     Q_OBJECT
 public:
@@ -79,6 +85,25 @@ public:
     void clockDragBegan() override {}
     void clockDragEnded(bool) override {}
 
+    // Where the anchor keys come from; none: no keys, the hint names none.
+    void setAnchorHotKeys(AnchorHotKeys* keys) { m_anchorHotKeys = keys; }
+    // The anchor key: anchors to the nearest corner, or lets go (only while dragged).
+    void toggleAnchor();
+    // The lock key: the anchor stays at its corner while the window moves on the same screen.
+    void toggleLockAnchor();
+    qint64 anchor() const { return m_anchor; }
+    bool lockedAnchor() const { return m_lockedAnchor; }
+    AnchorWindow* anchorWindow() const { return m_anchorWindow.get(); }
+    GuideWindow* horizontalGuide() const { return m_hGuide.get(); }
+    GuideWindow* verticalGuide() const { return m_vGuide.get(); }
+    MessageWindow* messageWindow() const { return m_messageWindow.get(); }
+    // The window's closing ends a drag at once: its windows and keys go, nothing is saved.
+    void abandonDrag();
+
+    qint64 _nearestAnchorInScreen(const Rect& screen) const;
+    double _horizontalOffset() const;
+    double _verticalOffset() const;
+
     bool isDragged() const { return m_dragWindow; }
     // A press on the background is under way (a drag or a Shift / Shift+Ctrl click).
     bool mouseDownInWindow() const { return m_mouseDownInWindow; }
@@ -100,6 +125,12 @@ protected:
     qint64 m_anchor = 0;
 
 private:
+    void followAnchor(bool screenChanged);
+    void _updateGuides();
+    void _showMessage(const QStringList& hotKeys);
+    void _updateMessage();
+    void closeAnchoringWindows();
+    void saveAnchorOffsets() const;
     void applyFlags(Qt::WindowFlags levelFlags);
     void applyWindowManagerHints();
     void release();
@@ -129,6 +160,15 @@ private:
     bool m_buttonHeld = false;
     bool m_endingDrag = false;
     std::unique_ptr<Timer> m_delayedMouseUpTimer;
+
+    // Anchoring during the drag
+    AnchorHotKeys* m_anchorHotKeys = nullptr;
+    Rect m_screenFrame;
+    bool m_lockedAnchor = false;
+    std::unique_ptr<AnchorWindow> m_anchorWindow;
+    std::unique_ptr<GuideWindow> m_hGuide;
+    std::unique_ptr<GuideWindow> m_vGuide;
+    std::unique_ptr<MessageWindow> m_messageWindow;
 };
 
 } // namespace hrl

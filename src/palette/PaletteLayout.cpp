@@ -57,6 +57,13 @@ qsizetype maxDisplayableClocks(std::span<const ClockExtent> clocks, double avail
     return qsizetype(run.clocks.size());
 }
 
+double mainAxisExtent(std::span<const double> faceExtents, bool controlsShown) {
+    double total = fixedMargins(controlsShown);
+    for (double e : faceExtents)
+        total += e + kGap;
+    return faceExtents.empty() ? total : total - kGap;
+}
+
 FaceLayout layoutFaces(std::span<const Size> sizesByTag, bool vertical, bool controlsShown) {
     FaceLayout layout;
     double p = vertical ? endMargin(controlsShown) : startMargin(controlsShown);

@@ -46,6 +46,9 @@ std::optional<std::pair<qsizetype, qsizetype>> trimToFit(std::span<const ClockEx
 qsizetype maxDisplayableClocks(std::span<const ClockExtent> clocks, double available,
                                bool controlsShown, qsizetype firstDisplayed);
 
+// The palette's extent along the main axis around faces of these extents, in order.
+double mainAxisExtent(std::span<const double> faceExtents, bool controlsShown);
+
 struct FaceLayout {
     std::vector<Point> origins; // by tag, in the content view
     Size window;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AnchorHotKeys.h"
+
 #include <QList>
 #include <QtGlobal>
 
@@ -7,8 +9,9 @@ class QMenu;
 
 namespace hrl {
 
-// What the clocks palette asks of the application delegate that owns it.
-class PaletteOwner {
+// What the clocks palette asks of the application delegate that owns it, the anchor keys of
+// its drags among them.
+class PaletteOwner : public AnchorHotKeys {
 public:
     virtual ~PaletteOwner() = default;
     // The close box: the delegate hides the palette and lets it go.

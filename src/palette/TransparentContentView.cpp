@@ -16,6 +16,13 @@ void frameRect(QPainter& p, const QRect& r, const QColor& c) {
 
 } // namespace
 
+QColor translucentOrOverGrey(double r, double g, double b, double alpha, bool opaque) {
+    if (!opaque)
+        return QColor::fromRgbF(float(r), float(g), float(b), float(alpha));
+    auto over = [alpha](double c) { return float(0.5 + alpha * (c - 0.5)); };
+    return QColor::fromRgbF(over(r), over(g), over(b), 1.0f);
+}
+
 TransparentContentView::TransparentContentView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
 }
@@ -28,10 +35,7 @@ void TransparentContentView::setOpaqueBackdrop(bool opaque) {
 }
 
 QColor TransparentContentView::shade(double white, double alpha) const {
-    if (!m_opaque)
-        return QColor::fromRgbF(float(white), float(white), float(white), float(alpha));
-    const double grey = 0.5 + alpha * (white - 0.5);
-    return QColor::fromRgbF(float(grey), float(grey), float(grey), 1.0f);
+    return translucentOrOverGrey(white, white, white, alpha, m_opaque);
 }
 
 void TransparentContentView::paintEvent(QPaintEvent* event) {

@@ -4,6 +4,9 @@
 
 namespace hrl {
 
+// (r, g, b) at `alpha`; `opaque` (no compositor): the opaque colour it gives over mid grey.
+QColor translucentOrOverGrey(double r, double g, double b, double alpha, bool opaque);
+
 // The see-through content of the overlay window: a translucent white fill inside a two-line
 // frame, drawn by replacing what was there so the desktop shows through. Without a
 // compositor the same colours are drawn opaque over a mid grey.

@@ -103,6 +103,11 @@ public:
     explicit HotKey(Calls& c) : calls(c) {}
     void registerShowHidePaletteHotKey() override { calls("register hot key"); }
     void unregisterShowHidePaletteHotKey() override { calls("unregister hot key"); }
+    QStringList registerPaletteAnchorHotKeys(AnchoringPalette& palette) override {
+        calls(QStringLiteral("register anchor keys %1").arg(palette.hotKeyTarget() ? "with target" : "untargeted"));
+        return {"A", "L"};
+    }
+    void unregisterPaletteAnchorHotKeys() override { calls("unregister anchor keys"); }
     Calls& calls;
 };
 
@@ -118,13 +123,18 @@ public:
     TerminateReply reply = TerminateReply::Now;
 };
 
-struct Palette : ClocksPaletteWindow {
+struct Palette : ClocksPaletteWindow, AnchoringPalette {
     Palette(Calls& c, bool& d) : calls(c), dragged(d) {}
     void orderFront(bool center) override { calls(QStringLiteral("palette front %1").arg(center)); }
     void close() override { calls("palette close"); }
     bool isDragged() const override { return dragged; }
+    AnchoringPalette* anchoringPalette() override { return this; }
+    QObject* hotKeyTarget() override { return &target; }
+    void toggleAnchor() override {}
+    void toggleLockAnchor() override {}
     Calls& calls;
     bool& dragged;
+    QObject target;
 };
 
 struct MenuBar : MenuBarClocks {
@@ -647,6 +657,16 @@ TEST_F(AppStart, TheShowHidePaletteKeyAndKeyEquivalentsWithoutDockIcon) {
     EXPECT_EQ(alerts.beeps, 1);
     controller->showClocksPalette(&statusItem);
     EXPECT_TRUE(controller->clocksPaletteIsOpen());
+}
+
+TEST_F(AppStart, ThePalettesDragTakesTheAnchorKeysThroughTheDelegate) {
+    launch();
+    EXPECT_TRUE(controller->registerPaletteAnchorHotKeys().isEmpty()); // no palette: no keys
+    controller->showClocksPalette(nullptr);
+    calls.list.clear();
+    EXPECT_EQ(controller->registerPaletteAnchorHotKeys(), (QStringList{"A", "L"}));
+    controller->unregisterPaletteAnchorHotKeys();
+    EXPECT_EQ(calls.list, (QStringList{"register anchor keys with target", "unregister anchor keys"}));
 }
 
 TEST_F(AppStart, OpeningTheMainWindowAtAPane) {

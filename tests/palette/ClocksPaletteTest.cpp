@@ -1,4 +1,6 @@
 #include "../faces/FaceFixture.h"
+#include "RecordingSounds.h"
+#include "SyntheticPointer.h"
 
 #include "palette/ClocksPalette.h"
 #include "palette/PaletteLayout.h"
@@ -9,9 +11,13 @@
 #include "model/MessageNames.h"
 #include "platform/Geometry.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Pointer.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMimeData>
 #include <QtEndian>
 
@@ -333,6 +339,317 @@ TEST_F(PaletteClockDragTest, ReentryShowsTheClockAgain) {
     EXPECT_EQ(p.draggedClockIndex(), 3);
     p.clockDragEnded(true);
     EXPECT_EQ(p.numViews(), 4);
+}
+
+} // namespace
+} // namespace hrl
+
+namespace hrl {
+namespace {
+
+// The pointer over the palette or away from it.
+struct PointerAt {
+    QPoint at{-100, -100};
+    PointerAt() {
+        setPointerPositionSource([this] { return at; });
+    }
+    ~PointerAt() { setPointerPositionSource({}); }
+};
+
+class PaletteFadeTest : public ClocksPaletteTest {
+protected:
+    PointerAt pointer;
+    void over(ClocksPalette& p) { pointer.at = p.geometry().center(); }
+    void away() { pointer.at = {-100, -100}; }
+    void enter(ClocksPalette& p) {
+        over(p);
+        QEnterEvent e(QPointF(5, 5), QPointF(5, 5), p.mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(&p, &e);
+    }
+    void leave(ClocksPalette& p) {
+        away();
+        QEvent e(QEvent::Leave);
+        QCoreApplication::sendEvent(&p, &e);
+    }
+    // The opacity of every face (they always share one).
+    static double opacity(const ClocksPalette& p) {
+        for (ClockView* face : p.facesByTag())
+            EXPECT_EQ(face->opacity(), p.viewWithTag(0)->opacity());
+        return p.viewWithTag(0)->opacity();
+    }
+};
+
+TEST_F(PaletteFadeTest, FadesInAfterTheDelayInTenthsToExactlyOne) {
+    preferences.setDouble(key::PaletteOpacity, 0.5);
+    ClocksPalette& p = palette({utcClock(), utcClock()});
+    p.orderFront();
+    EXPECT_TRUE(p.hasTrackingRect());
+    EXPECT_FALSE(p.fadeRunning()); // at rest with the pointer away: nothing armed
+    enter(p);
+    time.source.advance(0.19);
+    EXPECT_EQ(opacity(p), 0.5);
+    time.source.advance(0.02);
+    EXPECT_DOUBLE_EQ(opacity(p), 0.6);
+    // From 0.6 (1 - 0.6 is not above 0.4) every 0.03 s.
+    for (double expected : {0.7, 0.8, 0.9}) {
+        time.source.advance(0.03);
+        EXPECT_NEAR(opacity(p), expected, 1e-9);
+    }
+    time.source.advance(0.03);
+    EXPECT_EQ(opacity(p), 1.0);
+    EXPECT_FALSE(p.fadeRunning());
+}
+
+TEST_F(PaletteFadeTest, InAndOutWithinTheDelayChangesNothing) {
+    preferences.setDouble(key::PaletteOpacity, 0.5);
+    ClocksPalette& p = palette({utcClock()});
+    p.orderFront();
+    enter(p);
+    time.source.advance(0.1);
+    leave(p);
+    time.source.advance(0.5);
+    EXPECT_EQ(opacity(p), 0.5);
+    EXPECT_FALSE(p.fadeRunning());
+}
+
+TEST_F(PaletteFadeTest, StartedUnderThePointerFadesInAndOutToItsOwnOpacity) {
+    preferences.setDouble(key::PaletteOpacity, 0.3);
+    ClocksPalette& p = palette({utcClock()});
+    pointer.at = p.geometry().topLeft() + QPoint(3, 3); // the corner the first build keeps
+    p.orderFront(); // inside at once: a fade in starts
+    EXPECT_TRUE(p.fadeRunning());
+    time.source.advance(2);
+    EXPECT_EQ(opacity(p), 1.0);
+    leave(p);
+    time.source.advance(0.21);
+    EXPECT_DOUBLE_EQ(opacity(p), 0.9);
+    time.source.advance(2);
+    EXPECT_EQ(opacity(p), 0.3); // the last step clamped
+    EXPECT_FALSE(p.fadeRunning());
+}
+
+TEST_F(PaletteFadeTest, OpacityOneStopsFollowingThePointer) {
+    preferences.setDouble(key::PaletteOpacity, 0.5);
+    ClocksPalette& p = palette({utcClock(), utcClock()});
+    p.orderFront();
+    preferences.setDouble(key::PaletteOpacity, 1.0);
+    p._changeOpacity();
+    EXPECT_FALSE(p.hasTrackingRect());
+    EXPECT_EQ(opacity(p), 1.0);
+    enter(p);
+    EXPECT_FALSE(p.fadeRunning());
+    // Back to 0.5 with the pointer over it: tracking again and a fade in at once.
+    preferences.setDouble(key::PaletteOpacity, 0.5);
+    p._changeOpacity();
+    EXPECT_EQ(opacity(p), 0.5);
+    EXPECT_TRUE(p.hasTrackingRect());
+    time.source.advance(0.21);
+    EXPECT_DOUBLE_EQ(opacity(p), 0.6);
+    // A clock's drag pauses the tracking.
+    time.source.advance(1);
+    p.clockDragBegan();
+    EXPECT_FALSE(p.hasTrackingRect());
+    p.clockDragEnded(true);
+    EXPECT_TRUE(p.hasTrackingRect());
+}
+
+} // namespace
+} // namespace hrl
+
+namespace hrl {
+namespace {
+
+class PaletteResizeTest : public ClocksPaletteTest {
+protected:
+    ClocksPalette& vertical(int count, qint64 first, qint64 last) {
+        preferences.setBool(key::VerticalPalette, true);
+        preferences.setInteger(key::FirstDisplayedClock, first);
+        preferences.setInteger(key::LastDisplayedClock, last);
+        QList<Dict> records;
+        for (int i = 0; i < count; ++i)
+            records << utcClock();
+        ClocksPalette& p = palette(records);
+        p.orderFront();
+        return p;
+    }
+    // One step of the grip: the top-left corner stays, within the limits.
+    static void gripBy(ClocksPalette& p, int dx, int dy) {
+        const QSize next = (p.size() + QSize(dx, dy)).expandedTo(p.minimumSize()).boundedTo(p.maximumSize());
+        p.setGeometry(QRect(p.geometry().topLeft(), next));
+        p.resizePalette();
+    }
+    static std::vector<int> faceTops(const ClocksPalette& p) {
+        std::vector<int> out;
+        for (ClockView* face : p.facesByTag())
+            out.push_back(face->y());
+        return out;
+    }
+};
+
+TEST_F(PaletteResizeTest, LimitsRunFromOneClockToAllVisibleClocks) {
+    ClocksPalette& p = vertical(5, 0, 2);
+    ASSERT_EQ(p.numViews(), 3);
+    const int h = p.viewWithTag(0)->height(), w = p.width();
+    p.prepareForResizePalette();
+    EXPECT_EQ(p.tickInterval(), 0); // no tick during the drag
+    EXPECT_EQ(p.minimumSize(), QSize(w, 19 + h + 4 + 15));
+    EXPECT_EQ(p.maximumSize(), QSize(w, 38 + 5 * (h + 4) - 4));
+    p.concludeResizePalette();
+    EXPECT_EQ(p.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    EXPECT_GT(p.tickInterval(), 0);
+}
+
+TEST_F(PaletteResizeTest, OneClockOrRotationStaysFixed) {
+    ClocksPalette& one = vertical(1, 0, 0);
+    one.prepareForResizePalette();
+    EXPECT_EQ(one.minimumSize(), one.size());
+    EXPECT_EQ(one.maximumSize(), one.size());
+    one.concludeResizePalette();
+    m_palette.reset();
+    preferences.setBool(key::RotateClocksInPalette, true);
+    ClocksPalette& rotating = palette({utcClock(), utcClock()});
+    rotating.orderFront();
+    rotating._setMinMaxSize();
+    EXPECT_EQ(rotating.minimumSize(), rotating.size());
+    EXPECT_EQ(rotating.maximumSize(), rotating.size());
+}
+
+TEST_F(PaletteResizeTest, ShrinkingDropsTheLastClockAndGrowingBringsItBack) {
+    ClocksPalette& p = vertical(3, 0, 2);
+    ASSERT_FALSE(p.hasScrollers());
+    p.prepareForResizePalette();
+    const QRect start = p.geometry();
+    gripBy(p, 0, -10); // the bottom face's origin goes from 19 to 9
+    EXPECT_EQ(p.numViews(), 2);
+    EXPECT_EQ(preferences.integerForKey(key::LastDisplayedClock), 1);
+    EXPECT_EQ(p.viewWithTag(0)->index(), 1);
+    EXPECT_TRUE(p.hasScrollers());
+    // However far it goes, one clock stays.
+    for (int i = 0; i < 5; ++i)
+        gripBy(p, 0, -40);
+    EXPECT_EQ(p.numViews(), 1);
+    EXPECT_EQ(p.height(), p.minimumHeight());
+    gripBy(p, 0, start.height() - p.height());
+    EXPECT_EQ(p.numViews(), 3);
+    EXPECT_EQ(preferences.integerForKey(key::LastDisplayedClock), 2);
+    EXPECT_FALSE(p.hasScrollers()); // all shown again
+    EXPECT_EQ(p.viewWithTag(0)->y(), start.height() - 19 - p.viewWithTag(0)->height());
+    p.concludeResizePalette();
+    EXPECT_EQ(p.geometry(), start);
+}
+
+TEST_F(PaletteResizeTest, GrowingPastTheLastVisibleClockPrependsOne) {
+    ClocksPalette& p = vertical(5, 2, 4);
+    ASSERT_EQ(p.numViews(), 3);
+    const int h = p.viewWithTag(0)->height();
+    p.prepareForResizePalette();
+    const std::vector<int> before = faceTops(p);
+    gripBy(p, 0, h + 4);
+    ASSERT_EQ(p.numViews(), 4);
+    EXPECT_EQ(preferences.integerForKey(key::FirstDisplayedClock), 1);
+    EXPECT_EQ(p.viewWithTag(3)->index(), 1);
+    for (qint64 tag = 0; tag < 3; ++tag)
+        EXPECT_EQ(p.viewWithTag(tag)->y(), before[size_t(tag)] + h + 4) << tag;
+    EXPECT_EQ(p.viewWithTag(3)->y(), 19);
+    EXPECT_TRUE(p.hasScrollers()); // 4 of 5
+    p.concludeResizePalette();
+}
+
+TEST_F(PaletteResizeTest, AWidthAdjustmentKeepsTheRightEdge) {
+    ClocksPalette& p = vertical(3, 0, 2);
+    p.prepareForResizePalette();
+    const QRect g = p.geometry();
+    const int faceWidth = p.viewWithTag(1)->width();
+    p._adjustPaletteWidth(6);
+    EXPECT_EQ(p.geometry(), g.adjusted(-6, 0, 0, 0));
+    EXPECT_EQ(p.viewWithTag(1)->width(), faceWidth + 6);
+    EXPECT_EQ(p.minimumWidth(), g.width() + 6);
+    EXPECT_EQ(p.maximumWidth(), g.width() + 6);
+    p.concludeResizePalette();
+}
+
+TEST_F(PaletteResizeTest, AHorizontalPaletteKeepsItsFacesOnTheBottomEdge) {
+    preferences.setInteger(key::FirstDisplayedClock, 0);
+    preferences.setInteger(key::LastDisplayedClock, 2);
+    ClocksPalette& p = palette({utcClock(), utcClock(), utcClock()});
+    p.orderFront();
+    p.prepareForResizePalette();
+    const QRect g = p.geometry();
+    gripBy(p, -(p.viewWithTag(2)->width() / 2), 0);
+    EXPECT_EQ(p.numViews(), 2);
+    EXPECT_TRUE(p.hasScrollers());
+    p._adjustPaletteHeight(5);
+    EXPECT_EQ(p.geometry().bottom(), g.bottom());
+    EXPECT_EQ(p.height(), g.height() + 5);
+    for (ClockView* face : p.facesByTag())
+        EXPECT_EQ(p.height() - face->y() - face->height(), 4);
+    p.concludeResizePalette();
+}
+
+TEST_F(PaletteResizeTest, TheReleaseConstrainsOnlyAnAnchoredPalette) {
+    ClocksPalette& p = vertical(3, 0, 2);
+    p.move(-50, 200); // partly off the screen
+    p.prepareForResizePalette();
+    p.concludeResizePalette();
+    EXPECT_EQ(p.geometry().left(), -50);
+    preferences.setInteger(key::PaletteAnchor, 9);
+    preferences.setDouble(key::PaletteHorizontalOffset, 5);
+    preferences.setDouble(key::PaletteVerticalOffset, 5);
+    p.prepareForResizePalette();
+    p.concludeResizePalette();
+    EXPECT_EQ(p.geometry().left(), 5);
+    EXPECT_EQ(p.geometry().bottom(), QGuiApplication::primaryScreen()->geometry().bottom() - 5);
+}
+
+} // namespace
+} // namespace hrl
+
+namespace hrl {
+namespace {
+
+TEST_F(ClocksPaletteTest, AVerticalPaletteWidensAllFacesWhenATickNeedsIt) {
+    time.source.setNow(Date::fromCivilUTC(2024, 3, 5, 23, 59, 42)); // a Tuesday
+    preferences.setBool(key::VerticalPalette, true);
+    Dict weekday = utcClock();
+    weekday.insert(field::ShowWeekday, true);
+    weekday.insert(field::WeekdayStyle, 2); // the whole name
+    ClocksPalette& p = palette({utcClock(), weekday});
+    p.orderFront();
+    const QRect before = p.geometry();
+    ASSERT_EQ(p.viewWithTag(0)->width(), p.viewWithTag(1)->width());
+    time.source.advanceTo(Date::fromCivilUTC(2024, 3, 6, 0, 0, 0).addingSeconds(0.01)); // Wednesday
+    EXPECT_GT(p.width(), before.width());
+    EXPECT_EQ(p.geometry().left(), before.left());
+    EXPECT_EQ(p.geometry().top(), before.top());
+    for (ClockView* face : p.facesByTag())
+        EXPECT_EQ(face->width(), p.width() - 8);
+    EXPECT_EQ(rectFromString(preferences.stringForKey(key::PaletteFrame))->size.width, p.width());
+}
+
+TEST_F(ClocksPaletteTest, AnAnchoredDragReplacesThePaletteOnItsScreen) {
+    test::RecordingSounds sounds;
+    ClocksPalette& p = palette({utcClock(), utcClock(), utcClock()});
+    p.orderFront();
+    test::SyntheticPointer pointer{p};
+    const QPoint grab = p.geometry().topLeft() + QPoint(30, 2);
+    pointer.press(grab);
+    p.toggleAnchor();
+    EXPECT_EQ(sounds.played.size(), 1);
+    // Partly past the screen's left edge, 10 below its top.
+    pointer.drag(QPoint(-20, 10) + QPoint(30, 2));
+    ASSERT_EQ(p.pos(), QPoint(-20, 10));
+    EXPECT_EQ(p.anchor(), 33);
+    pointer.release(p.geometry().topLeft() + QPoint(30, 2));
+    time.source.advance(0.3);
+    ASSERT_FALSE(p.isDragged());
+    EXPECT_EQ(preferences.integerForKey(key::PaletteAnchor), 33);
+    // Re-placed: kept a point inside, the faces rebuilt, the tick running; the offsets are
+    // those of where it settled.
+    EXPECT_EQ(p.pos(), QPoint(1, 10));
+    EXPECT_EQ(preferences.doubleForKey(key::PaletteHorizontalOffset), 1);
+    EXPECT_EQ(preferences.doubleForKey(key::PaletteVerticalOffset), 10);
+    EXPECT_EQ(p.numViews(), 3);
+    EXPECT_GT(p.tickInterval(), 0);
 }
 
 } // namespace

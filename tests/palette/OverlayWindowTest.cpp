@@ -1,5 +1,10 @@
 #include "palette/OverlayWindow.h"
+#include "palette/AnchorWindow.h"
+#include "palette/GuideWindow.h"
+#include "palette/MessageView.h"
 #include "RecordingAlerts.h"
+#include "RecordingSounds.h"
+#include "SyntheticPointer.h"
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
 #include "palette/PaletteLevel.h"
@@ -28,24 +33,7 @@ protected:
     void screenChanged(const QString& name) override { screensChanged << name; }
 };
 
-// Presses, moves and releases the left button at global Qt positions, as the pointer does.
-struct Pointer {
-    QWidget& w;
-    void send(QEvent::Type type, QPoint global, Qt::MouseButtons buttons,
-              Qt::KeyboardModifiers keys) {
-        QCursor::setPos(global);
-        const QPointF local = w.mapFromGlobal(global);
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, local, QPointF(global), button, buttons, keys);
-        QApplication::sendEvent(&w, &e);
-    }
-    void press(QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier) {
-        send(QEvent::MouseButtonPress, at, Qt::LeftButton, keys);
-    }
-    void drag(QPoint to) { send(QEvent::MouseMove, to, Qt::LeftButton, Qt::NoModifier); }
-    void hover(QPoint to) { send(QEvent::MouseMove, to, Qt::NoButton, Qt::NoModifier); }
-    void release(QPoint at) { send(QEvent::MouseButtonRelease, at, Qt::NoButton, Qt::NoModifier); }
-};
+using Pointer = test::SyntheticPointer;
 
 class OverlayDrag : public ::testing::Test {
 protected:
@@ -232,6 +220,162 @@ TEST(PaletteLevel, FromTheSetting) {
     EXPECT_TRUE(paletteOnAllDesktops(2, false));
     EXPECT_TRUE(paletteOnAllDesktops(0, true));
     EXPECT_FALSE(paletteOnAllDesktops(1, false));
+}
+
+} // namespace
+} // namespace hrl
+
+namespace hrl {
+namespace {
+
+using test::RecordingSounds;
+
+struct RecordingKeys final : AnchorHotKeys {
+    int registered = 0, unregistered = 0;
+    QStringList registerPaletteAnchorHotKeys() override {
+        ++registered;
+        return {QStringLiteral("A"), QStringLiteral("L")};
+    }
+    void unregisterPaletteAnchorHotKeys() override { ++unregistered; }
+};
+
+// The offscreen screen is 800 x 800; the window starts at Qt (100, 100), 200 x 40.
+class OverlayAnchoring : public OverlayDrag {
+protected:
+    RecordingSounds sounds;
+    RecordingKeys keys;
+    OverlayAnchoring() {
+        window.setAnchorHotKeys(&keys);
+        prefs.setInteger(key::PaletteAnchor, 36);
+    }
+    void endDrag(QPoint at) {
+        pointer.release(at);
+        time.source.advance(0.3);
+        ASSERT_FALSE(window.isDragged());
+    }
+    QString hint() const { return window.messageWindow()->view()->message(); }
+    // Everything of the drag's anchoring is gone.
+    void expectAllGone() {
+        EXPECT_EQ(window.anchorWindow(), nullptr);
+        EXPECT_EQ(window.horizontalGuide(), nullptr);
+        EXPECT_EQ(window.verticalGuide(), nullptr);
+        EXPECT_EQ(window.messageWindow(), nullptr);
+        EXPECT_EQ(keys.unregistered, keys.registered);
+    }
+};
+
+TEST_F(OverlayAnchoring, TheKeyWithoutAMoveSavesTheCornerAndOffsets) {
+    window.toggleAnchor(); // not dragged: nothing
+    EXPECT_EQ(window.anchorWindow(), nullptr);
+    pointer.press({110, 110});
+    EXPECT_EQ(keys.registered, 1);
+    ASSERT_NE(window.messageWindow(), nullptr);
+    EXPECT_TRUE(window.messageWindow()->isVisible());
+    EXPECT_EQ(hint(), "Press Ctrl+A to anchor the palette to the nearest corner");
+    // Centred on the working area.
+    const QRect h = window.messageWindow()->geometry();
+    EXPECT_NEAR(h.center().x(), 400, 1);
+    EXPECT_NEAR(h.center().y(), 400, 1);
+    EXPECT_TRUE(window.messageWindow()->windowFlags().testFlags(Qt::ToolTip | Qt::WindowTransparentForInput |
+                                                                Qt::WindowDoesNotAcceptFocus));
+
+    window.toggleAnchor();
+    EXPECT_EQ(window.anchor(), 33);
+    ASSERT_NE(window.anchorWindow(), nullptr);
+    EXPECT_TRUE(window.anchorWindow()->isVisible());
+    EXPECT_EQ(window.anchorWindow()->geometry(), QRect(0, 0, 40, 40));
+    EXPECT_FALSE(window.anchorWindow()->view()->locked());
+    EXPECT_EQ(sounds.played, QStringList{"Pop"});
+    EXPECT_EQ(hint(), "Press Ctrl+L to lock the anchor to its corner\nPress Ctrl+A to release the anchor");
+    // 100 from the left and from the top: the guides show.
+    EXPECT_TRUE(window.horizontalGuide()->isVisible());
+    endDrag({110, 110});
+    expectAllGone();
+    EXPECT_EQ(prefs.integerForKey(key::PaletteAnchor), 33);
+    EXPECT_EQ(prefs.doubleForKey(key::PaletteHorizontalOffset), 100);
+    EXPECT_EQ(prefs.doubleForKey(key::PaletteVerticalOffset), 100);
+    EXPECT_EQ(window.screensChanged.size(), 1); // anchored: re-placed
+}
+
+TEST_F(OverlayAnchoring, ADragWithoutTheKeySavesNoAnchor) {
+    pointer.press({110, 110});
+    pointer.drag({150, 150});
+    endDrag({150, 150});
+    expectAllGone();
+    EXPECT_EQ(prefs.integerForKey(key::PaletteAnchor), 0);
+    EXPECT_EQ(prefs.doubleForKey(key::PaletteHorizontalOffset), 5.0);
+    EXPECT_EQ(prefs.doubleForKey(key::PaletteVerticalOffset), 5.0);
+    EXPECT_TRUE(window.screensChanged.isEmpty());
+    EXPECT_TRUE(sounds.played.isEmpty());
+}
+
+TEST_F(OverlayAnchoring, GuidesShowAtEqualDistancesAndTheLockHoldsTheCorner) {
+    pointer.press({110, 110});
+    window.toggleAnchor();
+    pointer.drag({30, 30}); // 20 from the left and from the top
+    ASSERT_TRUE(window.horizontalGuide()->isVisible());
+    EXPECT_EQ(window.horizontalGuide()->geometry(), QRect(0, 20, 800, 1));
+    EXPECT_EQ(window.verticalGuide()->geometry(), QRect(20, 0, 1, 800));
+    pointer.drag({30, 31}); // 20 and 21
+    EXPECT_FALSE(window.horizontalGuide()->isVisible());
+    EXPECT_FALSE(window.verticalGuide()->isVisible());
+
+    window.toggleLockAnchor();
+    EXPECT_TRUE(window.lockedAnchor());
+    EXPECT_TRUE(window.anchorWindow()->view()->locked());
+    EXPECT_EQ(hint(), "Press Ctrl+L to unlock the anchor\nPress Ctrl+A to release the anchor");
+    // To the far corner: the red marker stays; the guides follow the palette.
+    pointer.drag({790, 770});
+    EXPECT_EQ(window.anchor(), 33);
+    EXPECT_EQ(window.anchorWindow()->geometry(), QRect(0, 0, 40, 40));
+    EXPECT_EQ(sounds.played.size(), 1);
+    window.toggleLockAnchor(); // unlocked: the nearest corner again, and a pop
+    EXPECT_EQ(window.anchor(), 12);
+    EXPECT_EQ(window.anchorWindow()->geometry(), QRect(760, 760, 40, 40));
+    EXPECT_FALSE(window.anchorWindow()->view()->locked());
+    EXPECT_EQ(sounds.played.size(), 2);
+    // Unanchored again: the marker and guides go, the hint stays.
+    window.toggleAnchor();
+    EXPECT_EQ(window.anchor(), 0);
+    EXPECT_EQ(window.anchorWindow(), nullptr);
+    EXPECT_EQ(hint(), "Press Ctrl+A to anchor the palette to the nearest corner");
+    endDrag({790, 770});
+    EXPECT_EQ(prefs.integerForKey(key::PaletteAnchor), 0);
+}
+
+TEST_F(OverlayAnchoring, KeysAndWindowsGoAtEveryEnd) {
+    // The release lost with the grab.
+    pointer.press({110, 110});
+    window.toggleAnchor();
+    QEvent ungrab(QEvent::UngrabMouse);
+    QApplication::sendEvent(&window, &ungrab);
+    time.source.advance(0.3);
+    expectAllGone();
+    EXPECT_EQ(prefs.integerForKey(key::PaletteAnchor), 33);
+
+    // The window closed mid-drag: all goes at once and nothing is saved.
+    prefs.setInteger(key::PaletteAnchor, 36);
+    pointer.press({110, 110});
+    window.toggleAnchor();
+    pointer.drag({150, 150});
+    window.abandonDrag();
+    window.hide();
+    EXPECT_FALSE(window.isDragged());
+    expectAllGone();
+    time.source.advance(0.3);
+    EXPECT_EQ(prefs.integerForKey(key::PaletteAnchor), 36);
+    EXPECT_EQ(keys.registered, 2);
+
+    // Let go of while the hint is up: the keys go with it.
+    {
+        RecordingWindow doomed{designRect(QRect(300, 300, 100, 40)), false};
+        doomed.setAnchorHotKeys(&keys);
+        doomed.show();
+        Pointer p{doomed};
+        p.press({310, 310});
+    }
+    EXPECT_EQ(keys.registered, 3);
+    EXPECT_EQ(keys.unregistered, 3);
 }
 
 } // namespace

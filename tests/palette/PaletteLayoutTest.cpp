@@ -96,6 +96,14 @@ TEST(PaletteLayout, ConstrainKeepsAnchorOffsetsAndStaysInside) {
     EXPECT_EQ(none.origin, (Point{0, -28}));
 }
 
+TEST(PaletteLayout, ResizeLimitsFromOneClockToAll) {
+    // Controls shown, clocks 20 high: one clock, and five.
+    const double one[] = {20}, five[] = {20, 20, 20, 20, 20};
+    EXPECT_EQ(mainAxisExtent(one, true), 58);
+    EXPECT_EQ(mainAxisExtent(five, true), 154);
+    EXPECT_EQ(mainAxisExtent(one, false), 31);
+}
+
 TEST(PaletteLayout, KeepTopLeft) {
     EXPECT_EQ(keepTopLeft({{5, 862}, {10, 10}}, {316, 28}), (Rect{{5, 844}, {316, 28}}));
 }

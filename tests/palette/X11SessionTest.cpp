@@ -1,12 +1,19 @@
 // The palette window under a real X server and window manager. X11Session starts a private
 // Xvfb (a free display) with openbox and runs this same program's X11Probe tests inside it;
 // outside that session the probes skip.
+#include "../faces/FaceFixture.h"
 #include "RecordingAlerts.h"
+#include "RecordingSounds.h"
 #include "X11TestSession.h"
 #include "model/DefaultsKeys.h"
+#include "faces/ClockView.h"
 #include "model/MessageNames.h"
 #include "model/Preferences.h"
 #include "palette/DisplayChanges.h"
+#include "palette/AnchorWindow.h"
+#include "palette/ClocksPalette.h"
+#include "palette/GuideWindow.h"
+#include "palette/MessageView.h"
 #include "palette/OverlayWindow.h"
 #include "palette/TransparentContentView.h"
 #include "platform/NotificationCenter.h"
@@ -25,6 +32,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
@@ -39,7 +47,7 @@ TEST(X11Session, PaletteWindowUnderAWindowManager) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             GTEST_SKIP() << tool << " is not installed (scripts/deps)";
     const test::X11SessionRun run =
-        test::runInX11Session(QStringLiteral("X11Probe.*"), kProbeVariable);
+        test::runInX11Session(QStringLiteral("X11Probe.*:X11PaletteProbe.*"), kProbeVariable);
     if (!run.missing.isEmpty())
         GTEST_SKIP() << qPrintable(run.missing) << " is not installed (scripts/deps)";
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.output);
@@ -81,29 +89,36 @@ bool viewable(QWidget& w) {
         .contains(QLatin1String("IsViewable"));
 }
 
+bool inProbeSession() {
+    return qEnvironmentVariable(kProbeVariable) == QLatin1String("1") && QGuiApplication::platformName() == "xcb";
+}
+
+// The work area is published once the window manager has finished starting.
+bool windowManagerReady() {
+    return waitFor(
+        [] {
+            const QString root = run(QStringLiteral("xprop"), {QStringLiteral("-root")});
+            return root.contains(QLatin1String("_NET_SUPPORTING_WM_CHECK")) &&
+                   root.contains(QLatin1String("_NET_WORKAREA"));
+        },
+        20000);
+}
+
+void showAndWait(QWidget& w) {
+    w.show();
+    ASSERT_TRUE(waitFor([&w] { return viewable(w); }, 10000))
+        << qPrintable(run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), windowId(w)}))
+        << qPrintable(run(QStringLiteral("xprop"), {QStringLiteral("-id"), windowId(w)}));
+    settleFor(200);
+}
+
 class X11Probe : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariable(kProbeVariable) != QLatin1String("1") ||
-            QGuiApplication::platformName() != "xcb")
+        if (!inProbeSession())
             GTEST_SKIP() << "runs inside X11Session";
-        // The work area is published once the window manager has finished starting.
-        ASSERT_TRUE(waitFor(
-            [] {
-                const QString root = run(QStringLiteral("xprop"), {QStringLiteral("-root")});
-                return root.contains(QLatin1String("_NET_SUPPORTING_WM_CHECK")) &&
-                       root.contains(QLatin1String("_NET_WORKAREA"));
-            },
-            20000))
-            << "no window manager";
+        ASSERT_TRUE(windowManagerReady()) << "no window manager";
         ASSERT_TRUE(windowSystem().hasWindowManagement());
-    }
-    void showAndWait(QWidget& w) {
-        w.show();
-        ASSERT_TRUE(waitFor([&w] { return viewable(w); }, 10000))
-            << qPrintable(run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), windowId(w)}))
-            << qPrintable(run(QStringLiteral("xprop"), {QStringLiteral("-id"), windowId(w)}));
-        settleFor(200);
     }
 };
 
@@ -272,6 +287,78 @@ TEST_F(X11Probe, LeavingThePrimaryScreenAsksFirst) {
     ASSERT_TRUE(waitFor([] { return QGuiApplication::screens().size() == 1; }));
 }
 
+// Saves the screen when the session keeps screenshots.
+void shoot(const char* name) {
+    const QString shots = qEnvironmentVariable("HRL_SHOT_DIR");
+    if (!shots.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(shots + QLatin1Char('/') + QLatin1String(name));
+}
+
+TEST_F(X11Probe, AnAnchoredDragShowsItsWindowsUnmanagedAndSavesTheCorner) {
+    QTemporaryDir dir;
+    UserDefaults defaults{QStringLiteral("com.vellora.Horalith4"), dir.path()};
+    HRLPreferences prefs{defaults};
+    gPreferences = &prefs;
+    test::RecordingSounds sounds;
+    for (bool compositing : {false, true}) {
+        QProcess compositor;
+        if (compositing) {
+            compositor.start(QStringLiteral("xcompmgr"), {});
+            ASSERT_TRUE(waitFor([] { return windowSystem().compositorActive(); })) << "compositor not seen";
+        }
+        RecordingWindow window(designRect(QRect(500, 400, 200, 40)), false);
+        struct : AnchorHotKeys {
+            QStringList registerPaletteAnchorHotKeys() override { return {QStringLiteral("A"), QStringLiteral("L")}; }
+        } keys;
+        window.setAnchorHotKeys(&keys);
+        showAndWait(window);
+        run(QStringLiteral("xdotool"),
+            {"mousemove", "510", "410", "mousedown", "1", "mousemove", "300", "300", "mousemove", "200", "200"});
+        ASSERT_TRUE(waitFor([&window] { return window.isDragged() && window.messageWindow(); }));
+        window.toggleAnchor();
+        ASSERT_NE(window.anchorWindow(), nullptr);
+        // 20 from the left and from the top: the guides show.
+        run(QStringLiteral("xdotool"), {"mousemove", "30", "30"});
+        ASSERT_TRUE(waitFor([&window] { return window.pos() == QPoint(20, 20); })) << window.pos().x();
+        settleFor(300);
+        EXPECT_EQ(window.anchor(), 33);
+        for (QWidget* w : {static_cast<QWidget*>(window.anchorWindow()), static_cast<QWidget*>(window.messageWindow()),
+                           static_cast<QWidget*>(window.horizontalGuide()),
+                           static_cast<QWidget*>(window.verticalGuide())}) {
+            // The native window as it is now (Qt makes a translucent one afresh when shown).
+            const QString id = QStringLiteral("0x") + QString::number(w->windowHandle()->winId(), 16);
+            const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+            EXPECT_TRUE(info.contains(QLatin1String("IsViewable"))) << qPrintable(info);
+            EXPECT_TRUE(info.contains(QLatin1String("Override Redirect State: yes"))) << qPrintable(info);
+        }
+        shoot(compositing ? "anchoring-compositor.png" : "anchoring-no-compositor.png");
+        window.toggleLockAnchor();
+        run(QStringLiteral("xdotool"), {"mousemove", "600", "400"});
+        ASSERT_TRUE(waitFor([&window] { return window.pos().x() == 590; }));
+        settleFor(300);
+        EXPECT_EQ(window.anchor(), 33); // locked: the red marker stays in its corner
+        shoot(compositing ? "anchoring-locked-compositor.png" : "anchoring-locked-no-compositor.png");
+        window.toggleLockAnchor();
+        run(QStringLiteral("xdotool"), {"mousemove", "30", "30", "mouseup", "1"});
+        ASSERT_TRUE(waitFor([&window] { return !window.isDragged(); }));
+        EXPECT_EQ(window.anchorWindow(), nullptr);
+        EXPECT_EQ(window.messageWindow(), nullptr);
+        EXPECT_EQ(prefs.integerForKey(key::PaletteAnchor), 33);
+        EXPECT_EQ(prefs.doubleForKey(key::PaletteHorizontalOffset), 20);
+        EXPECT_EQ(prefs.doubleForKey(key::PaletteVerticalOffset), 20);
+        EXPECT_EQ(window.screensChanged.size(), 1);
+        if (compositing) {
+            compositor.terminate();
+            compositor.waitForFinished(5000);
+            ASSERT_TRUE(waitFor([] { return !windowSystem().compositorActive(); }));
+        }
+    }
+    // Each round pops at the anchoring, at the unlock's move to the nearest corner (bottom
+    // right) and at the move back to the top left.
+    EXPECT_EQ(sounds.played.size(), 6);
+    gPreferences = nullptr;
+}
+
 TEST_F(X11Probe, CompositorMakesTheBackgroundTranslucent) {
     // A window of plain colour behind the palette (a compositor paints its own root).
     QWidget desk(nullptr, Qt::Window | Qt::FramelessWindowHint);
@@ -324,6 +411,116 @@ TEST_F(X11Probe, CompositorMakesTheBackgroundTranslucent) {
     EXPECT_TRUE(window.contentView()->opaqueBackdrop());
     image = grab("palette-compositor-stopped.png");
     EXPECT_NEAR(qRed(image.pixel(inside)), 166, 3);
+}
+
+// A palette of real faces over a clock list of its own.
+class X11PaletteProbe : public test::FaceTest {
+protected:
+    void SetUp() override {
+        if (!inProbeSession())
+            GTEST_SKIP() << "runs inside X11Session";
+        ASSERT_TRUE(windowManagerReady()) << "no window manager";
+    }
+    QStringList names() const {
+        QStringList out;
+        for (qsizetype i = 0; i < list->numClocks(); ++i)
+            out << list->clockAtIndex(i).value(field::City).string();
+        return out;
+    }
+    // Runs xdotool while the program goes on handling events (a drag runs its own loop);
+    // `watch` looks at every turn.
+    void xdotool(const QStringList& args, const std::function<void()>& watch = {}) {
+        QProcess p;
+        p.start(QStringLiteral("xdotool"), args);
+        ASSERT_TRUE(p.waitForStarted());
+        EXPECT_TRUE(waitFor(
+            [&] {
+                if (watch)
+                    watch();
+                return p.state() == QProcess::NotRunning;
+            },
+            20000));
+    }
+};
+
+QStringList coordinates(QPoint p) { return {QString::number(p.x()), QString::number(p.y())}; }
+
+TEST_F(X11PaletteProbe, AClockDraggedOverTheFacesReordersAndOneLetGoOutsidePuffs) {
+    QList<Dict> records;
+    for (const char* name : {"A", "B", "Longer name C", "D"}) {
+        Dict c = utcClock();
+        c.insert(field::City, QString::fromLatin1(name));
+        records << c;
+    }
+    clocks(records);
+    preferences.setString(key::PaletteFrame, QStringLiteral("{{100, 500}, {10, 10}}"));
+    ClocksPalette palette(nullptr, list.get(), service.get());
+    palette.orderFront();
+    showAndWait(palette);
+    auto global = [&palette](qint64 tag) {
+        const ClockView* v = palette.viewWithTag(tag);
+        return QRect(v->mapToGlobal(QPoint(0, 0)), v->size());
+    };
+    const QRect b = global(1), c = global(2);
+    // Ctrl (command) and a press on B's face start its drag; over C's far end it moves on.
+    xdotool(QStringList{"mousemove"} + coordinates(b.center()) +
+            QStringList{"keydown", "ctrl", "mousedown", "1", "sleep", "0.3", "mousemove"} +
+            coordinates(b.center() + QPoint(3, 0)) + QStringList{"sleep", "0.3", "mousemove"} +
+            coordinates(QPoint(c.right() - 2, c.center().y())) +
+            QStringList{"sleep", "0.5", "mouseup", "1", "keyup", "ctrl", "sleep", "0.3"});
+    settleFor(300);
+    EXPECT_EQ(names(), (QStringList{"A", "Longer name C", "B", "D"}));
+    EXPECT_EQ(palette.numViews(), 4);
+    EXPECT_EQ(palette.draggedClockIndex(), -1);
+
+    // A's face dragged away and let go far below: hidden, with a puff where it was let go.
+    const QPoint away = global(0).center() + QPoint(0, 200);
+    bool puffed = false;
+    auto lookForPuff = [&puffed, away] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowFlags().testFlag(Qt::ToolTip) && w->geometry().contains(away))
+                puffed = true;
+    };
+    xdotool(QStringList{"mousemove"} + coordinates(global(0).center()) +
+                QStringList{"keydown", "ctrl", "mousedown", "1", "sleep", "0.3", "mousemove"} +
+                coordinates(global(0).center() + QPoint(0, 100)) + QStringList{"sleep", "0.3", "mousemove"} +
+                coordinates(away) + QStringList{"sleep", "0.5", "mouseup", "1", "keyup", "ctrl", "sleep", "0.2"},
+            lookForPuff);
+    waitFor([&] {
+        lookForPuff();
+        return puffed;
+    }, 1000);
+    EXPECT_TRUE(puffed);
+    EXPECT_FALSE(list->isVisibleAtIndex(0));
+    EXPECT_EQ(palette.numViews(), 3);
+    palette.close();
+}
+
+TEST_F(X11PaletteProbe, ThePointerOverThePaletteFadesItsFacesIn) {
+    preferences.setDouble(key::PaletteOpacity, 0.5);
+    clocks({utcClock(true), utcClock()});
+    preferences.setString(key::PaletteFrame, QStringLiteral("{{300, 500}, {10, 10}}"));
+    run(QStringLiteral("xdotool"), {"mousemove", "1000", "700"});
+    ClocksPalette palette(nullptr, list.get(), service.get());
+    palette.orderFront();
+    showAndWait(palette);
+    EXPECT_TRUE(palette.hasTrackingRect());
+    EXPECT_FALSE(palette.fadeRunning());
+    shoot("fade-pointer-away.png");
+    run(QStringLiteral("xdotool"), QStringList{"mousemove"} + coordinates(palette.geometry().center()));
+    ASSERT_TRUE(waitFor([&palette] { return palette.fadeRunning(); })) << "no enter event";
+    for (int i = 0; i < 20; ++i)
+        time.source.advance(0.05);
+    EXPECT_EQ(palette.viewWithTag(0)->opacity(), 1.0);
+    settleFor(200);
+    shoot("fade-pointer-over.png");
+    run(QStringLiteral("xdotool"), {"mousemove", "1000", "700"});
+    ASSERT_TRUE(waitFor([&palette] { return palette.fadeRunning(); })) << "no leave event";
+    for (int i = 0; i < 40; ++i)
+        time.source.advance(0.05);
+    EXPECT_EQ(palette.viewWithTag(1)->opacity(), 0.5);
+    EXPECT_FALSE(palette.fadeRunning());
+    palette.close();
 }
 
 } // namespace
