@@ -404,7 +404,7 @@ void ClocksPalette::_toggleControls() {
     } else {
         addOwnersCloseBox(vert);
         if (!rotating())
-            addResize(nullptr, vert);
+            addResize(this, vert);
     }
     // The widgets set the smallest face.
     m_clockMinSize = _clockMinSize();
