@@ -136,7 +136,7 @@ public:
     // The Edit menu's Copy: the main window's panes copy.
     void copy(const QAction* sender);
     void validateCopyMenuItem();
-    void editClockAtIndex(qint64 index);
+    void editClockAtIndex(qint64 index) override;
     // Sets the state and enabling of a menu's pane items (data 1 to 4): while the main window
     // cannot switch panes, only its current pane's item stays active.
     void menuNeedsUpdate(QMenu* menu);
@@ -149,11 +149,12 @@ public:
     ApplicationMenus* applicationMenus() const { return m_menus.get(); }
     MenuBarClocks* menuBarMenuController() const { return m_menuBarMenuController.get(); }
 
-    // ClockMenus (the palette's own menus are the palette's)
+    // ClockMenus, PaletteOwner: the palette fills its own menus; null while it is closed.
     void clocksMenu(QMenu& menu, qint64 clockIndex) override;
     void formatMenu(QMenu& menu, qint64 clockIndex) override;
     void weatherMenu(QMenu& menu) override;
     void regularMenu(QMenu& menu) override;
+    QMenu* paletteMenu() override;
 
     // PaneWindowShell, PreferencesShell
     bool applicationIconInDockIsVisible() const override { return m_applicationIconInDockIsVisible; }

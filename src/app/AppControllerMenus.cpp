@@ -11,6 +11,8 @@
 #include "model/DefaultsKeys.h"
 #include "model/OperatingSystem.h"
 #include "model/Preferences.h"
+#include "palette/ClocksPalette.h"
+#include "palette/PaletteMenu.h"
 #include "panes/MainPaneWindow.h"
 #include "panes/PaneIdentifiers.h"
 #include "platform/Bundle.h"
@@ -290,9 +292,21 @@ void AppController::onMenuBarMenuRemoved() {
     removeClocksFromMenuBar();
 }
 
-// The palette fills its own clock, format and weather menus.
-void AppController::clocksMenu(QMenu&, qint64) {}
-void AppController::formatMenu(QMenu&, qint64) {}
-void AppController::weatherMenu(QMenu&) {}
+// The palette fills its own clock, format, weather and background menus.
+void AppController::clocksMenu(QMenu& menu, qint64 clockIndex) {
+    if (gClocksPalette)
+        gClocksPalette->clocksMenu(menu, clockIndex);
+}
+void AppController::formatMenu(QMenu& menu, qint64 clockIndex) {
+    if (gClocksPalette)
+        gClocksPalette->formatMenu(menu, clockIndex);
+}
+void AppController::weatherMenu(QMenu& menu) {
+    if (gClocksPalette)
+        gClocksPalette->weatherMenu(menu);
+}
+QMenu* AppController::paletteMenu() {
+    return gClocksPalette ? gClocksPalette->paletteMenu() : nullptr;
+}
 
 } // namespace hrl

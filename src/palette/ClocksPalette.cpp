@@ -12,10 +12,10 @@
 #include "model/ClocksList.h"
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
+#include "platform/NotificationCenter.h"
 #include "platform/ScreenGeometry.h"
 #include "platform/TimeSource.h"
 
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -29,19 +29,6 @@ using palette_prefs::intPref;
 
 ClocksPalette* gClocksPalette = nullptr;
 
-namespace {
-
-std::optional<QFont> paletteFont() {
-    const QString family = gPreferences->stringForKey(key::PaletteFont);
-    if (family.isEmpty() || !QFontDatabase::families().contains(family))
-        return std::nullopt;
-    QFont font(family);
-    font.setPixelSize(std::max(1, int(std::lround(gPreferences->doubleForKey(key::PaletteFontSize)))));
-    return font;
-}
-
-} // namespace
-
 ClocksPalette::ClocksPalette(PaletteOwner* owner, ClocksList* clocks, VLDateTimePreferences* dateTime)
     : OverlayWindow(Rect{}, gPreferences->boolForKey(key::VerticalPalette)), m_owner(owner), m_clocks(clocks), m_dateTime(dateTime) {
     // A first run starts from a small seed in the primary screen's corner; the first build
@@ -54,7 +41,7 @@ ClocksPalette::ClocksPalette(PaletteOwner* owner, ClocksList* clocks, VLDateTime
     }
     setFrame(frame);
 
-    m_font = paletteFont();
+    m_font = _paletteFont();
     applyPaletteLevel(*this, intPref(key::PaletteLevel));
     setShowOnAllDesktops(paletteOnAllDesktops(intPref(key::PaletteLevel), boolPref(key::ShowPaletteInAllSpaces)));
     setAcceptDrops(true);
@@ -65,10 +52,7 @@ ClocksPalette::ClocksPalette(PaletteOwner* owner, ClocksList* clocks, VLDateTime
     m_hidePaletteControls = boolPref(key::HidePaletteControls);
     const bool vert = vertical();
     if (!m_hidePaletteControls)
-        addCloseBox([this] {
-            if (m_owner)
-                m_owner->closeClocksPalette();
-        }, vert);
+        addOwnersCloseBox(vert);
     if (!rotating()) {
         if (intPref(key::FirstDisplayedClock) == -1 || intPref(key::LastDisplayedClock) == -1) {
             gPreferences->setInteger(key::FirstDisplayedClock, this->clocks().firstVisibleClock());
@@ -78,6 +62,7 @@ ClocksPalette::ClocksPalette(PaletteOwner* owner, ClocksList* clocks, VLDateTime
             addResize(this, vert);
     }
     m_clockMinSize = _clockMinSize();
+    observeNotifications();
 
     m_displayChanges = std::make_unique<DisplayChangeFollower>(DisplayChangeFollower::Palette{
         [this] { return windowScreenName(); }, [this] { return alwaysShowOnPrimaryScreen(); },
@@ -86,8 +71,16 @@ ClocksPalette::ClocksPalette(PaletteOwner* owner, ClocksList* clocks, VLDateTime
 }
 
 ClocksPalette::~ClocksPalette() {
+    NotificationCenter::defaultCenter().removeObserver(this);
     if (gClocksPalette == this)
         gClocksPalette = nullptr;
+}
+
+void ClocksPalette::addOwnersCloseBox(bool verticalDisplay) {
+    addCloseBox([this] {
+        if (m_owner)
+            m_owner->closeClocksPalette();
+    }, verticalDisplay);
 }
 
 ClocksList& ClocksPalette::clocks() const { return m_clocks ? *m_clocks : *gClocksList; }
@@ -229,6 +222,9 @@ void ClocksPalette::mousePressEvent(QMouseEvent* event) {
 }
 
 void ClocksPalette::mouseReleaseEvent(QMouseEvent* event) {
+    // A press that started no window drag (Shift, Shift+Ctrl) may be a click on the background.
+    if (event->button() == Qt::LeftButton && mouseDownInWindow() && !isDragged())
+        backgroundClicked(*event);
     if (event->button() == Qt::LeftButton && intPref(key::PaletteLevel) == 2)
         setWindowLevel(gPreferences->desktopWindowLevel());
     if (event->button() == Qt::LeftButton && fades())

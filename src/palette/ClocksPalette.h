@@ -7,9 +7,11 @@
 
 #include "controls/TextLines.h"
 #include "platform/Date.h"
+#include "platform/Value.h"
 
 #include <QFont>
 #include <QPointer>
+#include <QVariant>
 #include <memory>
 #include <optional>
 
@@ -18,7 +20,9 @@ namespace hrl {
 class ClockView;
 class ClocksList;
 class DisplayChangeFollower;
+class PaletteMenu;
 class PaletteOwner;
+struct MenuItemValues;
 class Timer;
 class VLDateTimePreferences;
 
@@ -102,10 +106,73 @@ public:
     void clockDragBegan() override;
     void clockDragEnded(bool dropped) override;
 
+    // ---- Menus ----
+    // A face's pop-ups for a clock: what it shows, which clocks are shown, weather.
+    void formatMenu(QMenu& menu, qint64 clockIndex);
+    void clocksMenu(QMenu& menu, qint64 clockIndex);
+    void weatherMenu(QMenu& menu);
+    // The background's menu of the palette's own settings: made once, brought up to date
+    // on every later call.
+    PaletteMenu* paletteMenu();
+    // The menu a context click on the background opens: the owner's palette menu.
+    QMenu* menuForEvent(const QContextMenuEvent& event);
+    // A PaletteMenu's choice, recorded just before its command runs.
+    void _selectedItemInfo(const MenuItemValues& item);
+    qint64 highlightedClockIndex() const { return m_highlightedClockIndex; }
+    // The font of "PaletteFont" at "PaletteFontSize"; none when no such family exists.
+    std::optional<QFont> _paletteFont() const;
+
+    // ---- Menu commands (the clock of the last per-clock menu, the item recorded) ----
+    void _toggleSeconds();
+    void _toggleWeekday();
+    void _toggleDate();
+    void _toggleDateChange();
+    void _toggleOffset();
+    void _toggleUTCOffset();
+    void _toggleTimeZone();
+    void _toggleCity();
+    void _changeWeekdayFormat();
+    void _changeDateFormat();
+    void _changeTimeFormat();
+    void _changeLabel();
+    void _editClock();
+    void _showHideClock();
+    void _hideOthers();
+    void _showAll();
+    void _showWeather();
+    void _changeStyleFromPalette();
+    void _changeOrientationFromPalette();
+    void _condenseExpandFromPalette();
+    void _startStopRotationFromPalette();
+    void _changeDelayFromPalette();
+    void _changeEffectFromPalette();
+    void _changeBackgroundFromPalette();
+    void _changeLevelFromPalette();
+    void _changeFontFromPalette();
+    void _changeFontSizeFromPalette();
+    void _changeDialScaleFromPalette();
+    void _changeOpacityFromPalette();
+    void _changeTextOpacityFromPalette();
+    void _toggleControlsFromPalette();
+    void _resizePaletteFromMenu();
+    void _closePalette();
+    // Sets one key of the highlighted clock, re-sorts when the order depends on it, rebuilds
+    // and announces the change.
+    void _highlightedClockSetObject(const Value& value, const QString& key);
+    void _showAndHideClocksByDisplayingClock(qint64 clock, bool clocksOrderChanged);
+    // Shows or hides the mini widgets as "HidePaletteControls" says.
+    void _toggleControls();
+
+    // ---- Settings changed elsewhere ----
+    void _changeStyle();
+    void _changeDisplay(bool fontChanged, bool dialScaleChanged);
+    void onClocksChanged(const Dict& userInfo);
+
 protected:
     void screenChanged(const QString& screenName) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -145,6 +212,23 @@ private:
     void postClocksChanged(bool visibilityChanged, bool orderChanged, std::optional<std::vector<qsizetype>> order);
     void liftClock(qint64 index);
     void reenter(Point location);
+    // Menus and their commands
+    void observeNotifications();
+    void addPaletteControlsMenuItems();
+    void updateFontSubmenu();
+    void updateFontSizeSubmenu();
+    void updateOpacitySubmenu();
+    void updatePaletteMenu();
+    QMenu* paletteSubmenu(const QString& representedObject) const;
+    void toggleClockKey(QLatin1String key);
+    void postPreferenceChanged(QLatin1String key);
+    void replaceAfterDisplayChange();
+    void redisplay();
+    void applyLevel();
+    void addOwnersCloseBox(bool verticalDisplay);
+    // A press on the background that moved nothing: Shift alone shows or hides the controls,
+    // Shift with Ctrl turns the palette.
+    void backgroundClicked(const QMouseEvent& release);
     bool fades() const;
     bool pointerInside() const;
     void startFade(bool up);
@@ -184,6 +268,10 @@ private:
     bool m_hidePaletteControls = false;
     bool m_placing = false;
     std::unique_ptr<DisplayChangeFollower> m_displayChanges;
+    PaletteMenu* m_paletteMenu = nullptr; // a child of the palette, made on first use
+    qint64 m_highlightedClockIndex = -1;
+    qint64 m_selectedMenuItemTag = 0;
+    QVariant m_selectedMenuItemRepresentedObject;
     std::unique_ptr<Timer> m_opacityTimer;
     bool m_hasTrackingRect = false;
     Size m_paletteSize;

@@ -13,6 +13,8 @@
 #include "app/MenuBarMenuControllerCommands.h"
 #include "model/MessageNames.h"
 #include "model/OperatingSystem.h"
+#include "palette/ClocksPalette.h"
+#include "palette/PaletteMenu.h"
 #include "panes/MainPaneWindow.h"
 #include "platform/Bundle.h"
 #include "platform/DBusMenuExporter.h"
@@ -505,6 +507,27 @@ TEST_F(AppMenus, SettingsItemsStartTheFirstInstalledPanel) {
             EXPECT_TRUE(a->icon().isNull());
         }
     qputenv("PATH", path);
+}
+
+TEST_F(AppMenus, TheOpenPaletteFillsItsOwnMenus) {
+    AppController& app = start({zoneClock("c0", 0, 0), test::cityClock("Paris", 0)});
+    QMenu before;
+    app.clocksMenu(before, 0);
+    app.formatMenu(before, 0);
+    app.weatherMenu(before);
+    EXPECT_TRUE(before.isEmpty());
+    EXPECT_EQ(app.paletteMenu(), nullptr);
+
+    ClocksPalette palette(&app, list.get());
+    QMenu clocks, format, weather;
+    app.clocksMenu(clocks, 1);
+    app.formatMenu(format, 1);
+    app.weatherMenu(weather);
+    EXPECT_EQ(titles(clocks).mid(0, 2), (QStringList{"Paris", L("Hide")}));
+    EXPECT_EQ(palette.highlightedClockIndex(), 1);
+    EXPECT_EQ(titles(format).last(), L("EditClock"));
+    EXPECT_EQ(titles(weather).mid(1, 1), QStringList{"Paris"});
+    EXPECT_EQ(app.paletteMenu(), palette.paletteMenu());
 }
 
 TEST_F(AppMenus, TrayCommandsReachTheirActions) {
