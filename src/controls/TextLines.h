@@ -60,7 +60,7 @@ struct TextLine {
 // takes its size from there instead of being measured again.
 std::vector<TextLine> layTextLines(const QRectF& rect, const QString& text, const QFont& font,
                                    const ParagraphStyle& style, const std::vector<TextLine>& known = {});
-// Draws laid-out lines; only those whose box meets `area` when it is given.
+// Draws laid-out lines; with `area`, only those whose glyphs may reach into it.
 void drawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const QFont& font, const QBrush& color,
                    const std::optional<QRectF>& area = std::nullopt);
 // Draws the lines from the top of `rect` (Qt coordinates), laid out as above.
