@@ -1,8 +1,9 @@
 #!/bin/sh
 # The palette at rest: Horalith under Xvfb and openbox with twenty clocks that show seconds,
 # measured for 60 s after a 10-s settling time. Prints the CPU used (from /proc, percent of
-# one core; target <= 0.1 %), the ticks per second (target <= 1.05) and how late after the
-# whole second they fired, and the main thread's wake-ups per second.
+# one core, from every thread's time on a CPU; target <= 0.1 %), the ticks per second (target
+# <= 1.05) and how late after the whole second they fired, and the main thread's wake-ups per
+# second (the times it slept and was woken; preemptions on a busy machine are apart).
 #
 #   bench/palette_idle.sh [build directory, default build] [style: 0 digital, 1 analog]
 #                         [palette opacity, default 1.0; below it the pointer stays away]
@@ -63,22 +64,29 @@ PY
 QT_LOGGING_RULES="horalith.palette.tick.debug=true" "$horalith" >/dev/null 2>"$work/run.log" &
 app=$!
 sleep 10
-sample() { # utime+stime of the process, context switches of its main thread
-    cpu=$(awk '{ print $14 + $15 }' "/proc/$app/stat")
-    wake=$(awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$app/task/$app/status")
-    echo "$cpu $wake $(date +%s.%N)"
+sample() { # $1: file. Time, utime+stime of the process (clock ticks), the main thread's
+    # voluntary and involuntary context switches, then every thread's time on a CPU (ns).
+    {
+        echo "$(date +%s.%N) $(awk '{ print $14 + $15 }' "/proc/$app/stat")" \
+            "$(awk '/^voluntary_ctxt/ { v = $2 } /^nonvoluntary_ctxt/ { n = $2 } END { print v, n }' "/proc/$app/task/$app/status")"
+        for t in /proc/"$app"/task/*; do echo "${t##*/} $(cut -d' ' -f1 "$t/schedstat")"; done
+    } >"$1"
 }
-sample >"$work/before"
+sample "$work/before"
 sleep 60
-sample >"$work/after"
+sample "$work/after"
 kill -TERM "$app"; wait "$app" || true
 kill "$wm"
 RUN
 
 hz=$(getconf CLK_TCK)
-read -r c0 w0 t0 <"$work/before"
-read -r c1 w1 t1 <"$work/after"
-awk -v c0="$c0" -v c1="$c1" -v w0="$w0" -v w1="$w1" -v t0="$t0" -v t1="$t1" -v hz="$hz" -v logfile="$work/run.log" '
+read -r t0 c0 v0 n0 <"$work/before"
+read -r t1 c1 v1 n1 <"$work/after"
+# A thread's time counts from the first sample, or from its start when it began later.
+ns=$(awk 'FNR == 1 { next } FILENAME == ARGV[1] { b[$1] = $2; next } { d += $2 - ($1 in b ? b[$1] : 0) } END { print d + 0 }' \
+    "$work/before" "$work/after")
+awk -v c0="$c0" -v c1="$c1" -v v0="$v0" -v v1="$v1" -v n0="$n0" -v n1="$n1" -v t0="$t0" -v t1="$t1" -v hz="$hz" \
+    -v ns="$ns" -v logfile="$work/run.log" '
 BEGIN {
     while ((getline line < logfile) > 0) {
         if (split(line, f, "tick ") < 2) continue
@@ -91,7 +99,8 @@ BEGIN {
     }
     s = t1 - t0
     printf "load: %s\n", "'"$(cut -d' ' -f1-3 /proc/loadavg)"'"
-    printf "CPU: %.3f %% of a core (target <= 0.1 %%) over %.1f s\n", 100 * (c1 - c0) / hz / s, s
+    printf "CPU: %.3f %% of a core (target <= 0.1 %%) over %.1f s: %.1f ms on a CPU, all threads\n", 100 * ns / 1e9 / s, s, ns / 1e6
+    printf "     (%.3f %% in whole clock ticks of utime + stime)\n", 100 * (c1 - c0) / hz / s
     printf "ticks: %.3f/s (target <= 1.05), late after the second: mean %.1f ms, max %.1f ms\n", n / s, n ? 1000 * sum / n : 0, 1000 * maxLate
-    printf "main-thread wake-ups: %.2f/s\n", (w1 - w0) / s
+    printf "main-thread wake-ups: %.2f/s (voluntary switches; %.2f/s more taken away by the scheduler)\n", (v1 - v0) / s, (n1 - n0) / s
 }'

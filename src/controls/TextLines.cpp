@@ -39,25 +39,118 @@ QSizeF measureText(const QString& text, const QFont& font, double maximumLineHei
 
 void setTextMeasure(TextMeasure measure) { installedMeasure() = std::move(measure); }
 
-void drawTextLines(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
-                   const ParagraphStyle& style, const QBrush& color) {
+std::vector<TextLine> layTextLines(const QRectF& rect, const QString& text, const QFont& font,
+                                   const ParagraphStyle& style, const std::vector<TextLine>& known) {
     const QFontMetricsF metrics(font);
-    painter.save();
-    painter.setFont(font);
-    painter.setPen(QPen(color, 0));
+    std::vector<TextLine> lines;
     double top = rect.top();
     for (const QString& line : text.split(QLatin1Char('\n'))) {
-        const QSizeF size = measureText(line, font, style.maximumLineHeight);
+        const auto same = std::find_if(known.begin(), known.end(), [&line](const TextLine& k) { return k.text == line; });
+        const QSizeF size = same != known.end() ? same->box.size() : measureText(line, font, style.maximumLineHeight);
         double x = rect.left();
         if (style.alignment & Qt::AlignHCenter)
             x += (rect.width() - size.width()) / 2;
         else if (style.alignment & Qt::AlignRight)
             x += rect.width() - size.width();
         // A shortened line keeps its baseline above the descent: it loses room at the top.
-        painter.drawText(QPointF(x, top + size.height() - metrics.descent()), line);
+        lines.push_back({line, QPointF(x, top + size.height() - metrics.descent()), QRectF(QPointF(x, top), size)});
         top += size.height();
     }
+    return lines;
+}
+
+namespace {
+
+// The most any glyph of the font reaches beyond its advance on either side (and a pixel).
+double fontOverhang(const QFontMetricsF& metrics) {
+    return std::max({0.0, -metrics.minLeftBearing(), -metrics.minRightBearing()}) + 1;
+}
+
+// The same for the glyphs of some characters.
+double overhangOf(const QString& text, const QFontMetricsF& metrics) {
+    double most = 0;
+    for (const QChar c : text)
+        most = std::max({most, -metrics.leftBearing(c), -metrics.rightBearing(c)});
+    return most + 1;
+}
+
+// Where a line's glyphs may leave ink: its box, the font's ascent and descent about the
+// baseline, and `side` beyond the box on either side.
+QRectF inkArea(const TextLine& line, const QFontMetricsF& metrics, double side) {
+    const double top = std::min(line.box.top(), line.baseline.y() - metrics.ascent());
+    const double bottom = std::max(line.box.bottom(), line.baseline.y() + metrics.descent());
+    return {QPointF(line.box.left() - side, top), QPointF(line.box.right() + side, bottom)};
+}
+
+// Text whose characters all read left to right in a left-to-right line, in logical order,
+// without marks that combine with their neighbours.
+bool readsLeftToRight(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        switch (c.direction()) {
+        case QChar::DirL: case QChar::DirEN: case QChar::DirES: case QChar::DirET:
+        case QChar::DirCS: case QChar::DirWS: case QChar::DirON:
+            return !c.isSurrogate();
+        default:
+            return false;
+        }
+    });
+}
+
+} // namespace
+
+void drawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const QFont& font, const QBrush& color,
+                   const std::optional<QRectF>& area) {
+    const QFontMetricsF metrics(font);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(QPen(color, 0));
+    for (const TextLine& line : lines)
+        if (!area || area->intersects(inkArea(line, metrics, fontOverhang(metrics))))
+            painter.drawText(line.baseline, line.text);
     painter.restore();
+}
+
+void drawTextLines(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
+                   const ParagraphStyle& style, const QBrush& color) {
+    drawTextLines(painter, layTextLines(rect, text, font, style), font, color);
+}
+
+double KeptTextWidths::width(const QString& text, const QFont& font) {
+    constexpr size_t kKept = 4;
+    const auto known = std::find_if(m_kept.begin(), m_kept.end(), [&text](const auto& k) { return k.first == text; });
+    if (known != m_kept.end())
+        return known->second;
+    if (m_kept.size() == kKept)
+        m_kept.erase(m_kept.begin());
+    m_kept.emplace_back(text, measureText(text, font).width());
+    return m_kept.back().second;
+}
+
+QRectF changedTextArea(const TextLine& before, const TextLine& after, const QFont& font,
+                       Qt::LayoutDirection direction, KeptTextWidths* kept) {
+    if (before == after)
+        return {};
+    const QFontMetricsF metrics(font);
+    const auto whole = [&metrics](const TextLine& a, const TextLine& b, double side) {
+        return inkArea(a, metrics, side).united(inkArea(b, metrics, side));
+    };
+    if (direction != Qt::LeftToRight || !readsLeftToRight(before.text) || !readsLeftToRight(after.text))
+        return whole(before, after, fontOverhang(metrics));
+    if (before.baseline != after.baseline)
+        return whole(before, after, std::max(overhangOf(before.text, metrics), overhangOf(after.text, metrics)));
+    // Two characters before the first that differs: kerning and ligatures may change the
+    // glyphs of their neighbours.
+    qsizetype same = 0;
+    while (same < before.text.size() && same < after.text.size() && before.text[same] == after.text[same])
+        ++same;
+    same = std::max<qsizetype>(0, same - 2);
+    const double side = std::max(overhangOf(before.text.mid(same), metrics), overhangOf(after.text.mid(same), metrics));
+    const QRectF both = whole(before, after, side);
+    if (same == 0)
+        return both;
+    const QString start = before.text.left(same);
+    const double x = before.baseline.x() + (kept ? kept->width(start, font) : measureText(start, font).width());
+    return both.adjusted(x - before.box.left(), 0, 0, 0);
 }
 
 double HRLDefaultLineHeight(const QFont& font) { return QFontMetricsF(font).lineSpacing(); }

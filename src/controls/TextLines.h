@@ -7,6 +7,9 @@
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class QPainter;
 
@@ -44,10 +47,42 @@ private:
     double m_maximumLineHeight;
 };
 
-// Draws the lines from the top of `rect` (Qt coordinates), each aligned in its width as the
-// style says, with the lines as high as measureText makes them.
+// One line of a block as drawTextLines sets it: its text, where its baseline starts and the
+// line's box (as high as measureText makes a line, as wide as the line's text).
+struct TextLine {
+    QString text;
+    QPointF baseline;
+    QRectF box;
+    bool operator==(const TextLine&) const = default;
+};
+// The lines from the top of `rect` (Qt coordinates), each aligned in its width as the style
+// says. A line with the text of one of `known` (laid out before in the same font and style)
+// takes its size from there instead of being measured again.
+std::vector<TextLine> layTextLines(const QRectF& rect, const QString& text, const QFont& font,
+                                   const ParagraphStyle& style, const std::vector<TextLine>& known = {});
+// Draws laid-out lines; with `area`, only those whose glyphs may reach into it.
+void drawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const QFont& font, const QBrush& color,
+                   const std::optional<QRectF>& area = std::nullopt);
+// Draws the lines from the top of `rect` (Qt coordinates), laid out as above.
 void drawTextLines(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
                    const ParagraphStyle& style, const QBrush& color);
+// The widths of the last few texts measured in one font, for texts measured again and again
+// (a clock's line up to its seconds). Clear it when the font changes.
+class KeptTextWidths {
+public:
+    double width(const QString& text, const QFont& font);
+    void clear() { m_kept.clear(); }
+
+private:
+    std::vector<std::pair<QString, double>> m_kept; // the latest last
+};
+
+// The area where a line drawn as `after` can differ from one drawn as `before` in that font
+// and direction: empty when they are the same; from the first character that differs to the
+// line's end when both start at the same place and read left to right (the common start
+// stays); else both lines whole. Glyphs reaching beyond their advance are allowed for.
+QRectF changedTextArea(const TextLine& before, const TextLine& after, const QFont& font,
+                       Qt::LayoutDirection direction, KeptTextWidths* kept = nullptr);
 
 // The default line height of a font: its line spacing.
 double HRLDefaultLineHeight(const QFont& font);

@@ -35,12 +35,44 @@ QString DigitalClockView::textFor(std::optional<Date> date, qint64 index, int32_
 
 void DigitalClockView::setDate(std::optional<Date> date, qint64 index) {
     int32_t zone = 0;
-    m_string = textFor(date, index, &zone);
+    QString text = textFor(date, index, &zone);
     m_timeZone = hasClock(date, index) ? std::optional<int32_t>(zone) : std::nullopt;
-    ClockView::setDate(date, index);
+    storeDate(date, index);
+    if (text == m_string && text.isNull() == m_string.isNull())
+        return;
+    // Only what the new text changes is drawn again (a new second: its last digits).
+    const std::vector<TextLine> before = textLines();
+    m_string = std::move(text);
+    const std::vector<TextLine> after = textLines();
+    if (before.size() != after.size()) {
+        update();
+        return;
+    }
+    QRectF area;
+    for (size_t i = 0; i < before.size(); ++i)
+        area |= changedTextArea(before[i], after[i], *font(), layoutDirection(), &m_startWidths);
+    update(area.toAlignedRect());
+}
+
+std::vector<TextLine> DigitalClockView::textLines() const {
+    if (m_string.isNull() || !font())
+        return {};
+    const double t = m_frameThickness;
+    const QRectF frame = QRectF(0, 0, width(), height()).adjusted(t / 2, t / 2, -t / 2, -t / 2);
+    const double tw = frame.width() - 2 * m_margin;
+    // The block's height from its lines, then the lines in the centred block.
+    const std::vector<TextLine> sized = layTextLines(QRectF(0, 0, tw, 0), m_string, *font(), m_paragraphStyle, m_lines);
+    double th = 0;
+    for (const TextLine& line : sized)
+        th += line.box.height();
+    m_lines = layTextLines(QRectF(frame.center() - QPointF(tw / 2, th / 2), QSizeF(tw, th)), m_string, *font(),
+                           m_paragraphStyle, sized);
+    return m_lines;
 }
 
 void DigitalClockView::setFont(std::optional<QFont> font) {
+    m_lines.clear();
+    m_startWidths.clear();
     ClockView::setFont(std::move(font));
     if (gAdjustMaximumLineHeight)
         HRLAdjustMaximumLineHeight(m_paragraphStyle, this->font() ? &*this->font() : nullptr);
@@ -153,7 +185,7 @@ QSizeF DigitalClockView::requiredSizeForDate(std::optional<Date> date, qint64 in
                          fixedSize, minSize);
 }
 
-void DigitalClockView::drawRect(QPainter& painter, const QRectF&, double o, bool k) const {
+void DigitalClockView::drawRect(QPainter& painter, const QRectF& rect, double o, bool k) const {
     const QRectF bounds(0, 0, width(), height());
     const double t = m_frameThickness;
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
@@ -176,12 +208,8 @@ void DigitalClockView::drawRect(QPainter& painter, const QRectF&, double o, bool
 
     if (m_string.isNull() || !font())
         return;
-    const QRectF frame = bounds.adjusted(t / 2, t / 2, -t / 2, -t / 2);
-    const double tw = frame.width() - 2 * m_margin;
-    const double th = measureText(m_string, *font(), measureHeightLimit()).height();
-    const QRectF text(frame.center() - QPointF(tw / 2, th / 2), QSizeF(tw, th));
     painter.setRenderHint(QPainter::TextAntialiasing);
-    drawTextLines(painter, text, m_string, *font(), m_paragraphStyle, textColor(o, k));
+    drawTextLines(painter, textLines(), *font(), textColor(o, k), rect);
 }
 
 } // namespace hrl

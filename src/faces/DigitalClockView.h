@@ -37,7 +37,8 @@ public:
     const ParagraphStyle& paragraphStyle() const { return m_paragraphStyle; }
     // The extra width the changing digits of the clock may need at the date in the zone.
     double extraDigitWidth(Date date, int32_t zone, qint64 index) const;
-
+    // The lines of the text as the face sets them, centred in its frame.
+    std::vector<TextLine> textLines() const;
 
 private:
     void _setFrameThickness();
@@ -62,6 +63,10 @@ private:
     };
     mutable Background m_cachedFor;
     mutable QPixmap m_background;
+    // The lines last set, whose sizes serve again while their texts stay.
+    mutable std::vector<TextLine> m_lines;
+    // The widths of the lines' unchanged starts, which stay while a minute lasts.
+    KeptTextWidths m_startWidths;
 };
 
 } // namespace hrl

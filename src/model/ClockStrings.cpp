@@ -134,7 +134,7 @@ QString ClocksList::_offsetStringForLocalTimeOffset(int32_t offset, qint64 timeF
 }
 
 ClocksList::Pieces ClocksList::piecesForClock(const Dict& clock, const Fields& f, Date date, bool withTime,
-                                              ClockFormatters& kept) const {
+                                              ClockFormatters& kept, const QString* name) const {
     Pieces p;
     p.zoneOffset = f.offset;
     VLDateTimePreferences& service = dateTime();
@@ -157,7 +157,7 @@ ClocksList::Pieces ClocksList::piecesForClock(const Dict& clock, const Fields& f
         p.zone = HRLLocalizedAbbreviation(f.timeZone);
     p.showsName = f.showCity;
     if (p.showsName)
-        p.name = _nameForClock(clock, false, 0);
+        p.name = name ? *name : _nameForClock(clock, false, 0);
     return p;
 }
 
@@ -214,7 +214,8 @@ const ClocksList::Pieces& ClocksList::piecesAtIndex(qsizetype index, Date date, 
     if (kept.generation != m_textsGeneration || kept.date != date ||
         kept.serviceGeneration != dateTime().formatsGeneration()) {
         kept = CachedPieces{date, m_textsGeneration, dateTime().formatsGeneration(), withTime,
-                            piecesForClock(clock, fields, date, withTime, formatters)};
+                            piecesForClock(clock, fields, date, withTime, formatters,
+                                           fields.showCity ? &keptName(index, false, 0) : nullptr)};
     } else if (withTime && !kept.hasTime) {
         kept.pieces.time = _timeForClock(fields, date, formatters);
         kept.hasTime = true;

@@ -2,6 +2,8 @@
 
 #include "model/DefaultsKeys.h"
 
+#include <QCoreApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -177,6 +179,80 @@ TEST_F(DigitalFaceTest, TextColourOfStyleTwoAndOpaqueText) {
     preferences.setBool(key::OpaquePaletteText, false);
     // Text of alpha 0.3 over the background of alpha 0.3.
     EXPECT_NEAR(strongest(f->renderedImage(0.3, false, 1)).alpha(), 130, 3);
+}
+
+// The areas a widget is asked to paint.
+class PaintRecorder : public QObject {
+public:
+    std::vector<QRegion> regions;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+};
+
+TEST_F(DigitalFaceTest, ANewTimeRepaintsOnlyWhatChangedAndShowsWhatAWholeRepaintWould) {
+    setTextMeasure({}); // the fonts' own widths, as drawn
+    preferences.setBool(key::CondenseClocks, true); // the name on a line of its own
+    Dict named = utcClock(true);
+    named.insert(field::ShowDate, true);
+    named.insert(field::AlternateText, QStringLiteral("Office"));
+    clocks({named, utcClock(false)});
+    const Date midnight = Date::fromCivilUTC(2024, 3, 6, 0, 0, 0);
+    const struct {
+        Date from, to;
+        qint64 index;
+        bool repaints, lastDigitsOnly;
+    } cases[] = {
+        {at(10, 7, 38), at(10, 7, 39), 0, true, true},
+        {at(10, 7, 39), at(10, 7, 40), 0, true, true},
+        {at(10, 7, 59), at(10, 8, 0), 0, true, true},
+        {midnight.addingSeconds(-1), midnight, 0, true, false}, // the date changes too
+        {at(10, 7, 10), at(10, 7, 11), 1, false, false},        // no seconds shown: nothing changes
+    };
+    for (const auto& c : cases) {
+        QWidget window;
+        window.resize(400, 100);
+        auto f = face(c.from, fontOfSize(13), c.index);
+        std::string what = f->stringValue().toStdString();
+        f->setParent(&window);
+        window.show();
+        QCoreApplication::processEvents();
+        window.repaint();
+        const QImage before = f->renderedImage(1.0, false, 1.0);
+        const std::vector<TextLine> lines = f->textLines();
+        PaintRecorder recorder;
+        f->installEventFilter(&recorder);
+        f->setDate(c.to);
+        what += " -> " + f->stringValue().toStdString();
+        QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+        f->removeEventFilter(&recorder);
+        if (!c.repaints) {
+            EXPECT_TRUE(recorder.regions.empty()) << what;
+            continue;
+        }
+        ASSERT_EQ(recorder.regions.size(), 1u) << what;
+        const QRegion area = recorder.regions.front();
+        // The area drawn again over the face as it was shows the face as a whole drawing does.
+        QImage patched = before;
+        {
+            QPainter p(&patched);
+            p.setClipRegion(area);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(f->rect(), Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            f->drawRect(p, area.boundingRect(), 1.0, false);
+        }
+        EXPECT_TRUE(patched == f->renderedImage(1.0, false, 1.0)) << what;
+        // Never the name, which stays; within a minute not the date and hour either.
+        ASSERT_EQ(lines.size(), 2u) << what;
+        EXPECT_GE(area.boundingRect().top(), std::floor(lines[1].box.top())) << what;
+        if (c.lastDigitsOnly) {
+            const double afterDate = lines[1].box.left() + measureText(QStringLiteral("3/5/24 "), fontOfSize(13)).width();
+            EXPECT_GT(area.boundingRect().left(), afterDate) << what;
+        }
+    }
 }
 
 } // namespace
