@@ -18,6 +18,7 @@
 #include "panes/PaneWindowController.h"
 #include "preferences/PreferencesController.h"
 #include "platform/Bundle.h"
+#include "platform/FontDatabaseWarmUp.h"
 #include "platform/QuitSignals.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowSystem.h"
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
                                                          qgetenv("DISPLAY"));
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
+    // The settings file is read while the toolkit connects to the display.
+    hrl::UserDefaults::preloadStandard();
     hrl::HRLApplication app(argc, argv);
     hrl::AppController* running = nullptr;
     // Before anything else, so that a signal during start-up still quits in order: it is
@@ -69,6 +72,8 @@ int main(int argc, char** argv) {
                 running->reopen();
         }) == hrl::SingleInstance::Start::HandedOver)
         return 0;
+    // The fonts load while the settings are read and repaired, before the first clock is measured.
+    hrl::FontDatabaseWarmUp fonts;
 
     // With the icon hidden no window may reach the taskbar, not even the first.
     hrl::NSUIElementManager& elementManager = hrl::NSUIElementManager::sharedElementManager();
@@ -141,11 +146,16 @@ int main(int argc, char** argv) {
     {
         hrl::AppController delegate(app, std::move(with));
         running = &delegate;
-        hrl::DockMenuExport dockMenu(
-            QDBusConnection::sessionBus(), [&delegate] { return delegate.applicationDockMenu(); },
-            [&delegate] { return delegate.applicationIconInDockIsVisible(); });
-        QObject::connect(&delegate, &hrl::AppController::applicationOpened, &dockMenu,
-                         &hrl::DockMenuExport::update);
+        // Made once the program runs (there is no menu to publish before): connecting to the
+        // session bus waits until the first windows are up.
+        std::unique_ptr<hrl::DockMenuExport> dockMenu;
+        QObject::connect(&delegate, &hrl::AppController::applicationOpened, &delegate, [&dockMenu, &delegate] {
+            if (!dockMenu)
+                dockMenu = std::make_unique<hrl::DockMenuExport>(
+                    QDBusConnection::sessionBus(), [&delegate] { return delegate.applicationDockMenu(); },
+                    [&delegate] { return delegate.applicationIconInDockIsVisible(); });
+            dockMenu->update();
+        });
         updater.setShell(&delegate);
         paletteHotKeys.setShowHideTarget(&delegate, [&delegate] { delegate.showAndHideClocksPalette(); });
         status = app.run(delegate);
