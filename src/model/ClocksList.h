@@ -225,8 +225,9 @@ private:
     // when it is the same.
     QString _dateChangeStringForDate(Date date, int32_t zone, int32_t localTimeOffset) const;
     QString _offsetStringForLocalTimeOffset(int32_t offset, qint64 timeFormat) const;
+    // `name`: the clock's name when it is kept already.
     Pieces piecesForClock(const Dict& clock, const Fields& f, Date date, bool withTime,
-                          ClockFormatters& formatters) const;
+                          ClockFormatters& formatters, const QString* name = nullptr) const;
     const Pieces& piecesAtIndex(qsizetype index, Date date, bool withTime) const;
     QString digitalText(const Pieces& p, bool condense) const;
     DigitWidths digitWidths(const TextMeasurer& measurer) const;
