@@ -72,14 +72,14 @@ int main(int argc, char** argv) {
                 running->reopen();
         }) == hrl::SingleInstance::Start::HandedOver)
         return 0;
-    // The fonts load while the settings are read and repaired, before the first clock is measured.
-    hrl::FontDatabaseWarmUp fonts;
 
     // With the icon hidden no window may reach the taskbar, not even the first.
     hrl::NSUIElementManager& elementManager = hrl::NSUIElementManager::sharedElementManager();
     hrl::setActivationPolicy(elementManager.applicationIconInDockIsVisible() ? hrl::ActivationPolicy::Regular
                                                                               : hrl::ActivationPolicy::Accessory);
     hrl::DockIconSync dockIcon(elementManager);
+    // The fonts load while the settings are taken and repaired, before the first clock is measured.
+    hrl::FontDatabaseWarmUp fonts;
 
     hrl::HRLPreferences preferences(hrl::UserDefaults::standard());
     hrl::gPreferences = &preferences;
