@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <future>
 #include <memory>
 
 namespace hrl {
@@ -16,30 +15,11 @@ namespace hrl {
 namespace {
 // Changes are written shortly after they happen, and at once by synchronize().
 constexpr int kSaveDelayMs = 1000;
-
-QString standardPath() {
-    return QDir(UserDefaults::defaultDirectory())
-        .filePath(QLatin1String(UserDefaults::kApplicationDomain) + QStringLiteral(".plist"));
-}
-
-// The application domain's file being read ahead, and the path it was read from.
-struct Preload {
-    QString path;
-    std::future<UserDefaults::FileContents> contents;
-};
-Preload& preload() {
-    static Preload p;
-    return p;
-}
 } // namespace
 
 UserDefaults::UserDefaults(const QString& domain, const QString& directory)
     : m_path(QDir(directory).filePath(domain + QStringLiteral(".plist"))) {
-    take(readFile(m_path));
-}
-
-UserDefaults::UserDefaults(const QString& path, FileContents contents) : m_path(path) {
-    take(std::move(contents));
+    load();
 }
 
 UserDefaults::~UserDefaults() {
@@ -49,22 +29,8 @@ UserDefaults::~UserDefaults() {
 }
 
 UserDefaults& UserDefaults::standard() {
-    static UserDefaults defaults = [] {
-        const QString path = standardPath();
-        Preload& p = preload();
-        if (!p.contents.valid() || p.path != path)
-            return UserDefaults(path, readFile(path));
-        return UserDefaults(path, p.contents.get());
-    }();
+    static UserDefaults defaults;
     return defaults;
-}
-
-void UserDefaults::preloadStandard() {
-    Preload& p = preload();
-    if (p.contents.valid())
-        return;
-    p.path = standardPath();
-    p.contents = std::async(std::launch::async, &UserDefaults::readFile, p.path);
 }
 
 QString UserDefaults::defaultDirectory() {
@@ -74,25 +40,17 @@ QString UserDefaults::defaultDirectory() {
     return QDir::homePath() + QStringLiteral("/.config");
 }
 
-// Touches nothing but the file: it may run on a worker thread.
-UserDefaults::FileContents UserDefaults::readFile(const QString& path) {
-    FileContents contents;
-    QFile f(path);
+void UserDefaults::load() {
+    QFile f(m_path);
     if (!f.exists())
-        return contents;
-    contents.exists = true;
-    if (f.open(QIODevice::ReadOnly))
-        contents.value = plist::read(f.readAll(), &contents.error);
-    else
-        contents.error = f.errorString();
-    return contents;
-}
-
-void UserDefaults::take(FileContents contents) {
-    if (!contents.exists)
         return;
-    std::optional<Value>& v = contents.value;
-    QString& error = contents.error;
+    QString error;
+    std::optional<Value> v;
+    if (f.open(QIODevice::ReadOnly))
+        v = plist::read(f.readAll(), &error);
+    else
+        error = f.errorString();
+    f.close();
     if (v && v->isDict()) {
         m_values = v->dict();
         return;

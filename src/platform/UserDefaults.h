@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QTimer>
-#include <optional>
 
 namespace hrl {
 
@@ -25,10 +24,6 @@ public:
 
     // The application domain's shared instance, made on first use.
     static UserDefaults& standard();
-    // Starts reading the application domain's file on a worker thread, so that the read
-    // overlaps the toolkit's own start; standard() then waits for it and takes what it read
-    // (read again when the settings directory named by then is another one).
-    static void preloadStandard();
     // $XDG_CONFIG_HOME, else ~/.config.
     static QString defaultDirectory();
 
@@ -68,17 +63,8 @@ public:
     // Set when the file found at start did not parse: where it was moved to.
     QString corruptFileMovedTo() const { return m_movedAside; }
 
-    // A settings file as read from disk, before it is taken into a domain.
-    struct FileContents {
-        bool exists = false;
-        std::optional<Value> value;
-        QString error;
-    };
-
 private:
-    UserDefaults(const QString& path, FileContents contents);
-    static FileContents readFile(const QString& path);
-    void take(FileContents contents);
+    void load();
     void changed();
 
     QString m_path;

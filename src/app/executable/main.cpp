@@ -18,7 +18,6 @@
 #include "panes/PaneWindowController.h"
 #include "preferences/PreferencesController.h"
 #include "platform/Bundle.h"
-#include "platform/FontDatabaseWarmUp.h"
 #include "platform/QuitSignals.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowSystem.h"
@@ -54,8 +53,6 @@ int main(int argc, char** argv) {
                                                          qgetenv("DISPLAY"));
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
-    // The settings file is read while the toolkit connects to the display.
-    hrl::UserDefaults::preloadStandard();
     hrl::HRLApplication app(argc, argv);
     hrl::AppController* running = nullptr;
     // Before anything else, so that a signal during start-up still quits in order: it is
@@ -78,8 +75,6 @@ int main(int argc, char** argv) {
     hrl::setActivationPolicy(elementManager.applicationIconInDockIsVisible() ? hrl::ActivationPolicy::Regular
                                                                               : hrl::ActivationPolicy::Accessory);
     hrl::DockIconSync dockIcon(elementManager);
-    // The fonts load while the settings are taken and repaired, before the first clock is measured.
-    hrl::FontDatabaseWarmUp fonts;
 
     hrl::HRLPreferences preferences(hrl::UserDefaults::standard());
     hrl::gPreferences = &preferences;
