@@ -1,7 +1,8 @@
 #!/bin/sh
 # Time to the first visible window: a bare Qt window against Horalith started by a returning
 # user (a settings file holding the shipped tables, the agreement accepted), interleaved,
-# under Xvfb and openbox. Prints each program's median and resident memory, and the ratio.
+# under Xvfb and openbox with a session bus. Prints each program's median and resident memory,
+# and the ratio.
 #
 #   bench/startup.sh [build directory, default build] [rounds, default 10]
 set -eu
@@ -31,7 +32,9 @@ cat >"$work/config/com.vellora.Horalith4.plist" <<'PLIST'
 </plist>
 PLIST
 
-xvfb-run -a -s "-screen 0 1280x1024x24" sh -s "$launcher" "$bare" "$horalith" "$rounds" "$work" <<'RUN'
+# A desktop session has a session bus: without one, the first use of the bus by either
+# program (Qt's own included) would pay for libdbus's attempt to start one.
+dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" sh -s "$launcher" "$bare" "$horalith" "$rounds" "$work" <<'RUN'
 launcher=$1 bare=$2 horalith=$3 rounds=$4 work=$5
 openbox >/dev/null 2>&1 &
 wm=$!

@@ -21,6 +21,8 @@ namespace hrl {
 struct ClocksList::Fields {
     bool useBeats, showSeconds, showWeekday, showDate, showDateChange, showOffset, showUTCOffset,
         showTimeZone, showCity;
+    // A city clock, and one whose city is not chosen yet.
+    bool isCity, hasNoCity;
     qint64 timeFormat, dateFormat, dateStyle, weekdayStyle;
     QString timeZone;
     int32_t offset; // seconds east of UTC now
@@ -40,14 +42,28 @@ struct ClocksList::Fields {
         timeFormat = number(9), dateFormat = number(10), dateStyle = number(11), weekdayStyle = number(12);
         timeZone = clock.value(keys[13]).string();
         offset = HRLClockCurrentGMTDelta(clock);
+        isCity = HRLClockIsCity(clock);
+        hasNoCity = HRLClockHasNoCity(clock);
     }
 };
 
 namespace {
 
 // Pieces of one line: the texts that are present, joined by one space.
+// Built at its final size: a tick makes several lines for every clock.
 QString line(std::initializer_list<const QString*> pieces) {
+    qsizetype size = -1, present = 0;
+    const QString* last = nullptr;
+    for (const QString* p : pieces)
+        if (!p->isEmpty()) {
+            size += p->size() + 1;
+            ++present;
+            last = p;
+        }
+    if (present <= 1)
+        return last ? *last : QString();
     QString out;
+    out.reserve(size);
     for (const QString* p : pieces) {
         if (p->isEmpty())
             continue;
@@ -63,7 +79,12 @@ QString joined(const QString& first, const QString& separator, const QString& se
         return second;
     if (second.isEmpty())
         return first;
-    return first + separator + second;
+    QString out;
+    out.reserve(first.size() + separator.size() + second.size());
+    out += first;
+    out += separator;
+    out += second;
+    return out;
 }
 
 // The first `n` user-perceived characters: never half a surrogate pair or a letter
@@ -213,9 +234,9 @@ const ClocksList::Pieces& ClocksList::piecesAtIndex(qsizetype index, Date date, 
     // A change of the service's formats shows at once, before its notice reaches the list.
     if (kept.generation != m_textsGeneration || kept.date != date ||
         kept.serviceGeneration != dateTime().formatsGeneration()) {
+        const QString* name = fields.showCity ? &keptName(index, false, 0) : nullptr;
         kept = CachedPieces{date, m_textsGeneration, dateTime().formatsGeneration(), withTime,
-                            piecesForClock(clock, fields, date, withTime, formatters,
-                                           fields.showCity ? &keptName(index, false, 0) : nullptr)};
+                            piecesForClock(clock, fields, date, withTime, formatters, name)};
     } else if (withTime && !kept.hasTime) {
         kept.pieces.time = _timeForClock(fields, date, formatters);
         kept.hasTime = true;
@@ -377,9 +398,11 @@ QString ClocksList::digitalText(const Pieces& p, bool condense) const {
 }
 
 QString ClocksList::digitalClockAtIndex(qsizetype index, Date date, Transition showTransition) const {
-    const Dict& clock = m_clocks.at(index);
     const QString text = digitalClockAtIndex(index, date, false);
-    if (showTransition == Transition::Hidden || !HRLClockIsCity(clock) || HRLClockHasNoCity(clock))
+    if (showTransition == Transition::Hidden)
+        return text;
+    const Fields& f = keptFields(index);
+    if (!f.isCity || f.hasNoCity)
         return text;
     const std::optional<Date> next = nextTransitionAt(index, date);
     if (!next)

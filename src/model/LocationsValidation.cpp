@@ -10,12 +10,24 @@
 #include "platform/Bundle.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace hrl {
 
 Bundle* gLocationsBundle = nullptr;
 
 namespace {
+
+// The fields of a city as QString once: the repair reads them in each of thousands of records.
+struct CityKeys {
+    const QString city{field::City}, country{field::Country}, station{field::Station}, loc{field::Loc},
+        stz{field::STZ}, dtz{field::DTZ}, dstInfo{field::DSTInfo}, dstInfo2{field::DSTInfo2},
+        allYear{field::DSTAllYearRound};
+};
+const CityKeys& cityKeys() {
+    static const CityKeys keys;
+    return keys;
+}
 
 // A stored record's data value re-encoded at its exact size; nothing when it is not data.
 std::optional<Value> exactData(const Value& v, QByteArray (*encode)(const QByteArray&)) {
@@ -36,47 +48,58 @@ void keep(Dict& d, const QString& key, const Value& v) {
 
 // The DST fields a city and a named rule share: a rule, extra rules, the all-year flag.
 void sanitizeRuleFields(Dict& r) {
-    if (r.contains(field::DSTInfo)) {
-        if (const auto rule = exactData(r.value(field::DSTInfo), exactRule))
-            keep(r, field::DSTInfo, *rule);
+    const CityKeys& k = cityKeys();
+    if (r.contains(k.dstInfo)) {
+        if (const auto rule = exactData(r.value(k.dstInfo), exactRule))
+            keep(r, k.dstInfo, *rule);
         else
-            r.remove(field::DSTInfo);
+            r.remove(k.dstInfo);
     }
-    if (r.contains(field::DSTInfo2)) {
+    if (r.contains(k.dstInfo2)) {
         Array extra;
-        for (const Value& e : r.value(field::DSTInfo2).array())
+        for (const Value& e : r.value(k.dstInfo2).array())
             if (const auto rule = exactData(e, exactRule))
                 extra.append(*rule);
-        if (r.value(field::DSTInfo2).isArray() && !extra.isEmpty())
-            keep(r, field::DSTInfo2, extra);
+        if (r.value(k.dstInfo2).isArray() && !extra.isEmpty())
+            keep(r, k.dstInfo2, extra);
         else
-            r.remove(field::DSTInfo2);
+            r.remove(k.dstInfo2);
     }
-    if (r.contains(field::DSTAllYearRound) && !r.value(field::DSTAllYearRound).isNumber())
-        r.remove(field::DSTAllYearRound);
+    if (r.contains(k.allYear) && !r.value(k.allYear).isNumber())
+        r.remove(k.allYear);
 }
 
 bool nonEmptyString(const Value& v) { return v.isString() && !v.string().isEmpty(); }
 
+// A weather station's code: four capitals or digits. The common case is told without running
+// the pattern, which decides the rest.
+bool isStationCode(const QString& code) {
+    static const QRegularExpression station(QStringLiteral("^[A-Z0-9]{4}$"));
+    const auto plain = [](QChar ch) { return (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9'); };
+    if (code.size() == 4 && std::all_of(code.cbegin(), code.cend(), plain))
+        return true;
+    return station.match(code).hasMatch();
+}
+
 // A city as the program may use it, or nothing when it cannot be one. The tables may come
 // from a hand-edited file or a downloaded update: every field is checked.
 std::optional<Dict> sanitizedCity(const Value& v) {
-    static const QRegularExpression station(QStringLiteral("^[A-Z0-9]{4}$"));
+    const CityKeys& k = cityKeys();
     Dict c = v.dict();
-    if (!nonEmptyString(c.value(field::City)))
+    if (!nonEmptyString(c.value(k.city)))
         return std::nullopt;
-    const auto loc = exactData(c.value(field::Loc), exactLoc);
+    const auto loc = exactData(c.value(k.loc), exactLoc);
     if (!loc)
         return std::nullopt;
-    keep(c, field::Loc, *loc);
-    if (!c.value(field::Country).isString())
-        c.insert(field::Country, "");
-    const Value code = c.value(field::Station);
-    if (!(code.isString() && code.string().isEmpty()) && !station.match(code.string()).hasMatch())
-        c.insert(field::Station, "");
-    for (const QLatin1String k : {field::STZ, field::DTZ})
-        if (c.contains(k) && !c.value(k).isString())
-            c.remove(k);
+    keep(c, k.loc, *loc);
+    if (!c.value(k.country).isString())
+        c.insert(k.country, "");
+    const Value code = c.value(k.station);
+    if (!(code.isString() && code.string().isEmpty()) && !isStationCode(code.string()))
+        c.insert(k.station, "");
+    for (const QString* zone : {&k.stz, &k.dtz})
+        if (c.contains(*zone) && !c.value(*zone).isString())
+            c.remove(*zone);
     sanitizeRuleFields(c);
     return c;
 }

@@ -105,9 +105,10 @@ Value Bundle::propertyListResource(const QString& name, const QString& extension
 }
 
 const Dict& Bundle::table(const QString& language, const QString& tableName) const {
-    const QString cacheKey = language + u'/' + tableName;
-    auto it = m_tables.find(cacheKey);
-    if (it == m_tables.end()) {
+    // Looked up for every localized text shown: found without building a key.
+    QHash<QString, Dict>& byName = m_tables[language];
+    auto it = byName.find(tableName);
+    if (it == byName.end()) {
         const QString path = resourcePath() + u'/' + language + QStringLiteral(".lproj/") +
                              tableName + QStringLiteral(".strings");
         Dict d;
@@ -118,7 +119,7 @@ const Dict& Bundle::table(const QString& language, const QString& tableName) con
             else
                 qCWarning(lcPlatform) << "cannot read strings table" << path << ":" << error;
         }
-        it = m_tables.insert(cacheKey, d);
+        it = byName.insert(tableName, d);
     }
     return it.value();
 }

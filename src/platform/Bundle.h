@@ -48,7 +48,8 @@ private:
     QString m_path;
     QStringList m_languages;
     mutable std::shared_ptr<Dict> m_info;
-    mutable QHash<QString, Dict> m_tables;
+    // Strings tables read so far, by language, then by name.
+    mutable QHash<QString, QHash<QString, Dict>> m_tables;
     mutable QHash<QString, Value> m_resources; // by path
 };
 

@@ -23,10 +23,12 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWindow>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -181,41 +183,67 @@ QStringList clientsOf(qint64 pid) {
     return ids;
 }
 
-TEST_F(X11Dock, TheProgramStartsAsTheInfoPlistSays) {
-    for (bool hidden : {true, false}) {
-        QTemporaryDir home;
-        const QString config = home.filePath(QStringLiteral(".config"));
-        QDir().mkpath(home.filePath(QStringLiteral("runtime")));
-        QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+// The program started under a home of its own with these settings; the Info.plist overlay
+// hides its icon when `hidden`. Ended (and waited for) when this goes.
+class ProgramRun {
+public:
+    ProgramRun(const Dict& settings, bool hidden, bool withSessionBus = true) {
+        const QString config = m_home.filePath(QStringLiteral(".config"));
+        QDir().mkpath(config);
+        QDir().mkpath(m_home.filePath(QStringLiteral("runtime")));
+        QFile::setPermissions(m_home.filePath(QStringLiteral("runtime")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        plist::writeFile(config + QStringLiteral("/com.vellora.Horalith4.plist"),
-                         Dict{{"SLAAccepted", true},
-                              {"CheckForUpdatesAlertShown", true},
-                              {"ShowPaneWindow", true},
-                              {"ShowPalette", false},
-                              {"AlwaysShowPaletteAtStartup", false},
-                              {"ShowClocksInMenuBar", false},
-                              {"AllowHideIconAndStatusItem", true},
-                              {"HideDockIcon", hidden}});
+        m_written = plist::writeFile(config + QStringLiteral("/com.vellora.Horalith4.plist"), settings);
         if (hidden) {
             QDir().mkpath(config + QStringLiteral("/Vellora/Horalith4"));
             plist::writeFile(config + QStringLiteral("/Vellora/Horalith4/Info.plist"),
                              Dict{{"NSUIElement", "1"}});
         }
-        QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("HOME"), m_home.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("runtime")));
         env.remove(QString::fromLatin1(kSessionVariable));
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QStringLiteral(HRL_EXECUTABLE), {});
-        ASSERT_TRUE(program.waitForStarted(10000));
+        if (!withSessionBus)
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+        m_program.setProcessEnvironment(env);
+        m_program.setProcessChannelMode(QProcess::MergedChannels);
+        m_program.start(QStringLiteral(HRL_EXECUTABLE), {});
+        m_program.waitForStarted(10000);
+    }
+    ~ProgramRun() {
+        m_program.terminate();
+        if (!m_program.waitForFinished(10000)) {
+            m_program.kill();
+            m_program.waitForFinished();
+        }
+    }
+    // The settings file was written and the program runs.
+    bool started() const { return m_written && m_program.processId() > 0; }
+    qint64 pid() const { return m_program.processId(); }
+    std::string output() { return m_program.readAll().toStdString(); }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_program;
+    bool m_written = false;
+};
+
+TEST_F(X11Dock, TheProgramStartsAsTheInfoPlistSays) {
+    for (bool hidden : {true, false}) {
+        ProgramRun program(Dict{{"SLAAccepted", true},
+                                {"CheckForUpdatesAlertShown", true},
+                                {"ShowPaneWindow", true},
+                                {"ShowPalette", false},
+                                {"AlwaysShowPaletteAtStartup", false},
+                                {"ShowClocksInMenuBar", false},
+                                {"AllowHideIconAndStatusItem", true},
+                                {"HideDockIcon", hidden}},
+                           hidden);
+        ASSERT_TRUE(program.started());
         QStringList windows;
-        EXPECT_TRUE(
-            waitFor([&] { return !(windows = clientsOf(program.processId())).isEmpty(); }, 15000))
-            << program.readAll().toStdString();
+        EXPECT_TRUE(waitFor([&] { return !(windows = clientsOf(program.pid())).isEmpty(); }, 15000))
+            << program.output();
         // As the window manager first saw it.
         for (const QString& id : windows) {
             const QString s = output(QStringLiteral("xprop"),
@@ -223,12 +251,128 @@ TEST_F(X11Dock, TheProgramStartsAsTheInfoPlistSays) {
             EXPECT_EQ(s.contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR")), hidden)
                 << qPrintable(s);
         }
-        program.terminate();
-        if (!program.waitForFinished(10000)) {
-            program.kill();
-            program.waitForFinished();
-        }
     }
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, false, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+}
+
+xcb_connection_t* x11Connection() {
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// The process that set `window`'s _NET_WM_PID; 0 when none did.
+qint64 windowPid(xcb_window_t window) {
+    xcb_connection_t* c = x11Connection();
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, false, window, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    qint64 pid = 0;
+    if (r && r->format == 32 && xcb_get_property_value_length(r) == 4)
+        pid = *static_cast<const quint32*>(xcb_get_property_value(r));
+    std::free(r);
+    return pid;
+}
+
+// Every window under `parent`, with the parent of each.
+void windowTree(xcb_window_t parent, QList<std::pair<xcb_window_t, xcb_window_t>>& out) {
+    xcb_connection_t* c = x11Connection();
+    xcb_query_tree_reply_t* r = xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr);
+    if (!r)
+        return;
+    const xcb_window_t* children = xcb_query_tree_children(r);
+    const int count = xcb_query_tree_children_length(r);
+    for (int i = 0; i < count; ++i) {
+        out.append({children[i], parent});
+        windowTree(children[i], out);
+    }
+    std::free(r);
+}
+
+// A viewable window of process `pid` held inside a window of process `host` (a tray's
+// embedding), or nothing.
+bool embeddedIn(qint64 pid, qint64 host) {
+    xcb_connection_t* c = x11Connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    QList<std::pair<xcb_window_t, xcb_window_t>> tree;
+    windowTree(root, tree);
+    QHash<xcb_window_t, xcb_window_t> parents;
+    for (const auto& [window, parent] : tree)
+        parents.insert(window, parent);
+    for (const auto& [window, parent] : tree) {
+        if (windowPid(window) != pid)
+            continue;
+        xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+        const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(a);
+        if (!viewable)
+            continue;
+        for (xcb_window_t up = parent; up && up != root; up = parents.value(up))
+            if (windowPid(up) == host)
+                return true;
+    }
+    return false;
+}
+
+bool systemTrayRuns() {
+    xcb_connection_t* c = x11Connection();
+    xcb_get_selection_owner_reply_t* r = xcb_get_selection_owner_reply(
+        c, xcb_get_selection_owner(c, atom(c, "_NET_SYSTEM_TRAY_S0")), nullptr);
+    const bool owned = r && r->owner != XCB_WINDOW_NONE;
+    std::free(r);
+    return owned;
+}
+
+TEST_F(X11Dock, WithTheIconHiddenTheStatusItemIsTheWayIn) {
+    // A panel with only a system tray (the tray protocol of X11 hosts without a status
+    // notifier watcher).
+    const QString tint2 = QStandardPaths::findExecutable(QStringLiteral("tint2"));
+    ASSERT_FALSE(tint2.isEmpty()) << "tint2 is not installed (scripts/deps)";
+    QTemporaryDir panelDir;
+    QFile rc(panelDir.filePath(QStringLiteral("tint2rc")));
+    ASSERT_TRUE(rc.open(QIODevice::WriteOnly));
+    rc.write("panel_items = S\npanel_size = 100% 32\npanel_position = bottom center horizontal\n"
+             "systray_padding = 0 4 2\nsystray_icon_size = 24\n");
+    rc.close();
+    QProcess panel;
+    panel.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    panel.start(tint2, {QStringLiteral("-c"), rc.fileName()});
+    ASSERT_TRUE(panel.waitForStarted(10000));
+    ASSERT_TRUE(waitFor(systemTrayRuns, 10000)) << "tint2 took no system tray";
+
+    // Menu-bar clocks off, and the icon and the status item may not both be hidden.
+    const Dict settings{{"SLAAccepted", true},
+                        {"CheckForUpdatesAlertShown", true},
+                        {"ShowPaneWindow", false},
+                        {"ShowPalette", false},
+                        {"AlwaysShowPaletteAtStartup", false},
+                        {"ShowClocksInMenuBar", false},
+                        {"AllowHideIconAndStatusItem", false},
+                        {"HideDockIcon", true}};
+    {
+        ProgramRun program(settings, true, false);
+        ASSERT_TRUE(program.started());
+        EXPECT_TRUE(waitFor([&] { return embeddedIn(program.pid(), panel.processId()); }, 15000))
+            << program.output();
+    }
+    // Allowed to hide both, the program shows nothing in the tray.
+    {
+        Dict allowed = settings;
+        allowed.insert("AllowHideIconAndStatusItem", true);
+        ProgramRun program(allowed, true, false);
+        ASSERT_TRUE(program.started());
+        EXPECT_FALSE(waitFor([&] { return embeddedIn(program.pid(), panel.processId()); }, 3000))
+            << program.output();
+    }
+    panel.terminate();
+    if (!panel.waitForFinished(5000))
+        panel.kill();
+    panel.waitForFinished();
 }
 
 // The icon property of a window as the X server holds it: width, height, ARGB pixels.

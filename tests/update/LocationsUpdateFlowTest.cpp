@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTcpSocket>
 
 namespace hrl {
 namespace {
@@ -86,6 +87,15 @@ protected:
     QStringList leftovers() const {
         return QDir(tmp.path()).entryList({"HRLU-*"}, QDir::AllEntries | QDir::NoDotAndDotDot);
     }
+    // Lets the server finish its held answers.
+    void release() const {
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write("GET /release HTTP/1.0\r\n\r\n");
+        ASSERT_TRUE(socket.waitForBytesWritten(5000));
+        socket.waitForReadyRead(5000);
+    }
     static QStringList restarterArguments() {
         return {Bundle::mainBundle().bundlePath(),
                 QString::number(QCoreApplication::applicationPid())};
@@ -139,6 +149,38 @@ TEST_F(LocationsUpdateFlow, UpdateShowsProgressStagesAndRestarts) {
         }
         drain();
     }
+}
+
+TEST_F(LocationsUpdateFlow, TheBarShowsHowMuchOfTheArchiveHasArrived) {
+    alerts.answers = {0}; // "Update"
+    VLUserInitiatedUpdateDriver d(updater);
+    // The server sends half of the archive, then holds the rest back.
+    d.didLoadUpdateList(offer("/held/good.zip"));
+    ASSERT_NE(d.downloadController(), nullptr);
+    VLUpdateDownloadController* window = d.downloadController();
+    const QProgressBar* bar = window->progressIndicator();
+    // Before the answer's length is known the bar moves without telling how far.
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 0);
+    EXPECT_FALSE(window->progressView()->isHidden());
+
+    const qint64 size = QFileInfo(files.filePath("good.zip")).size();
+    ASSERT_GT(size, 1000);
+    const int half = int(double(size / 2) / double(size) * 1000);
+    const QDeadlineTimer deadline(20000);
+    while (bar->value() < half && d.downloading() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(bar->maximum(), 1000);
+    EXPECT_EQ(bar->value(), half);
+    EXPECT_NEAR(window->progressValue(), double(size / 2), double(size) / 1000);
+    EXPECT_TRUE(d.downloading());
+    EXPECT_TRUE(window->restartView()->isHidden());
+
+    release();
+    waitForDownload(d);
+    EXPECT_FALSE(window->restartView()->isHidden());
+    EXPECT_EQ(BundleSeal::check(stagedLocationsBundlePath(type), kLocationsUpdateIdentifier),
+              BundleSeal::Status::Valid);
 }
 
 TEST_F(LocationsUpdateFlow, CancellingTheDownloadWindowStagesNothing) {

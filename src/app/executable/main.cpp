@@ -141,11 +141,16 @@ int main(int argc, char** argv) {
     {
         hrl::AppController delegate(app, std::move(with));
         running = &delegate;
-        hrl::DockMenuExport dockMenu(
-            QDBusConnection::sessionBus(), [&delegate] { return delegate.applicationDockMenu(); },
-            [&delegate] { return delegate.applicationIconInDockIsVisible(); });
-        QObject::connect(&delegate, &hrl::AppController::applicationOpened, &dockMenu,
-                         &hrl::DockMenuExport::update);
+        // Made once the program runs (there is no menu to publish before): connecting to the
+        // session bus waits until the first windows are up.
+        std::unique_ptr<hrl::DockMenuExport> dockMenu;
+        QObject::connect(&delegate, &hrl::AppController::applicationOpened, &delegate, [&dockMenu, &delegate] {
+            if (!dockMenu)
+                dockMenu = std::make_unique<hrl::DockMenuExport>(
+                    QDBusConnection::sessionBus(), [&delegate] { return delegate.applicationDockMenu(); },
+                    [&delegate] { return delegate.applicationIconInDockIsVisible(); });
+            dockMenu->update();
+        });
         updater.setShell(&delegate);
         paletteHotKeys.setShowHideTarget(&delegate, [&delegate] { delegate.showAndHideClocksPalette(); });
         status = app.run(delegate);
