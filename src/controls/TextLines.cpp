@@ -66,11 +66,15 @@ double fontOverhang(const QFontMetricsF& metrics) {
     return std::max({0.0, -metrics.minLeftBearing(), -metrics.minRightBearing()}) + 1;
 }
 
+double charOverhang(QChar c, const QFontMetricsF& metrics) {
+    return std::max(-metrics.leftBearing(c), -metrics.rightBearing(c));
+}
+
 // The same for the glyphs of some characters.
-double overhangOf(const QString& text, const QFontMetricsF& metrics) {
+double overhangOf(const QString& text, const QFontMetricsF& metrics, KeptTextMeasures* kept) {
     double most = 0;
     for (const QChar c : text)
-        most = std::max({most, -metrics.leftBearing(c), -metrics.rightBearing(c)});
+        most = std::max(most, kept ? kept->overhang(c, metrics) : charOverhang(c, metrics));
     return most + 1;
 }
 
@@ -115,7 +119,7 @@ void drawTextLines(QPainter& painter, const QRectF& rect, const QString& text, c
     drawTextLines(painter, layTextLines(rect, text, font, style), font, color);
 }
 
-double KeptTextWidths::width(const QString& text, const QFont& font) {
+double KeptTextMeasures::width(const QString& text, const QFont& font) {
     constexpr size_t kKept = 4;
     const auto known = std::find_if(m_kept.begin(), m_kept.end(), [&text](const auto& k) { return k.first == text; });
     if (known != m_kept.end())
@@ -126,8 +130,17 @@ double KeptTextWidths::width(const QString& text, const QFont& font) {
     return m_kept.back().second;
 }
 
+double KeptTextMeasures::overhang(QChar c, const QFontMetricsF& metrics) {
+    constexpr size_t kKept = 256; // a clock shows far fewer characters
+    if (const auto known = m_overhangs.find(c.unicode()); known != m_overhangs.end())
+        return known->second;
+    if (m_overhangs.size() == kKept)
+        m_overhangs.clear();
+    return m_overhangs[c.unicode()] = charOverhang(c, metrics);
+}
+
 QRectF changedTextArea(const TextLine& before, const TextLine& after, const QFont& font,
-                       Qt::LayoutDirection direction, KeptTextWidths* kept) {
+                       Qt::LayoutDirection direction, KeptTextMeasures* kept) {
     if (before == after)
         return {};
     const QFontMetricsF metrics(font);
@@ -137,14 +150,16 @@ QRectF changedTextArea(const TextLine& before, const TextLine& after, const QFon
     if (direction != Qt::LeftToRight || !readsLeftToRight(before.text) || !readsLeftToRight(after.text))
         return whole(before, after, fontOverhang(metrics));
     if (before.baseline != after.baseline)
-        return whole(before, after, std::max(overhangOf(before.text, metrics), overhangOf(after.text, metrics)));
+        return whole(before, after,
+                     std::max(overhangOf(before.text, metrics, kept), overhangOf(after.text, metrics, kept)));
     // Two characters before the first that differs: kerning and ligatures may change the
     // glyphs of their neighbours.
     qsizetype same = 0;
     while (same < before.text.size() && same < after.text.size() && before.text[same] == after.text[same])
         ++same;
     same = std::max<qsizetype>(0, same - 2);
-    const double side = std::max(overhangOf(before.text.mid(same), metrics), overhangOf(after.text.mid(same), metrics));
+    const double side =
+        std::max(overhangOf(before.text.mid(same), metrics, kept), overhangOf(after.text.mid(same), metrics, kept));
     const QRectF both = whole(before, after, side);
     if (same == 0)
         return both;

@@ -8,9 +8,11 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+class QFontMetricsF;
 class QPainter;
 
 namespace hrl {
@@ -66,15 +68,21 @@ void drawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const 
 // Draws the lines from the top of `rect` (Qt coordinates), laid out as above.
 void drawTextLines(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
                    const ParagraphStyle& style, const QBrush& color);
-// The widths of the last few texts measured in one font, for texts measured again and again
-// (a clock's line up to its seconds). Clear it when the font changes.
-class KeptTextWidths {
+// Measures kept in one font for texts measured again and again: the widths of the last few
+// texts (a clock's line up to its seconds) and how far each character's glyph reaches beyond
+// its advance. Clear it when the font changes.
+class KeptTextMeasures {
 public:
     double width(const QString& text, const QFont& font);
-    void clear() { m_kept.clear(); }
+    double overhang(QChar c, const QFontMetricsF& metrics);
+    void clear() {
+        m_kept.clear();
+        m_overhangs.clear();
+    }
 
 private:
     std::vector<std::pair<QString, double>> m_kept; // the latest last
+    std::unordered_map<char16_t, double> m_overhangs;
 };
 
 // The area where a line drawn as `after` can differ from one drawn as `before` in that font
@@ -82,7 +90,7 @@ private:
 // line's end when both start at the same place and read left to right (the common start
 // stays); else both lines whole. Glyphs reaching beyond their advance are allowed for.
 QRectF changedTextArea(const TextLine& before, const TextLine& after, const QFont& font,
-                       Qt::LayoutDirection direction, KeptTextWidths* kept = nullptr);
+                       Qt::LayoutDirection direction, KeptTextMeasures* kept = nullptr);
 
 // The default line height of a font: its line spacing.
 double HRLDefaultLineHeight(const QFont& font);

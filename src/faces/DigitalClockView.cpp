@@ -50,7 +50,7 @@ void DigitalClockView::setDate(std::optional<Date> date, qint64 index) {
     }
     QRectF area;
     for (size_t i = 0; i < before.size(); ++i)
-        area |= changedTextArea(before[i], after[i], *font(), layoutDirection(), &m_startWidths);
+        area |= changedTextArea(before[i], after[i], *font(), layoutDirection(), &m_keptMeasures);
     update(area.toAlignedRect());
 }
 
@@ -72,7 +72,7 @@ std::vector<TextLine> DigitalClockView::textLines() const {
 
 void DigitalClockView::setFont(std::optional<QFont> font) {
     m_lines.clear();
-    m_startWidths.clear();
+    m_keptMeasures.clear();
     ClockView::setFont(std::move(font));
     if (gAdjustMaximumLineHeight)
         HRLAdjustMaximumLineHeight(m_paragraphStyle, this->font() ? &*this->font() : nullptr);

@@ -65,8 +65,9 @@ private:
     mutable QPixmap m_background;
     // The lines last set, whose sizes serve again while their texts stay.
     mutable std::vector<TextLine> m_lines;
-    // The widths of the lines' unchanged starts, which stay while a minute lasts.
-    KeptTextWidths m_startWidths;
+    // The widths of the lines' unchanged starts (they stay while a minute lasts) and the
+    // overhangs of their characters.
+    KeptTextMeasures m_keptMeasures;
 };
 
 } // namespace hrl

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -38,6 +39,9 @@ public:
     QString date(VLDateTimePreferences& service, Date date);
     QString utcOffset(VLDateTimePreferences& service, Date date);
 
+    // Whether a time pattern shows seconds and nothing else that changes within a minute.
+    static bool changesOnlyInSecondsWithinMinute(const QString& pattern);
+
 private:
     Key m_key;
     bool m_made = false;
@@ -52,6 +56,18 @@ private:
     DayText m_weekdayText, m_dateText;
     bool m_dateShowsOnlyTheDay = false;
     std::optional<QString> m_utcOffsetText;
+    // A time that shows seconds changes only in them within a minute of the clock: the text
+    // around them is kept for the minute and each second's text once it has been formatted.
+    // Only for patterns where nothing else changes within a minute.
+    struct MinuteText {
+        std::optional<qint64> minute;
+        QString before, after;
+    };
+    bool m_timeSplitsSeconds = false;
+    MinuteText m_minuteText;
+    std::array<QString, 60> m_secondTexts;
+
+    QString splitTime(Date date);
 
     QString dayText(DayText& kept, icu::SimpleDateFormat& formatter, Date date) const;
     // Whether a date pattern shows nothing that changes within a day.
