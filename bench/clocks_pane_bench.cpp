@@ -3,13 +3,13 @@
 // sheet and a reload of the table after a change. Building and showing is part of the main
 // window's first opening, whose standing target is 100 ms.
 
+#include "../tests/support/QuietPaneShell.h"
 #include "model/ClockRecord.h"
 #include "model/ClocksList.h"
 #include "model/DefaultsKeys.h"
 #include "model/LocationsBundle.h"
 #include "model/Preferences.h"
 #include "panes/Clocks.h"
-#include "panes/PaneWindowShell.h"
 
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
@@ -23,17 +23,6 @@
 namespace {
 
 using namespace hrl;
-
-struct IdleShell final : PaneWindowShell {
-    bool applicationIconInDockIsVisible() const override { return true; }
-    void showPreferences() override {}
-    void revertCopyMenuItem() override {}
-    void showWeatherForCities(const QList<qint64>&) override {}
-    void startRotationInDock() override {}
-    void stopRotationInDock() override {}
-    void startRotationInMenuBar() override {}
-    void stopRotationInMenuBar() override {}
-};
 
 struct Store {
     QTemporaryDir dir;
@@ -67,7 +56,7 @@ struct Store {
 
 void BM_BuildAndShowClocksPane(benchmark::State& state) {
     Store store;
-    IdleShell shell;
+    test::QuietPaneShell shell;
     for (auto _ : state) {
         Clocks pane(shell);
         QMainWindow window;
@@ -81,7 +70,7 @@ void BM_BuildAndShowClocksPane(benchmark::State& state) {
 
 void BM_OpenClockSheet(benchmark::State& state) {
     Store store;
-    IdleShell shell;
+    test::QuietPaneShell shell;
     Clocks pane(shell);
     QMainWindow window;
     window.setCentralWidget(pane.view());
@@ -98,7 +87,7 @@ void BM_OpenClockSheet(benchmark::State& state) {
 
 void BM_ReloadAfterABoxClick(benchmark::State& state) {
     Store store;
-    IdleShell shell;
+    test::QuietPaneShell shell;
     Clocks pane(shell);
     QMainWindow window;
     window.setCentralWidget(pane.view());

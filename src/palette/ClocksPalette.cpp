@@ -180,33 +180,19 @@ void ClocksPalette::changeOrientation() {
     setVerticalDisplay(vertical());
     m_clockMinSize = _clockMinSize();
     withPrimaryDisplay([this] {
-        if (rotating()) {
-            if (ClockView* f = viewWithTag(0))
-                f->setCheckSize(true);
-            m_constrainToScreen = true;
-            _updateRotatingClock();
-            return;
-        }
-        stopTick();
-        m_paletteDate = now();
-        _updateWithNewMaxSizeByDisplayingClock(-1, true, true);
-        startTick(_setIntervalsAndCheckSize(), false);
+        if (rotating())
+            refitRotatingClock(true);
+        else
+            relayOutAndRestartTick(-1, true);
     });
 }
 
 void ClocksPalette::screenChanged(const QString& screenName) {
     setDisplayID(screenName);
-    if (rotating()) {
-        if (ClockView* f = viewWithTag(0))
-            f->setCheckSize(true);
-        m_constrainToScreen = true;
-        _updateRotatingClock();
-    } else if (m_paletteTimer) {
-        stopTick();
-        m_paletteDate = now();
-        _updateWithNewMaxSizeByDisplayingClock(-1, true, false);
-        startTick(_setIntervalsAndCheckSize(), false);
-    }
+    if (rotating())
+        refitRotatingClock(true);
+    else if (m_paletteTimer)
+        relayOutAndRestartTick(-1, false);
     setDisplayID(QString());
     m_displayChanges->settle();
 }

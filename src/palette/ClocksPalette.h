@@ -68,6 +68,11 @@ public:
     double _setIntervalAndCheckSizeForDelay(double delay);
     void _updateRotatingClockAction();
     void _updateRotatingClock();
+    // After a change to what the palette shows: the rotating palette fits its face to the
+    // screen again (`checkFaceSize`: the face measures itself anew first); the other stops
+    // its tick, lays out afresh around `clock` and ticks again.
+    void refitRotatingClock(bool checkFaceSize);
+    void relayOutAndRestartTick(qint64 clock, bool updateShadow);
     void _playEffect();
     void _stopEffect();
 

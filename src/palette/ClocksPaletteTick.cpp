@@ -55,6 +55,21 @@ void ClocksPalette::startTick(double interval, bool rotation) {
     });
 }
 
+void ClocksPalette::refitRotatingClock(bool checkFaceSize) {
+    if (checkFaceSize)
+        if (ClockView* f = viewWithTag(0))
+            f->setCheckSize(true);
+    m_constrainToScreen = true;
+    _updateRotatingClock();
+}
+
+void ClocksPalette::relayOutAndRestartTick(qint64 clock, bool updateShadow) {
+    stopTick();
+    m_paletteDate = now();
+    _updateWithNewMaxSizeByDisplayingClock(clock, true, updateShadow);
+    startTick(_setIntervalsAndCheckSize(), false);
+}
+
 void ClocksPalette::stopTick() {
     m_paletteTimer.reset();
     m_tickInterval = 0;

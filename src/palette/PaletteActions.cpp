@@ -93,8 +93,7 @@ void ClocksPalette::_highlightedClockSetObject(const Value& value, const QString
                 setUpFace(*f, m_highlightedClockIndex, false);
                 f->setCheckSize(true);
             }
-            m_constrainToScreen = true;
-            _updateRotatingClock();
+            refitRotatingClock(false);
         } else {
             stopTick();
             m_paletteDate = now();
@@ -236,16 +235,10 @@ void ClocksPalette::_showAll() {
 void ClocksPalette::_showAndHideClocksByDisplayingClock(qint64 clock, bool clocksOrderChanged) {
     withPrimaryDisplay([&] {
         if (rotating()) {
-            if (ClockView* f = viewWithTag(0))
-                f->setCheckSize(true);
             m_clocksOrderChanged = clocksOrderChanged;
-            m_constrainToScreen = true;
-            _updateRotatingClock();
+            refitRotatingClock(true);
         } else {
-            stopTick();
-            m_paletteDate = now();
-            _updateWithNewMaxSizeByDisplayingClock(clock, true, true);
-            startTick(_setIntervalsAndCheckSize(), false);
+            relayOutAndRestartTick(clock, true);
         }
     });
     postClocksChanged(true, clocksOrderChanged, std::nullopt);

@@ -11,17 +11,10 @@ namespace hrl {
 
 void ClocksPalette::replaceAfterDisplayChange() {
     withPrimaryDisplay([this] {
-        if (rotating()) {
-            if (ClockView* f = viewWithTag(0))
-                f->setCheckSize(true);
-            m_constrainToScreen = true;
-            _updateRotatingClock();
-        } else {
-            stopTick();
-            m_paletteDate = now();
-            _updateWithNewMaxSizeByDisplayingClock(-1, true, false);
-            startTick(_setIntervalsAndCheckSize(), false);
-        }
+        if (rotating())
+            refitRotatingClock(true);
+        else
+            relayOutAndRestartTick(-1, false);
     });
 }
 
@@ -45,15 +38,11 @@ void ClocksPalette::_changeStyle() {
                 f->setCheckSize(true);
                 m_numViews = 1;
             }
-            m_constrainToScreen = true;
-            _updateRotatingClock();
+            refitRotatingClock(false);
         } else {
             removeFacesFrom(0);
             m_numViews = 0;
-            stopTick();
-            m_paletteDate = now();
-            _updateWithNewMaxSizeByDisplayingClock(-1, true, false);
-            startTick(_setIntervalsAndCheckSize(), false);
+            relayOutAndRestartTick(-1, false);
         }
     });
 }

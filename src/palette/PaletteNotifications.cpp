@@ -73,14 +73,9 @@ void ClocksPalette::onClocksChanged(const Dict& userInfo) {
                 f->setLabelStyle(gPreferences->integerForKey(key::LabelStyle));
                 f->setCheckSize(true);
             }
-            m_constrainToScreen = true;
-            _updateRotatingClock();
+            refitRotatingClock(false);
         } else {
-            stopTick();
-            m_paletteDate = now();
-            _updateWithNewMaxSizeByDisplayingClock(userInfo.value(msg::IndexKey).integerValue(),
-                                                   true, orderChanged);
-            startTick(_setIntervalsAndCheckSize(), false);
+            relayOutAndRestartTick(userInfo.value(msg::IndexKey).integerValue(), orderChanged);
         }
     });
 }

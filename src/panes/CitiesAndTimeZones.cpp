@@ -4,10 +4,9 @@
 #include "LocationsTableState.h"
 #include "PaneWindowShell.h"
 
+#include "controls/FramedServicesBar.h"
 #include "controls/VLFocusDrawer.h"
-#include "controls/VLServicePopUpButton.h"
-#include "controls/VLServicesBar.h"
-#include "controls/VLServicesBarAppearance.h"
+#include "controls/VLServiceButton.h"
 #include "model/ClockRecord.h"
 #include "model/ClocksList.h"
 #include "model/DefaultsKeys.h"
@@ -50,17 +49,6 @@ bool usedByClock(qint64 position, bool city) {
             return true;
     }
     return false;
-}
-
-// Side by side from the bar's left edge; hidden buttons take no room.
-void placeBarButtons(std::initializer_list<QWidget*> buttons) {
-    int x = 0;
-    for (QWidget* button : buttons) {
-        if (button->isHidden())
-            continue;
-        button->move(x, 0);
-        x += int(VLServicesBarAppearance::buttonWidth());
-    }
 }
 
 QAction* addCommand(QMenu& menu, const char* titleKey, const char* action, QObject* receiver,
@@ -121,25 +109,11 @@ QWidget* CitiesAndTimeZones::buildTableArea(EmbeddedLocationsTableView*& table,
     ring->addWidget(table);
     column->addWidget(drawer, 1);
 
-    auto* bar = new VLServicesBar;
-    bar->setBottomBarStyle(VLServicesBar::Framed);
-    bar->setBarIsAtContainerBottom(false);
-    auto* addButton = new VLServicePopUpButton(bar);
-    addButton->setIcon(VLServicesBarAppearance::addTemplate());
-    add = new QMenu(addButton);
-    addButton->setMenu(add);
-    remove = new VLServiceButton(bar);
-    remove->setIcon(VLServicesBarAppearance::removeTemplate());
-    auto* actionButton = new VLServicePopUpButton(bar);
-    actionButton->setIcon(VLServicesBarAppearance::actionTemplate());
-    actions = new QMenu(actionButton);
-    actionButton->setMenu(actions);
-    placeBarButtons({addButton, remove, actionButton});
-    bar->setMinimumHeight(int(VLServicesBarAppearance::bottomBarHeight()));
-    auto* barRow = new QHBoxLayout;
-    barRow->setContentsMargins(3, 0, 3, 3);
-    barRow->addWidget(bar);
-    column->addLayout(barRow);
+    const FramedServicesBar bar = makeFramedServicesBar();
+    add = bar.addMenu;
+    remove = bar.removeButton;
+    actions = bar.actionMenu;
+    column->addLayout(servicesBarRow(bar.bar, 3));
     for (QMenu* menu : {add, actions})
         connect(menu, &QMenu::aboutToShow, this, [this, menu] {
             for (QAction* item : menu->actions())

@@ -13,11 +13,13 @@
 class QAction;
 class QComboBox;
 class QDialog;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QStandardItemModel;
 class QMenu;
 class QPushButton;
+class QValidator;
 
 namespace hrl {
 
@@ -193,6 +195,9 @@ private:
     bool checkCityNumbers();
     bool askAboutAbbreviations(qint64 offset);
     void saveCity(const Dict& city);
+    // Takes the one selected city as the edited record and answers its position in the list;
+    // -1, and nothing taken, when not exactly one row is selected.
+    qint64 openSelectedCity();
     void reloadRules();
     QList<int> selectedRuleRows() const;
     void selectRuleRow(int row);
@@ -224,6 +229,21 @@ private:
     bool checkOffset(bool daylight);
     void saveTimeZone(const Dict& zone);
     void focusField(QWidget* field);
+
+    // What the city and time-zone sheets share.
+    // A sheet's text field: `tag` picks its handling in controlTextDidChange; a zero width
+    // leaves the width free.
+    QLineEdit* sheetLineEdit(int tag, QValidator* formatter, int width);
+    static QLabel* sheetLabel(const char* key);
+    // The widgets side by side, pushed to the leading edge.
+    static QHBoxLayout* sheetRow(std::initializer_list<QWidget*> widgets);
+    // The first location of `locations` other than the one edited that `matches`.
+    std::optional<Dict> otherLocation(const Array& locations,
+                                      const std::function<bool(const Dict&)>& matches) const;
+    // Stores the edited record under `key` (appended when new), selects its row in `table`
+    // and posts `added` or `edited`.
+    void storeEditedLocation(QLatin1String key, const Dict& record, LocationsTableView& table,
+                             QLatin1String added, QLatin1String edited);
 
     PaneWindowShell& m_shell;
     EmbeddedLocationsTableView *m_citiesTable = nullptr, *m_timeZonesTable = nullptr;

@@ -17,7 +17,6 @@
 #include "model/SystemLocation.h"
 #include "platform/Alerts.h"
 #include "platform/Bundle.h"
-#include "platform/NotificationCenter.h"
 #include "platform/TextFormat.h"
 
 #include <QDialog>
@@ -71,17 +70,6 @@ void CitiesAndTimeZones::buildCitySheet() {
     auto* column = new QVBoxLayout(sheet);
     auto* grid = new QGridLayout;
     column->addLayout(grid);
-    auto lineEdit = [this](int tag, QValidator* formatter, int width) {
-        auto* field = new QLineEdit;
-        field->setProperty("tag", tag);
-        if (formatter)
-            field->setValidator(formatter);
-        if (width)
-            field->setFixedWidth(width);
-        connect(field, &QLineEdit::textEdited, this,
-                [this, field] { controlTextDidChange(*field); });
-        return field;
-    };
     auto signButton = [this](void (CitiesAndTimeZones::*slot)(bool)) {
         auto* button = new QPushButton;
         button->setCheckable(true);
@@ -89,17 +77,17 @@ void CitiesAndTimeZones::buildCitySheet() {
         connect(button, &QPushButton::clicked, this, slot);
         return button;
     };
-    m_city.city = lineEdit(1, nullptr, 0);
-    m_city.country = lineEdit(2, nullptr, 0);
-    m_city.station = lineEdit(3, new StationFormatter(4, sheet), 60);
-    m_city.latitudeDegrees = lineEdit(4, m_limit2, 34);
-    m_city.latitudeMinutes = lineEdit(5, m_limit2, 34);
-    m_city.longitudeDegrees = lineEdit(6, m_limit3, 44);
-    m_city.longitudeMinutes = lineEdit(7, m_limit2, 34);
-    m_city.offsetHours = lineEdit(8, m_limit2, 34);
-    m_city.offsetMinutes = lineEdit(9, m_limit2, 34);
-    m_city.standardAbbreviation = lineEdit(10, nullptr, 70);
-    m_city.daylightAbbreviation = lineEdit(11, nullptr, 70);
+    m_city.city = sheetLineEdit(1, nullptr, 0);
+    m_city.country = sheetLineEdit(2, nullptr, 0);
+    m_city.station = sheetLineEdit(3, new StationFormatter(4, sheet), 60);
+    m_city.latitudeDegrees = sheetLineEdit(4, m_limit2, 34);
+    m_city.latitudeMinutes = sheetLineEdit(5, m_limit2, 34);
+    m_city.longitudeDegrees = sheetLineEdit(6, m_limit3, 44);
+    m_city.longitudeMinutes = sheetLineEdit(7, m_limit2, 34);
+    m_city.offsetHours = sheetLineEdit(8, m_limit2, 34);
+    m_city.offsetMinutes = sheetLineEdit(9, m_limit2, 34);
+    m_city.standardAbbreviation = sheetLineEdit(10, nullptr, 70);
+    m_city.daylightAbbreviation = sheetLineEdit(11, nullptr, 70);
     m_city.northSouth = signButton(&CitiesAndTimeZones::onNorthSouth);
     m_city.eastWest = signButton(&CitiesAndTimeZones::onCityEastWest);
     m_city.plusMinus = signButton(&CitiesAndTimeZones::onCityPlusMinus);
@@ -135,14 +123,8 @@ void CitiesAndTimeZones::buildCitySheet() {
             onCityCancel();
     });
 
-    auto label = [](const char* key) { return new QLabel(L(key)); };
-    auto row = [](std::initializer_list<QWidget*> widgets) {
-        auto* box = new QHBoxLayout;
-        for (QWidget* w : widgets)
-            box->addWidget(w);
-        box->addStretch();
-        return box;
-    };
+    auto label = &CitiesAndTimeZones::sheetLabel;
+    auto row = &CitiesAndTimeZones::sheetRow;
     auto text = [](const char* s) { return new QLabel(QString::fromUtf8(s)); };
     int r = 0;
     grid->addWidget(label("CityLabel"), r, 0, Qt::AlignRight);
@@ -201,14 +183,13 @@ void CitiesAndTimeZones::onNewCity() {
     _startCitySheet();
 }
 
-void CitiesAndTimeZones::onEditCity() {
+qint64 CitiesAndTimeZones::openSelectedCity() {
     const QList<int> rows = m_citiesTable->selectedRowList();
     if (rows.size() != 1)
-        return;
+        return -1;
     const qint64 position = m_citiesTable->indexForLocationInRow(rows.first());
     const Dict city = m_citiesTable->locations().at(rows.first()).dict();
     clearEditingState();
-    m_editedIndex = position;
     m_editedRecord = city;
     m_openedInfo = city.value(field::Loc).data();
     m_coordinates = coordinatesAndOffsetWithMachineLocation(machineLoc(m_openedInfo));
@@ -216,26 +197,24 @@ void CitiesAndTimeZones::onEditCity() {
     m_storedCountry = city.value(field::Country).string();
     m_storedSTZ = city.value(field::STZ).string();
     m_storedDTZ = city.value(field::DTZ).string();
+    return position;
+}
+
+void CitiesAndTimeZones::onEditCity() {
+    const qint64 position = openSelectedCity();
+    if (position < 0)
+        return;
+    m_editedIndex = position;
     m_preservedSelection = QList<qint64>{position};
     m_checkStandardAbbreviation = m_checkDaylightAbbreviation = false;
     _startCitySheet();
 }
 
 void CitiesAndTimeZones::onDuplicateCity() {
-    const QList<int> rows = m_citiesTable->selectedRowList();
-    if (rows.size() != 1)
+    const qint64 position = openSelectedCity();
+    if (position < 0)
         return;
-    const qint64 position = m_citiesTable->indexForLocationInRow(rows.first());
-    const Dict city = m_citiesTable->locations().at(rows.first()).dict();
-    clearEditingState();
     m_editedIndex = -1;
-    m_editedRecord = city;
-    m_openedInfo = city.value(field::Loc).data();
-    m_coordinates = coordinatesAndOffsetWithMachineLocation(machineLoc(m_openedInfo));
-    m_storedCity = city.value(field::City).string();
-    m_storedCountry = city.value(field::Country).string();
-    m_storedSTZ = city.value(field::STZ).string();
-    m_storedDTZ = city.value(field::DTZ).string();
     m_editedRecord->insert(field::City,
                            formatText(L("Duplicate"), {HRLLocationsNamesBundle().localizedString(
                                                           *m_storedCity, field::City)}));
@@ -506,11 +485,8 @@ void CitiesAndTimeZones::onCityOK() {
         const MachineLocation o = machineLoc(other.value(field::Loc).data());
         return o.latitude == loc.latitude && o.longitude == loc.longitude;
     };
-    auto find = [&](auto matches) -> std::optional<Dict> {
-        for (qsizetype i = 0; i < cities.size(); ++i)
-            if (i != m_editedIndex && matches(cities.at(i).dict()))
-                return cities.at(i).dict();
-        return std::nullopt;
+    auto find = [&](const std::function<bool(const Dict&)>& matches) {
+        return otherLocation(cities, matches);
     };
     const QStringList buttons{L(isNew ? "Add" : "Edit"), L("Cancel")};
     auto ask = [&](const QString& title, QLineEdit* focus) {
@@ -542,26 +518,7 @@ void CitiesAndTimeZones::onCityOK() {
 }
 
 void CitiesAndTimeZones::saveCity(const Dict& city) {
-    Array cities = gPreferences->locationsForKey(key::Cities);
-    const bool isNew = m_editedIndex == -1 || m_editedIndex >= cities.size();
-    const qint64 position = isNew ? cities.size() : m_editedIndex;
-    if (isNew)
-        cities << Value(city);
-    else
-        cities[position] = Value(city);
-    gPreferences->setArray(key::Cities, cities);
-    LocationsTableView& table = *m_citiesTable;
-    table.synchronizeLocations();
-    if (const int row = table.rowForLocationAtIndex(position); row >= 0) {
-        table.selectRows({row});
-        table.scrollTo(table.model()->index(row, 0));
-    }
-    table.setFocus();
-    if (isNew)
-        NotificationCenter::defaultCenter().post(msg::CityAdded, QString(msg::Object));
-    else
-        NotificationCenter::defaultCenter().post(msg::CityEdited, QString(msg::Object),
-                                                 Dict{{msg::EditedLocationKey, position}});
+    storeEditedLocation(key::Cities, city, *m_citiesTable, msg::CityAdded, msg::CityEdited);
     onCityCancel();
 }
 

@@ -6,11 +6,9 @@
 #include "RulesPanelPlacement.h"
 #include "TimeZonesPopUpButton.h"
 
+#include "controls/FramedServicesBar.h"
 #include "controls/TypeSelect.h"
 #include "controls/VLServiceButton.h"
-#include "controls/VLServicePopUpButton.h"
-#include "controls/VLServicesBar.h"
-#include "controls/VLServicesBarAppearance.h"
 #include "controls/VLTableView.h"
 #include "model/ClockRecord.h"
 #include "model/DSTRules.h"
@@ -94,24 +92,10 @@ void CitiesAndTimeZones::buildRulesPanel() {
             [this] { ruleSelectionChanged(); });
     column->addWidget(m_rules.table, 1);
 
-    auto* bar = new VLServicesBar;
-    bar->setBottomBarStyle(VLServicesBar::Framed);
-    bar->setBarIsAtContainerBottom(false);
-    bar->setMinimumHeight(int(VLServicesBarAppearance::bottomBarHeight()));
-    auto* addButton = new VLServicePopUpButton(bar);
-    addButton->setIcon(VLServicesBarAppearance::addTemplate());
-    m_rules.addRule = new QMenu(addButton);
-    addButton->setMenu(m_rules.addRule);
-    m_rules.deleteRule = new VLServiceButton(bar);
-    m_rules.deleteRule->setIcon(VLServicesBarAppearance::removeTemplate());
-    auto* actionButton = new VLServicePopUpButton(bar);
-    actionButton->setIcon(VLServicesBarAppearance::actionTemplate());
-    m_rules.ruleActions = new QMenu(actionButton);
-    actionButton->setMenu(m_rules.ruleActions);
-    const int w = int(VLServicesBarAppearance::buttonWidth());
-    addButton->move(0, 0);
-    m_rules.deleteRule->move(w, 0);
-    actionButton->move(2 * w, 0);
+    const FramedServicesBar bar = makeFramedServicesBar();
+    m_rules.addRule = bar.addMenu;
+    m_rules.deleteRule = bar.removeButton;
+    m_rules.ruleActions = bar.actionMenu;
     auto command = [this](QMenu* menu, const char* title, const char* action,
                           void (CitiesAndTimeZones::*slot)()) {
         QAction* item = menu->addAction(L(title));
@@ -131,7 +115,7 @@ void CitiesAndTimeZones::buildRulesPanel() {
     m_rules.applyRule = new QPushButton(L("ApplyRule"));
     connect(m_rules.applyRule, &QPushButton::clicked, this, &CitiesAndTimeZones::onApplyRule);
     auto* row = new QHBoxLayout;
-    row->addWidget(bar, 1);
+    row->addWidget(bar.bar, 1);
     row->addWidget(m_rules.applyRule);
     column->addLayout(row);
 

@@ -13,7 +13,6 @@
 #include "model/SystemLocation.h"
 #include "platform/Alerts.h"
 #include "platform/Bundle.h"
-#include "platform/NotificationCenter.h"
 #include "platform/TextFormat.h"
 
 #include <QComboBox>
@@ -40,29 +39,18 @@ void CitiesAndTimeZones::buildTimeZoneSheet() {
     sheet->setWindowModality(Qt::WindowModal);
     m_tz.sheet = sheet;
     auto* grid = new QGridLayout(sheet);
-    auto lineEdit = [this](int tag, QValidator* formatter, int width) {
-        auto* field = new QLineEdit;
-        field->setProperty("tag", tag);
-        if (formatter)
-            field->setValidator(formatter);
-        if (width)
-            field->setFixedWidth(width);
-        connect(field, &QLineEdit::textEdited, this,
-                [this, field] { controlTextDidChange(*field); });
-        return field;
-    };
-    m_tz.timeZone = lineEdit(12, nullptr, 0);
-    m_tz.abbreviation = lineEdit(13, nullptr, 90);
+    m_tz.timeZone = sheetLineEdit(12, nullptr, 0);
+    m_tz.abbreviation = sheetLineEdit(13, nullptr, 90);
     m_tz.type = new QComboBox;
     m_tz.type->addItems({L("StandardTime"), L("DaylightTime")});
     connect(m_tz.type, &QComboBox::activated, this, &CitiesAndTimeZones::onType);
-    m_tz.longitudeDegrees = lineEdit(14, m_limit3, 44);
-    m_tz.longitudeMinutes = lineEdit(15, m_limit2, 34);
+    m_tz.longitudeDegrees = sheetLineEdit(14, m_limit3, 44);
+    m_tz.longitudeMinutes = sheetLineEdit(15, m_limit2, 34);
     m_tz.eastWest = new QPushButton;
     m_tz.eastWest->setCheckable(true);
     connect(m_tz.eastWest, &QPushButton::toggled, this, &CitiesAndTimeZones::onEastWest);
-    m_tz.offsetHours = lineEdit(16, m_limit2, 34);
-    m_tz.offsetMinutes = lineEdit(17, m_limit2, 34);
+    m_tz.offsetHours = sheetLineEdit(16, m_limit2, 34);
+    m_tz.offsetMinutes = sheetLineEdit(17, m_limit2, 34);
     m_tz.plusMinus = new QPushButton;
     m_tz.plusMinus->setCheckable(true);
     m_tz.plusMinus->setIcon(VLServicesBarAppearance::addTemplate());
@@ -81,14 +69,8 @@ void CitiesAndTimeZones::buildTimeZoneSheet() {
             onTimeZoneCancel();
     });
 
-    auto label = [](const char* key) { return new QLabel(L(key)); };
-    auto row = [](std::initializer_list<QWidget*> widgets) {
-        auto* box = new QHBoxLayout;
-        for (QWidget* w : widgets)
-            box->addWidget(w);
-        box->addStretch();
-        return box;
-    };
+    auto label = &CitiesAndTimeZones::sheetLabel;
+    auto row = &CitiesAndTimeZones::sheetRow;
     grid->addWidget(label("TimeZoneNameLabel"), 0, 0, Qt::AlignRight);
     grid->addWidget(m_tz.timeZone, 0, 1);
     grid->addWidget(label("AbbreviationLabel"), 1, 0, Qt::AlignRight);
@@ -357,11 +339,8 @@ void CitiesAndTimeZones::onTimeZoneOK() {
         return HRLPreferences::_localizedStringIsEqual(
             abbreviation, z.value(field::Abbreviation).string(), field::Abbreviation, names);
     };
-    auto find = [&](auto matches) -> std::optional<Dict> {
-        for (qsizetype i = 0; i < zones.size(); ++i)
-            if (i != m_editedIndex && matches(zones.at(i).dict()))
-                return zones.at(i).dict();
-        return std::nullopt;
+    auto find = [&](const std::function<bool(const Dict&)>& matches) {
+        return otherLocation(zones, matches);
     };
     auto ask = [&](const QString& title) {
         if (alertPresenter().runModal(Alert{title, {}, buttons}) == 0)
@@ -404,31 +383,9 @@ void CitiesAndTimeZones::onTimeZoneOK() {
 }
 
 void CitiesAndTimeZones::saveTimeZone(const Dict& zone) {
-    Array zones = gPreferences->locationsForKey(key::TimeZones);
-    const bool isNew = m_editedIndex == -1 || m_editedIndex >= zones.size();
-    const qint64 position = isNew ? zones.size() : m_editedIndex;
-    if (isNew)
-        zones << Value(zone);
-    else
-        zones[position] = Value(zone);
-    gPreferences->setArray(key::TimeZones, zones);
-    LocationsTableView& table = *m_timeZonesTable;
-    table.synchronizeLocations();
-    if (const int row = table.rowForLocationAtIndex(position); row >= 0) {
-        table.selectRows({row});
-        table.scrollTo(table.model()->index(row, 0));
-    }
-    table.setFocus();
-    if (isNew)
-        NotificationCenter::defaultCenter().post(msg::TimeZoneAdded, QString(msg::Object));
-    else
-        NotificationCenter::defaultCenter().post(msg::TimeZoneEdited, QString(msg::Object),
-                                                 Dict{{msg::EditedLocationKey, position}});
-    m_editedRecord.reset();
-    m_coordinates.reset();
-    m_storedTimeZone.reset();
-    m_storedAbbreviation.reset();
-    _endTimeZoneSheet();
+    storeEditedLocation(key::TimeZones, zone, *m_timeZonesTable, msg::TimeZoneAdded,
+                        msg::TimeZoneEdited);
+    onTimeZoneCancel();
 }
 
 void CitiesAndTimeZones::onTimeZoneCancel() {

@@ -5,10 +5,9 @@
 #include "ClocksTable.h"
 #include "PaneWindowShell.h"
 
+#include "controls/FramedServicesBar.h"
 #include "controls/VLFocusDrawer.h"
-#include "controls/VLServicePopUpButton.h"
-#include "controls/VLServicesBar.h"
-#include "controls/VLServicesBarAppearance.h"
+#include "controls/VLServiceButton.h"
 #include "model/ClocksList.h"
 #include "model/DefaultsKeys.h"
 #include "model/MessageNames.h"
@@ -21,7 +20,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -147,30 +145,11 @@ void Clocks::buildView() {
     connect(m_clocksTable, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { onClockDoubleClick(index.row()); });
 
-    auto* bar = new VLServicesBar;
-    bar->setBottomBarStyle(VLServicesBar::Framed);
-    bar->setBarIsAtContainerBottom(false);
-    auto* addButton = new VLServicePopUpButton(bar);
-    addButton->setIcon(VLServicesBarAppearance::addTemplate());
-    m_addMenu = new QMenu(addButton);
-    addButton->setMenu(m_addMenu);
-    m_deleteClock = new VLServiceButton(bar);
-    m_deleteClock->setIcon(VLServicesBarAppearance::removeTemplate());
-    auto* actionButton = new VLServicePopUpButton(bar);
-    actionButton->setIcon(VLServicesBarAppearance::actionTemplate());
-    m_actionsMenu = new QMenu(actionButton);
-    actionButton->setMenu(m_actionsMenu);
-    int x = 0;
-    for (QWidget* button : {static_cast<QWidget*>(addButton), static_cast<QWidget*>(m_deleteClock),
-                            static_cast<QWidget*>(actionButton)}) {
-        button->move(x, 0);
-        x += int(VLServicesBarAppearance::buttonWidth());
-    }
-    bar->setMinimumHeight(int(VLServicesBarAppearance::bottomBarHeight()));
-    auto* barRow = new QHBoxLayout;
-    barRow->setContentsMargins(3, 0, 3, 3);
-    barRow->addWidget(bar);
-    column->addLayout(barRow);
+    const FramedServicesBar bar = makeFramedServicesBar();
+    m_addMenu = bar.addMenu;
+    m_deleteClock = bar.removeButton;
+    m_actionsMenu = bar.actionMenu;
+    column->addLayout(servicesBarRow(bar.bar, 3));
     column->addSpacing(10);
     column->addWidget(buildSortBox());
 

@@ -7,12 +7,10 @@
 #include "MeetingPlannerDates.h"
 #include "MeetingPlannerTableView.h"
 
+#include "controls/FramedServicesBar.h"
 #include "controls/VLFocusDrawer.h"
 #include "controls/VLNDSegmentedControl.h"
 #include "controls/VLServiceButton.h"
-#include "controls/VLServicePopUpButton.h"
-#include "controls/VLServicesBar.h"
-#include "controls/VLServicesBarAppearance.h"
 #include "faces/LabelImage.h"
 #include "model/ClockRecord.h"
 #include "model/ClockZone.h"
@@ -267,31 +265,12 @@ void MeetingPlanner::buildView() {
     ring->addWidget(m_table);
     column->addWidget(m_focusDrawer, 1);
 
-    auto* bar = new VLServicesBar;
-    bar->setBottomBarStyle(VLServicesBar::Framed);
-    bar->setBarIsAtContainerBottom(false);
-    bar->setMinimumHeight(int(VLServicesBarAppearance::bottomBarHeight()));
-    auto* addButton = new VLServicePopUpButton(bar);
-    addButton->setIcon(VLServicesBarAppearance::addTemplate());
-    m_addCityMenu = new QMenu(addButton);
-    addButton->setMenu(m_addCityMenu);
-    m_removeCity = new VLServiceButton(bar);
-    m_removeCity->setIcon(VLServicesBarAppearance::removeTemplate());
+    const FramedServicesBar bar = makeFramedServicesBar();
+    m_addCityMenu = bar.addMenu;
+    m_removeCity = bar.removeButton;
     m_removeCity->setEnabled(false);
-    auto* actionButton = new VLServicePopUpButton(bar);
-    actionButton->setIcon(VLServicesBarAppearance::actionTemplate());
-    m_actionsMenu = new QMenu(actionButton);
-    actionButton->setMenu(m_actionsMenu);
-    int x = 0;
-    for (QWidget* b : {static_cast<QWidget*>(addButton), static_cast<QWidget*>(m_removeCity),
-                       static_cast<QWidget*>(actionButton)}) {
-        b->move(x, 0);
-        x += int(VLServicesBarAppearance::buttonWidth());
-    }
-    auto* barRow = new QHBoxLayout;
-    barRow->setContentsMargins(3, 0, 3, 0);
-    barRow->addWidget(bar);
-    column->addLayout(barRow);
+    m_actionsMenu = bar.actionMenu;
+    column->addLayout(servicesBarRow(bar.bar, 0));
     menuItem(*m_addCityMenu, "AddCityMenu", "onAddCity", [this] { onAddCity(); }, this);
     menuItem(*m_actionsMenu, "ChangeCityMenu", "onChangeCity", [this] { onChangeCity(); }, this);
     menuItem(*m_actionsMenu, "AddToFavoritesMenu", "onAddToFavorites", [this] { onAddToFavorites(false); }, this);

@@ -4,6 +4,7 @@
 #include "../model/ClocksListFixture.h"
 #include "PrivateBus.h"
 #include "RecordingAlerts.h"
+#include "RecordingOpener.h"
 #include "StatusHost.h"
 
 #include "app/AppController.h"
@@ -19,7 +20,6 @@
 #include "platform/Bundle.h"
 #include "platform/DBusMenuExporter.h"
 #include "platform/NotificationCenter.h"
-#include "platform/Opener.h"
 #include "platform/SystemBus.h"
 
 #include <QAction>
@@ -85,20 +85,7 @@ struct Importer : CitiesImporter {
     int& n;
 };
 
-struct RecordingOpener final : Opener {
-    RecordingOpener() { setOpener(this); }
-    ~RecordingOpener() override { setOpener(nullptr); }
-    bool openUrl(const QString& url) override {
-        urls << url;
-        return true;
-    }
-    bool startProgram(const QStringList& argv) override {
-        programs << argv;
-        return true;
-    }
-    QStringList urls;
-    QList<QStringList> programs;
-};
+using test::RecordingOpener;
 
 // Titles of a menu, "--" for separators.
 QStringList titles(const QMenu& menu) {

@@ -1,12 +1,12 @@
 // Hide, Quit, Help and the maker's links: refused by key equivalent without a Dock icon,
 // opened through the one opener otherwise.
 #include "RecordingAlerts.h"
+#include "RecordingOpener.h"
 
 #include "app/AppController.h"
 #include "app/ApplicationServices.h"
 #include "app/HRLApplication.h"
 #include "model/Preferences.h"
-#include "platform/Opener.h"
 #include "platform/UserDefaults.h"
 
 #include <QAction>
@@ -18,20 +18,7 @@
 namespace hrl {
 namespace {
 
-struct RecordingOpener final : Opener {
-    RecordingOpener() { setOpener(this); }
-    ~RecordingOpener() override { setOpener(nullptr); }
-    bool openUrl(const QString& url) override {
-        urls << url;
-        return true;
-    }
-    bool startProgram(const QStringList& argv) override {
-        programs << argv;
-        return true;
-    }
-    QStringList urls;
-    QList<QStringList> programs;
-};
+using test::RecordingOpener;
 
 struct Services : ApplicationServices {
     bool isActive() const override { return true; }

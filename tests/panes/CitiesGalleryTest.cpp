@@ -34,7 +34,7 @@ TEST(CitiesGallery, DISABLED_ShowsTheCitySheet) {
     for (const QString& table : {QStringLiteral("Cities"), QStringLiteral("Time Zones")})
         prefs.setArray(table, bundle.propertyListResource(table).array());
     prefs.saveDSTRules(bundle.propertyListResource(QStringLiteral("DSTRules")).array());
-    test::QuietShell shell;
+    test::QuietPaneShell shell;
     QMainWindow window;
     CitiesAndTimeZones pane(shell);
     window.setCentralWidget(pane.view());

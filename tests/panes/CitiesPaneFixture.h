@@ -3,9 +3,9 @@
 // The Cities and Time Zones pane in a window of its own, over LocationsFixture's settings,
 // with the fields typed into as a person would.
 #include "LocationsFixture.h"
+#include "QuietPaneShell.h"
 
 #include "panes/CitiesAndTimeZones.h"
-#include "panes/PaneWindowShell.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -14,17 +14,6 @@
 #include <memory>
 
 namespace hrl::test {
-
-struct QuietShell : PaneWindowShell {
-    bool applicationIconInDockIsVisible() const override { return true; }
-    void showPreferences() override {}
-    void revertCopyMenuItem() override {}
-    void showWeatherForCities(const QList<qint64>&) override {}
-    void startRotationInDock() override {}
-    void stopRotationInDock() override {}
-    void startRotationInMenuBar() override {}
-    void stopRotationInMenuBar() override {}
-};
 
 class CitiesPaneTest : public LocationsTest {
 protected:
@@ -49,7 +38,7 @@ protected:
         pane->citiesTable().selectRows({pane->citiesTable().rowForLocationAtIndex(position)});
     }
 
-    QuietShell shell;
+    QuietPaneShell shell;
     QMainWindow window;
     std::unique_ptr<CitiesAndTimeZones> pane;
 };

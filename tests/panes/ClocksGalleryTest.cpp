@@ -4,11 +4,11 @@
 // HRL_GALLERY_SHEET: none, drag, clock (a city clock), zone, batch or configure;
 // HRL_GALLERY_SECONDS sets how long it stays up (5).
 #include "LocationsFixture.h"
+#include "QuietPaneShell.h"
 
 #include "faces/LabelImage.h"
 #include "model/ClockRecord.h"
 #include "panes/Clocks.h"
-#include "panes/PaneWindowShell.h"
 #include "platform/Color.h"
 
 #include <QApplication>
@@ -17,17 +17,6 @@
 
 namespace hrl {
 namespace {
-
-struct Shell final : PaneWindowShell {
-    bool applicationIconInDockIsVisible() const override { return true; }
-    void showPreferences() override {}
-    void revertCopyMenuItem() override {}
-    void showWeatherForCities(const QList<qint64>&) override {}
-    void startRotationInDock() override {}
-    void stopRotationInDock() override {}
-    void startRotationInMenuBar() override {}
-    void stopRotationInMenuBar() override {}
-};
 
 class ClocksGallery : public test::LocationsTest {};
 
@@ -93,7 +82,7 @@ TEST_F(ClocksGallery, DISABLED_ShowsThePane) {
             QBrush(c ? QColor::fromRgbF(float(c->r), float(c->g), float(c->b)) : QColor(Qt::gray)));
     }
 
-    Shell shell;
+    test::QuietPaneShell shell;
     Clocks pane(shell);
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Clocks"));

@@ -77,28 +77,17 @@ protected:
 
 } // namespace hrl::test
 
+#include "QuietPaneShell.h"
 #include "RecordingAlerts.h"
 
 #include "model/ClocksList.h"
 #include "model/LocationsBundle.h"
 #include "panes/MeetingPlanner.h"
 #include "panes/MeetingPlannerTableView.h"
-#include "panes/PaneWindowShell.h"
 
 #include <QMainWindow>
 
 namespace hrl::test {
-
-struct PlannerShell : PaneWindowShell {
-    bool applicationIconInDockIsVisible() const override { return true; }
-    void showPreferences() override {}
-    void revertCopyMenuItem() override {}
-    void showWeatherForCities(const QList<qint64>&) override {}
-    void startRotationInDock() override {}
-    void stopRotationInDock() override {}
-    void startRotationInMenuBar() override {}
-    void stopRotationInMenuBar() override {}
-};
 
 // The pane over private settings, a manual clock and an en_US service in a local zone.
 class PlannerPaneTest : public ::testing::Test {
@@ -163,7 +152,7 @@ protected:
     HRLPreferences prefs{defaults};
     std::unique_ptr<VLDateTimePreferences> service;
     RecordingAlerts alerts;
-    PlannerShell shell;
+    QuietPaneShell shell;
     QMainWindow window;
     std::unique_ptr<MeetingPlanner> pane;
 };

@@ -1,9 +1,9 @@
 // The time-zone sheet: the offset bounds of each type, the longitude from the offset, the
 // type and duplicate questions, and what bad input leaves untouched.
 #include "LocationsFixture.h"
+#include "QuietPaneShell.h"
 
 #include "panes/CitiesAndTimeZones.h"
-#include "panes/PaneWindowShell.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -15,17 +15,6 @@ namespace hrl {
 namespace {
 
 using test::zoneRecord;
-
-struct Shell : PaneWindowShell {
-    bool applicationIconInDockIsVisible() const override { return true; }
-    void showPreferences() override {}
-    void revertCopyMenuItem() override {}
-    void showWeatherForCities(const QList<qint64>&) override {}
-    void startRotationInDock() override {}
-    void stopRotationInDock() override {}
-    void startRotationInMenuBar() override {}
-    void stopRotationInMenuBar() override {}
-};
 
 class ZoneSheet : public test::LocationsTest {
 protected:
@@ -65,7 +54,7 @@ protected:
         EXPECT_TRUE(posted.isEmpty());
     }
 
-    Shell shell;
+    test::QuietPaneShell shell;
     QMainWindow window;
     std::unique_ptr<CitiesAndTimeZones> pane;
     Array stored;
