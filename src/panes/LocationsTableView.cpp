@@ -40,7 +40,7 @@ public:
         : QAbstractTableModel(&view), m_view(view) {}
 
     int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : int(m_view.locations().size());
+        return parent.isValid() ? 0 : int(m_view.locationCount());
     }
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : 2;
@@ -174,9 +174,26 @@ void LocationsTableView::setContents(const QString& contents, const QString& pri
     sortStored();
 }
 
+// Sorting thousands of cities is the costliest part of building a pane, and most tables are
+// built hidden: a table sorts the records it was given when a row is first read. The sort keys only
+// change together with the records, so they are the ones in effect when the rows changed.
 void LocationsTableView::sortStored() {
-    m_locations = sortedLocations(storedLocations(m_contents), m_primarySortKey, m_secondarySortKey,
-                                  m_isAscending);
+    m_unsorted = storedLocations(m_contents);
+    m_isSorted = false;
+    m_locations.clear();
+}
+
+const Array& LocationsTableView::locations() const {
+    if (!m_isSorted) {
+        m_locations = sortedLocations(m_unsorted, m_primarySortKey, m_secondarySortKey, m_isAscending);
+        m_unsorted.clear();
+        m_isSorted = true;
+    }
+    return m_locations;
+}
+
+qsizetype LocationsTableView::locationCount() const {
+    return m_isSorted ? m_locations.size() : m_unsorted.size();
 }
 
 void LocationsTableView::reloadData() {
@@ -225,7 +242,7 @@ void LocationsTableView::toggleSortKey() {
 void LocationsTableView::didClickTableColumn(int logicalColumn) {
     Array remembered;
     for (int row : selectedRowList())
-        remembered << m_locations.at(row);
+        remembered << locations().at(row);
     if (columnIdentifier(logicalColumn) == m_primarySortKey)
         toggleSortKey();
     else
@@ -236,7 +253,7 @@ void LocationsTableView::didClickTableColumn(int logicalColumn) {
         return;
     QList<int> rows;
     for (const Value& record : remembered)
-        if (const qsizetype row = m_locations.indexOf(record); row >= 0)
+        if (const qsizetype row = locations().indexOf(record); row >= 0)
             rows << int(row);
     std::sort(rows.begin(), rows.end());
     selectRows(rows);
@@ -307,13 +324,13 @@ int LocationsTableView::rowForLocationAtIndex(qint64 position) const {
     const Array stored = storedLocations(m_contents);
     if (position < 0 || position >= stored.size())
         return -1;
-    return int(m_locations.indexOf(stored.at(position)));
+    return int(locations().indexOf(stored.at(position)));
 }
 
 qint64 LocationsTableView::indexForLocationInRow(int row) const {
-    if (row < 0 || row >= m_locations.size())
+    if (row < 0 || row >= locations().size())
         return -1;
-    return storedLocations(m_contents).indexOf(m_locations.at(row));
+    return storedLocations(m_contents).indexOf(locations().at(row));
 }
 
 QList<int> LocationsTableView::selectedRowList() const {
@@ -338,11 +355,11 @@ void LocationsTableView::selectRows(const QList<int>& rows) {
 }
 
 bool LocationsTableView::_selectTypedString() {
-    const int n = int(m_locations.size());
+    const int n = int(locations().size());
     // From the smallest name up: row order when ascending, reverse order when descending.
     auto walkRow = [this, n](int i) { return m_isAscending ? i : n - 1 - i; };
     const std::optional<int> i = rowForTypedString(m_typeSelect.string(), n, [&](int k) {
-        return localizedLocationValue(m_locations.at(walkRow(k)).dict(), m_primarySortKey);
+        return localizedLocationValue(locations().at(walkRow(k)).dict(), m_primarySortKey);
     });
     if (!i)
         return false;

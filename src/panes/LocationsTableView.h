@@ -41,7 +41,9 @@ public:
                      const QString& secondarySortKey, bool ascending);
 
     const QString& contents() const { return m_contents; }
-    const Array& locations() const { return m_locations; }
+    // The sorted copy, sorted when its records are first read.
+    const Array& locations() const;
+    qsizetype locationCount() const;
     const QString& primarySortKey() const { return m_primarySortKey; }
     const QString& secondarySortKey() const { return m_secondarySortKey; }
     bool isAscending() const { return m_isAscending; }
@@ -103,7 +105,10 @@ private:
     LocationsTableViewController* m_controller = nullptr;
     bool m_allowColumnToggle = false, m_allowColumnTruncate = false;
     QString m_contents;
-    Array m_locations;
+    // The stored records taken when the rows last changed, until they are sorted.
+    mutable Array m_unsorted;
+    mutable bool m_isSorted = true;
+    mutable Array m_locations;
     std::optional<double> m_firstColumnWidth;
     QString m_primarySortKey, m_secondarySortKey;
     bool m_isAscending = true;

@@ -93,6 +93,22 @@ TEST_F(LocationsTable, SortsByLocalizedNameThenOtherColumnThenIndexBothWays) {
     EXPECT_EQ(table.model()->index(1, 0).data().toString(), "Algiera");
 }
 
+TEST_F(LocationsTable, RowsAreTheRecordsStoredWhenTheTableWasLastReadEvenIfSortedLater) {
+    show({cityRecord("Paris", "France", 0), cityRecord("Berlin", "Germany", 1)});
+    // Nothing has read a row yet: records stored now are not the table's until it reads again.
+    prefs.setArray(key::Cities, {cityRecord("Rome", "Italy", 5)});
+    EXPECT_EQ(table.model()->rowCount(), 2);
+    EXPECT_EQ(names(), QStringList({"Berlin/1", "Paris/0"}));
+    EXPECT_EQ(table.model()->rowCount(), 2);
+
+    show({cityRecord("Paris", "France", 0), cityRecord("Berlin", "Germany", 1)}, "City", false);
+    table.selectRows({1});
+    EXPECT_EQ(table.selectedRowList(), QList<int>({1}));
+    EXPECT_EQ(table.indexForLocationInRow(1), 1) << "descending: Berlin last";
+    table.synchronizeLocations();
+    EXPECT_EQ(names(), QStringList({"Paris/0", "Berlin/1"}));
+}
+
 TEST_F(LocationsTable, HeaderClicksResortAndKeepTheSelectedRecords) {
     Recorder recorder;
     show({cityRecord("Paris", "France", 0), cityRecord("Berlin", "Germany", 1),
