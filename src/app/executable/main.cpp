@@ -18,6 +18,7 @@
 #include "panes/PaneWindowController.h"
 #include "preferences/PreferencesController.h"
 #include "platform/Bundle.h"
+#include "platform/FreedMemory.h"
 #include "platform/QuitSignals.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowSystem.h"
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
                     QDBusConnection::sessionBus(), [&delegate] { return delegate.applicationDockMenu(); },
                     [&delegate] { return delegate.applicationIconInDockIsVisible(); });
             dockMenu->update();
+            hrl::releaseFreedMemory();
         });
         updater.setShell(&delegate);
         paletteHotKeys.setShowHideTarget(&delegate, [&delegate] { delegate.showAndHideClocksPalette(); });
