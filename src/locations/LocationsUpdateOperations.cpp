@@ -367,12 +367,7 @@ void LocationsUpdateOperations::replaceCity(const Dict& record, const Bundle& bu
             copyOrRemove(c, record, {field::DSTInfo2, field::DSTAllYearRound});
             cities()[m] = c;
             replacedItem(c, m_preferences._isCityInUse(m));
-            Array clocks = m_preferences.clocks();
-            for (Value& clock : clocks)
-                if (clock.value(field::IsCityIndex).boolValue() &&
-                    clock.value(field::Index).integerValue() == m)
-                    clock = clockWithRecord(clock.dict());
-            m_preferences.setArray(key::Clocks, clocks);
+            refreshClocksOf(true, m, clockWithRecord);
         }
         return;
     }
@@ -382,24 +377,39 @@ void LocationsUpdateOperations::replaceCity(const Dict& record, const Bundle& bu
         const bool inUse = m_preferences._isCityInUse(m);
         if (*p > m)
             --*p;
-        Array clocks = m_preferences.clocks();
-        for (Value& clock : clocks) {
-            if (!clock.value(field::IsCityIndex).boolValue())
-                continue;
-            qint64 index = clock.value(field::Index).integerValue();
-            const bool merged = index == m;
-            if (!renumbered(index, m, *p))
-                continue;
-            Dict d = merged ? clockWithRecord(clock.dict()) : clock.dict();
-            d.insert(field::Index, index);
-            clock = d;
-        }
-        m_preferences.setArray(key::Clocks, clocks);
+        mergeClocksOf(true, m, *p, clockWithRecord);
         renumber(true, m, *p);
         const Dict removed = cities()[m].dict();
         cities().removeAt(m);
         replacedItem(removed, inUse);
     }
+}
+
+void LocationsUpdateOperations::refreshClocksOf(bool cityTable, qint64 m,
+                                                const ClockRewrite& rewrite) {
+    Array clocks = m_preferences.clocks();
+    for (Value& clock : clocks)
+        if (clock.value(field::IsCityIndex).boolValue() == cityTable &&
+            clock.value(field::Index).integerValue() == m)
+            clock = rewrite(clock.dict());
+    m_preferences.setArray(key::Clocks, clocks);
+}
+
+void LocationsUpdateOperations::mergeClocksOf(bool cityTable, qint64 m, qint64 p,
+                                              const ClockRewrite& rewrite) {
+    Array clocks = m_preferences.clocks();
+    for (Value& clock : clocks) {
+        if (clock.value(field::IsCityIndex).boolValue() != cityTable)
+            continue;
+        qint64 index = clock.value(field::Index).integerValue();
+        const bool merged = index == m;
+        if (!renumbered(index, m, p))
+            continue;
+        Dict d = merged ? rewrite(clock.dict()) : clock.dict();
+        d.insert(field::Index, index);
+        clock = d;
+    }
+    m_preferences.setArray(key::Clocks, clocks);
 }
 
 void LocationsUpdateOperations::renumber(bool cityTable, qint64 m, qint64 p) {
@@ -521,12 +531,7 @@ void LocationsUpdateOperations::replaceTimeZone(const Dict& record, const Bundle
             copyFields(z, record, {field::TimeZone, field::Abbreviation, field::Info, field::Type});
             timeZones()[m] = z;
             replacedItem(z, m_preferences._isTimeZoneInUse(m));
-            Array clocks = m_preferences.clocks();
-            for (Value& clock : clocks)
-                if (!clock.value(field::IsCityIndex).boolValue() &&
-                    clock.value(field::Index).integerValue() == m)
-                    clock = clockWithRecord(clock.dict());
-            m_preferences.setArray(key::Clocks, clocks);
+            refreshClocksOf(false, m, clockWithRecord);
         }
         return;
     }
@@ -535,19 +540,7 @@ void LocationsUpdateOperations::replaceTimeZone(const Dict& record, const Bundle
         const bool inUse = m_preferences._isTimeZoneInUse(m);
         if (*p > m)
             --*p;
-        Array clocks = m_preferences.clocks();
-        for (Value& clock : clocks) {
-            if (clock.value(field::IsCityIndex).boolValue())
-                continue;
-            qint64 index = clock.value(field::Index).integerValue();
-            const bool merged = index == m;
-            if (!renumbered(index, m, *p))
-                continue;
-            Dict d = merged ? clockWithRecord(clock.dict()) : clock.dict();
-            d.insert(field::Index, index);
-            clock = d;
-        }
-        m_preferences.setArray(key::Clocks, clocks);
+        mergeClocksOf(false, m, *p, clockWithRecord);
         renumber(false, m, *p);
         const Dict removed = timeZones()[m].dict();
         timeZones().removeAt(m);

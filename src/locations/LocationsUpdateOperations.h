@@ -5,6 +5,7 @@
 #include "platform/Value.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace hrl {
@@ -58,6 +59,12 @@ private:
     // Rewrites every stored position of a merged location: `m` becomes `p`, later ones move
     // down by one.
     void renumber(bool cities, qint64 m, qint64 p);
+    using ClockRewrite = std::function<Dict(Dict)>;
+    // Rewrites the clocks showing position `m` of the city or zone table.
+    void refreshClocksOf(bool cityTable, qint64 m, const ClockRewrite& rewrite);
+    // The clocks' side of a merge: those showing `m` are rewritten and move to `p`, the
+    // table's later positions move down by one.
+    void mergeClocksOf(bool cityTable, qint64 m, qint64 p, const ClockRewrite& rewrite);
 
     HRLPreferences& m_preferences;
     LogData& m_log;

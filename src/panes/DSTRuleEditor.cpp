@@ -350,16 +350,11 @@ void DSTRuleEditor::showOnAfter(const Half& h, const DSTInfoHalf& half, bool ena
 
 void DSTRuleEditor::setPeriod(int period, const DSTInfo& rule) {
     Period& p = periodRef(period);
-    const bool e = rule.observes;
-    p.begins->setEnabled(e);
-    p.ends->setEnabled(e);
     for (bool begin : {true, false}) {
         const Half h = halfControls(p, begin);
         const DSTInfoHalf& half = begin ? rule.begin : rule.end;
         h.secs->setDate(Date(kTimeBase + half.seconds));
-        h.secs->setEnabled(e);
         h.day->setCurrentIndex(_itemIndexForDay(half.day, half.weekday, half.week));
-        h.day->setEnabled(e);
         syncDays(h.day, half.month);
         if (isOnOrAfter(half)) {
             syncDays(h.beginDay, half.month);
@@ -368,9 +363,9 @@ void DSTRuleEditor::setPeriod(int period, const DSTInfo& rule) {
         } else {
             h.month->setCurrentIndex(half.month - 1);
         }
-        showOnAfter(h, half, e);
+        showOnAfter(h, half, rule.observes);
     }
-    p.addRemove->setEnabled(e);
+    syncPeriod(period, rule);
 }
 
 void DSTRuleEditor::syncPeriod(int period, const DSTInfo& rule) {
