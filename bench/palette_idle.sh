@@ -1,11 +1,13 @@
 #!/bin/sh
 # The palette at rest: Horalith under Xvfb and openbox with twenty clocks that show seconds,
-# measured for 60 s after a 10-s settling time. Prints the CPU used (from /proc, percent of
-# one core, from every thread's time on a CPU; target <= 0.1 %), the ticks per second (target
-# <= 1.05) and how late after the whole second they fired, and the main thread's wake-ups per
-# second (the times it slept and was woken; preemptions on a busy machine are apart).
+# measured for 60 s after a settling time (10 s, or SETTLE seconds). Prints the CPU used (from
+# /proc, percent of one core, from every thread's time on a CPU; target <= 0.1 %) and the main
+# thread's wake-ups per second (the times it slept and was woken; preemptions on a busy
+# machine are apart), then, from a second start that logs its ticks for 30 s (the log costs
+# CPU of its own), the ticks per second (target <= 1.05) and how late after the whole second
+# they fired.
 #
-#   bench/palette_idle.sh [build directory, default build] [style: 0 digital, 1 analog]
+#   [SETTLE=s] bench/palette_idle.sh [build directory, default build] [style: 0 digital, 1 analog]
 #                         [palette opacity, default 1.0; below it the pointer stays away]
 set -eu
 build=$(cd "${1:-build}" && pwd)
@@ -32,8 +34,8 @@ cat >"$settings" <<'PLIST'
 </plist>
 PLIST
 
-xvfb-run -a -s "-screen 0 1920x1080x24" sh -s "$horalith" "$work" "$style" "$opacity" <<'RUN'
-horalith=$1 work=$2 style=$3 opacity=$4
+xvfb-run -a -s "-screen 0 1920x1080x24" sh -s "$horalith" "$work" "$style" "$opacity" "${SETTLE:-10}" <<'RUN'
+horalith=$1 work=$2 style=$3 opacity=$4 settle=$5
 settings=$work/config/com.vellora.Horalith4.plist
 openbox >/dev/null 2>&1 &
 wm=$!
@@ -61,9 +63,6 @@ for k in ('FirstDisplayedClock', 'LastDisplayedClock'):
 with open(path, 'wb') as f:
     plistlib.dump(d, f)
 PY
-QT_LOGGING_RULES="horalith.palette.tick.debug=true" "$horalith" >/dev/null 2>"$work/run.log" &
-app=$!
-sleep 10
 sample() { # $1: file. Time, utime+stime of the process (clock ticks), the main thread's
     # voluntary and involuntary context switches, then every thread's time on a CPU (ns).
     {
@@ -72,9 +71,19 @@ sample() { # $1: file. Time, utime+stime of the process (clock ticks), the main 
         for t in /proc/"$app"/task/*; do echo "${t##*/} $(cut -d' ' -f1 "$t/schedstat")"; done
     } >"$1"
 }
+"$horalith" >/dev/null 2>&1 &
+app=$!
+sleep "$settle"
 sample "$work/before"
 sleep 60
 sample "$work/after"
+kill -TERM "$app"; wait "$app" || true
+QT_LOGGING_RULES="horalith.palette.tick.debug=true" "$horalith" >/dev/null 2>"$work/run.log" &
+app=$!
+sleep 10
+date +%s.%N >"$work/ticks-from"
+sleep 30
+date +%s.%N >"$work/ticks-to"
 kill -TERM "$app"; wait "$app" || true
 kill "$wm"
 RUN
@@ -82,16 +91,18 @@ RUN
 hz=$(getconf CLK_TCK)
 read -r t0 c0 v0 n0 <"$work/before"
 read -r t1 c1 v1 n1 <"$work/after"
+read -r l0 <"$work/ticks-from"
+read -r l1 <"$work/ticks-to"
 # A thread's time counts from the first sample, or from its start when it began later.
 ns=$(awk 'FNR == 1 { next } FILENAME == ARGV[1] { b[$1] = $2; next } { d += $2 - ($1 in b ? b[$1] : 0) } END { print d + 0 }' \
     "$work/before" "$work/after")
 awk -v c0="$c0" -v c1="$c1" -v v0="$v0" -v v1="$v1" -v n0="$n0" -v n1="$n1" -v t0="$t0" -v t1="$t1" -v hz="$hz" \
-    -v ns="$ns" -v logfile="$work/run.log" '
+    -v l0="$l0" -v l1="$l1" -v ns="$ns" -v logfile="$work/run.log" '
 BEGIN {
     while ((getline line < logfile) > 0) {
         if (split(line, f, "tick ") < 2) continue
         t = f[2] + 0
-        if (t < t0 || t > t1) continue
+        if (t < l0 || t > l1) continue
         n++
         late = t - int(t)
         if (late > maxLate) maxLate = late
@@ -101,6 +112,6 @@ BEGIN {
     printf "load: %s\n", "'"$(cut -d' ' -f1-3 /proc/loadavg)"'"
     printf "CPU: %.3f %% of a core (target <= 0.1 %%) over %.1f s: %.1f ms on a CPU, all threads\n", 100 * ns / 1e9 / s, s, ns / 1e6
     printf "     (%.3f %% in whole clock ticks of utime + stime)\n", 100 * (c1 - c0) / hz / s
-    printf "ticks: %.3f/s (target <= 1.05), late after the second: mean %.1f ms, max %.1f ms\n", n / s, n ? 1000 * sum / n : 0, 1000 * maxLate
+    printf "ticks: %.3f/s (target <= 1.05), late after the second: mean %.1f ms, max %.1f ms\n", n / (l1 - l0), n ? 1000 * sum / n : 0, 1000 * maxLate
     printf "main-thread wake-ups: %.2f/s (voluntary switches; %.2f/s more taken away by the scheduler)\n", (v1 - v0) / s, (n1 - n0) / s
 }'

@@ -1,4 +1,5 @@
 #include "ClocksList.h"
+#include "ClockFields.h"
 
 #include "ClockRecord.h"
 #include "DefaultsKeys.h"
@@ -107,35 +108,34 @@ std::optional<RGBA> ClocksList::labelColorAtIndex(qsizetype index) const {
     return decodeColor(labels.at(label - 1)[field::Color].data());
 }
 
-bool ClocksList::showSecondsAtIndex(qsizetype index) const { return flagAt(index, field::ShowSeconds); }
-bool ClocksList::showDateChangeAtIndex(qsizetype index) const { return flagAt(index, field::ShowDateChange); }
-bool ClocksList::showOffsetAtIndex(qsizetype index) const { return flagAt(index, field::ShowOffset); }
-bool ClocksList::showUTCOffsetAtIndex(qsizetype index) const { return flagAt(index, field::ShowUTCOffset); }
-bool ClocksList::useBeatsAtIndex(qsizetype index) const { return flagAt(index, field::UseBeats); }
+bool ClocksList::showSecondsAtIndex(qsizetype index) const { return keptFields(index).showSeconds; }
+bool ClocksList::showDateChangeAtIndex(qsizetype index) const { return keptFields(index).showDateChange; }
+bool ClocksList::showOffsetAtIndex(qsizetype index) const { return keptFields(index).showOffset; }
+bool ClocksList::showUTCOffsetAtIndex(qsizetype index) const { return keptFields(index).showUTCOffset; }
+bool ClocksList::useBeatsAtIndex(qsizetype index) const { return keptFields(index).useBeats; }
 bool ClocksList::isVisibleAtIndex(qsizetype index) const { return flagAt(index, field::Visible); }
 bool ClocksList::isVisibleInDockAtIndex(qsizetype index) const { return flagAt(index, field::VisibleInDock); }
 bool ClocksList::isVisibleInMenuBarAtIndex(qsizetype index) const {
     return flagAt(index, field::VisibleInMenuBar);
 }
 
-qint64 ClocksList::timeFormatAtIndex(qsizetype index) const {
-    return m_clocks.at(index).value(field::TimeFormat).integerValue();
-}
+qint64 ClocksList::timeFormatAtIndex(qsizetype index) const { return keptFields(index).timeFormat; }
 
 bool ClocksList::showDateOrWeekdayAtIndex(qsizetype index) const {
-    return flagAt(index, field::ShowDate) || flagAt(index, field::ShowWeekday);
+    const Fields& f = keptFields(index);
+    return f.showDate || f.showWeekday;
 }
 
 bool ClocksList::showDateOrWeekdayOrOffsetAtIndex(qsizetype index) const {
-    return showDateOrWeekdayAtIndex(index) || flagAt(index, field::ShowOffset);
+    return showDateOrWeekdayAtIndex(index) || showOffsetAtIndex(index);
 }
 
 bool ClocksList::showDateOrWeekdayOrDateChangeAtIndex(qsizetype index) const {
-    return showDateOrWeekdayAtIndex(index) || flagAt(index, field::ShowDateChange);
+    return showDateOrWeekdayAtIndex(index) || showDateChangeAtIndex(index);
 }
 
 bool ClocksList::showDateOrWeekdayOrDateChangeOrOffsetAtIndex(qsizetype index) const {
-    return showDateOrWeekdayOrDateChangeAtIndex(index) || flagAt(index, field::ShowOffset);
+    return showDateOrWeekdayOrDateChangeAtIndex(index) || showOffsetAtIndex(index);
 }
 
 void ClocksList::setIsVisible(bool visible, qsizetype index, const QString& key) {

@@ -54,6 +54,11 @@ int main(int argc, char** argv) {
                                                          qgetenv("DISPLAY"));
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
+    // The palette redraws a few small areas every second: sent to the X server with the
+    // requests they cost less than a shared-memory image, whose every paint first waits for
+    // the server to be done with the last one (a second wake-up per tick).
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     hrl::HRLApplication app(argc, argv);
     hrl::AppController* running = nullptr;
     // Before anything else, so that a signal during start-up still quits in order: it is
