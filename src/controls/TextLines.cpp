@@ -40,13 +40,19 @@ QSizeF measureText(const QString& text, const QFont& font, double maximumLineHei
 void setTextMeasure(TextMeasure measure) { installedMeasure() = std::move(measure); }
 
 std::vector<TextLine> layTextLines(const QRectF& rect, const QString& text, const QFont& font,
-                                   const ParagraphStyle& style, const std::vector<TextLine>& known) {
+                                   const ParagraphStyle& style, const std::vector<TextLine>& known,
+                                   KeptTextMeasures* kept) {
     const QFontMetricsF metrics(font);
     std::vector<TextLine> lines;
     double top = rect.top();
+    const auto measured = [&](const QString& line) {
+        if (!kept || installedMeasure())
+            return measureText(line, font, style.maximumLineHeight);
+        return QSizeF(kept->lineWidth(line, font), lineHeight(metrics, style.maximumLineHeight));
+    };
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         const auto same = std::find_if(known.begin(), known.end(), [&line](const TextLine& k) { return k.text == line; });
-        const QSizeF size = same != known.end() ? same->box.size() : measureText(line, font, style.maximumLineHeight);
+        const QSizeF size = same != known.end() ? same->box.size() : measured(line);
         double x = rect.left();
         if (style.alignment & Qt::AlignHCenter)
             x += (rect.width() - size.width()) / 2;
@@ -128,6 +134,29 @@ double KeptTextMeasures::width(const QString& text, const QFont& font) {
         m_kept.erase(m_kept.begin());
     m_kept.emplace_back(text, measureText(text, font).width());
     return m_kept.back().second;
+}
+
+double KeptTextMeasures::lineWidth(const QString& line, const QFont& font) {
+    if (installedMeasure() || !readsLeftToRight(line))
+        return measureText(line, font).width();
+    // The start of the last number: the digits before the line's last one, back to a non-digit.
+    qsizetype end = line.size();
+    while (end > 0 && !line[end - 1].isDigit())
+        --end;
+    qsizetype start = end;
+    while (start > 0 && line[start - 1].isDigit())
+        --start;
+    if (end == 0 || start == 0)
+        return measureText(line, font).width();
+    constexpr size_t kEnds = 256; // a minute's seconds, in a few forms
+    const QString rest = line.mid(start);
+    auto known = m_ends.find(rest);
+    if (known == m_ends.end()) {
+        if (m_ends.size() == kEnds)
+            m_ends.clear();
+        known = m_ends.emplace(rest, measureText(rest, font).width()).first;
+    }
+    return width(line.left(start), font) + known->second;
 }
 
 double KeptTextMeasures::overhang(QChar c, const QFontMetricsF& metrics) {

@@ -57,11 +57,14 @@ struct TextLine {
     QRectF box;
     bool operator==(const TextLine&) const = default;
 };
+class KeptTextMeasures;
 // The lines from the top of `rect` (Qt coordinates), each aligned in its width as the style
 // says. A line with the text of one of `known` (laid out before in the same font and style)
-// takes its size from there instead of being measured again.
+// takes its size from there instead of being measured again; with `kept`, a new line's width
+// comes from the measures kept there.
 std::vector<TextLine> layTextLines(const QRectF& rect, const QString& text, const QFont& font,
-                                   const ParagraphStyle& style, const std::vector<TextLine>& known = {});
+                                   const ParagraphStyle& style, const std::vector<TextLine>& known = {},
+                                   KeptTextMeasures* kept = nullptr);
 // Draws laid-out lines; with `area`, only those whose glyphs may reach into it.
 void drawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const QFont& font, const QBrush& color,
                    const std::optional<QRectF>& area = std::nullopt);
@@ -69,19 +72,28 @@ void drawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const 
 void drawTextLines(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
                    const ParagraphStyle& style, const QBrush& color);
 // Measures kept in one font for texts measured again and again: the widths of the last few
-// texts (a clock's line up to its seconds) and how far each character's glyph reaches beyond
-// its advance. Clear it when the font changes.
+// texts (a clock's line up to its seconds), of the ends of lines from their last number on
+// (the seconds and what follows them, the same every minute) and how far each character's
+// glyph reaches beyond its advance. Clear it when the font changes.
 class KeptTextMeasures {
 public:
     double width(const QString& text, const QFont& font);
+    // A line's width as the width of its start up to its last number and that of the rest,
+    // so that a clock's line is not shaped anew every second: exact unless the font kerns
+    // across that boundary, where the line moves by that fraction of a pixel. Lines that
+    // do not simply read left to right, and any line while another measure is installed,
+    // are measured whole.
+    double lineWidth(const QString& line, const QFont& font);
     double overhang(QChar c, const QFontMetricsF& metrics);
     void clear() {
         m_kept.clear();
+        m_ends.clear();
         m_overhangs.clear();
     }
 
 private:
     std::vector<std::pair<QString, double>> m_kept; // the latest last
+    std::unordered_map<QString, double> m_ends;
     std::unordered_map<char16_t, double> m_overhangs;
 };
 

@@ -57,16 +57,21 @@ void DigitalClockView::setDate(std::optional<Date> date, qint64 index) {
 std::vector<TextLine> DigitalClockView::textLines() const {
     if (m_string.isNull() || !font())
         return {};
+    // A tick asks for the lines before and after the new time, and its repaint again.
+    if (m_linesFor.text == m_string && m_linesFor.size == size() && !m_lines.empty())
+        return m_lines;
     const double t = m_frameThickness;
     const QRectF frame = QRectF(0, 0, width(), height()).adjusted(t / 2, t / 2, -t / 2, -t / 2);
     const double tw = frame.width() - 2 * m_margin;
     // The block's height from its lines, then the lines in the centred block.
-    const std::vector<TextLine> sized = layTextLines(QRectF(0, 0, tw, 0), m_string, *font(), m_paragraphStyle, m_lines);
+    const std::vector<TextLine> sized =
+        layTextLines(QRectF(0, 0, tw, 0), m_string, *font(), m_paragraphStyle, m_lines, &m_keptMeasures);
     double th = 0;
     for (const TextLine& line : sized)
         th += line.box.height();
     m_lines = layTextLines(QRectF(frame.center() - QPointF(tw / 2, th / 2), QSizeF(tw, th)), m_string, *font(),
                            m_paragraphStyle, sized);
+    m_linesFor = {m_string, size()};
     return m_lines;
 }
 

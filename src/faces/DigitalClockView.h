@@ -63,11 +63,17 @@ private:
     };
     mutable Background m_cachedFor;
     mutable QPixmap m_background;
-    // The lines last set, whose sizes serve again while their texts stay.
+    // The lines last set, for the text and size they were set for; their sizes serve again
+    // while their texts stay.
     mutable std::vector<TextLine> m_lines;
-    // The widths of the lines' unchanged starts (they stay while a minute lasts) and the
-    // overhangs of their characters.
-    KeptTextMeasures m_keptMeasures;
+    struct LinesFor {
+        QString text;
+        QSize size;
+    };
+    mutable LinesFor m_linesFor;
+    // The widths of the lines' unchanged starts (they stay while a minute lasts), of their
+    // ends and the overhangs of their characters.
+    mutable KeptTextMeasures m_keptMeasures;
 };
 
 } // namespace hrl
