@@ -106,17 +106,53 @@ bool readsLeftToRight(const QString& text) {
     });
 }
 
+// Where the last number of a line starts, from its last digit back to a non-digit: 0 when
+// the line has no digit.
+qsizetype startOfLastNumber(const QString& line) {
+    qsizetype end = line.size();
+    while (end > 0 && !line[end - 1].isDigit())
+        --end;
+    qsizetype start = end;
+    while (start > 0 && line[start - 1].isDigit())
+        --start;
+    return end == 0 ? 0 : start;
+}
+
+// Where the time of a clock's line starts: after the last space before its last number;
+// 0 when there is none or the line does not simply read left to right.
+qsizetype startOfTime(const QString& line) {
+    qsizetype i = startOfLastNumber(line);
+    while (i > 0 && !line[i - 1].isSpace())
+        --i;
+    return i > 0 && readsLeftToRight(line) ? i : 0;
+}
+
 } // namespace
 
 void drawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const QFont& font, const QBrush& color,
-                   const std::optional<QRectF>& area) {
+                   const std::optional<QRectF>& area, KeptTextMeasures* kept) {
     const QFontMetricsF metrics(font);
+    const double side = fontOverhang(metrics);
+    const auto reaches = [&](const TextLine& part) { return !area || area->intersects(inkArea(part, metrics, side)); };
     painter.save();
     painter.setFont(font);
     painter.setPen(QPen(color, 0));
-    for (const TextLine& line : lines)
-        if (!area || area->intersects(inkArea(line, metrics, fontOverhang(metrics))))
+    for (const TextLine& line : lines) {
+        if (!reaches(line))
+            continue;
+        const qsizetype split = kept && !installedMeasure() ? startOfTime(line.text) : 0;
+        if (split == 0) {
             painter.drawText(line.baseline, line.text);
+            continue;
+        }
+        const double x = kept->width(line.text.left(split), font);
+        const TextLine start{line.text.left(split), line.baseline, QRectF(line.box.topLeft(), QSizeF(x, line.box.height()))};
+        const TextLine end{line.text.mid(split), line.baseline + QPointF(x, 0),
+                           QRectF(line.box.left() + x, line.box.top(), line.box.width() - x, line.box.height())};
+        for (const TextLine* part : {&start, &end})
+            if (reaches(*part))
+                painter.drawText(part->baseline, part->text);
+    }
     painter.restore();
 }
 
@@ -139,14 +175,8 @@ double KeptTextMeasures::width(const QString& text, const QFont& font) {
 double KeptTextMeasures::lineWidth(const QString& line, const QFont& font) {
     if (installedMeasure() || !readsLeftToRight(line))
         return measureText(line, font).width();
-    // The start of the last number: the digits before the line's last one, back to a non-digit.
-    qsizetype end = line.size();
-    while (end > 0 && !line[end - 1].isDigit())
-        --end;
-    qsizetype start = end;
-    while (start > 0 && line[start - 1].isDigit())
-        --start;
-    if (end == 0 || start == 0)
+    const qsizetype start = startOfLastNumber(line);
+    if (start == 0)
         return measureText(line, font).width();
     constexpr size_t kEnds = 256; // a minute's seconds, in a few forms
     const QString rest = line.mid(start);

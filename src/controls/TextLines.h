@@ -65,9 +65,11 @@ class KeptTextMeasures;
 std::vector<TextLine> layTextLines(const QRectF& rect, const QString& text, const QFont& font,
                                    const ParagraphStyle& style, const std::vector<TextLine>& known = {},
                                    KeptTextMeasures* kept = nullptr);
-// Draws laid-out lines; with `area`, only those whose glyphs may reach into it.
+// Draws laid-out lines; with `area`, only those whose glyphs may reach into it. With `kept`,
+// a line is drawn as its start up to the space before its last number and the rest, and
+// with `area` only the parts that reach into it: a new second shapes only the time.
 void drawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const QFont& font, const QBrush& color,
-                   const std::optional<QRectF>& area = std::nullopt);
+                   const std::optional<QRectF>& area = std::nullopt, KeptTextMeasures* kept = nullptr);
 // Draws the lines from the top of `rect` (Qt coordinates), laid out as above.
 void drawTextLines(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
                    const ParagraphStyle& style, const QBrush& color);

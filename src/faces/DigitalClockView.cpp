@@ -214,7 +214,7 @@ void DigitalClockView::drawRect(QPainter& painter, const QRectF& rect, double o,
     if (m_string.isNull() || !font())
         return;
     painter.setRenderHint(QPainter::TextAntialiasing);
-    drawTextLines(painter, textLines(), *font(), textColor(o, k), rect);
+    drawTextLines(painter, textLines(), *font(), textColor(o, k), rect, &m_keptMeasures);
 }
 
 } // namespace hrl

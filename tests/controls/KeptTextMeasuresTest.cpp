@@ -1,5 +1,7 @@
 #include "controls/TextLines.h"
 
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace hrl {
@@ -39,6 +41,43 @@ TEST(KeptTextMeasures, ALineMeasuredInTwoPartsIsAsWideAsTheWholeLine) {
     const QString text = QStringLiteral("Office\n3/6/24 10:07:39 AM");
     EXPECT_EQ(layTextLines(QRectF(0, 0, 200, 0), text, font, centred, {}, &kept),
               layTextLines(QRectF(0, 0, 200, 0), text, font, centred));
+}
+
+QImage drawn(const std::vector<TextLine>& lines, const QFont& font, const std::optional<QRectF>& area,
+             KeptTextMeasures* kept) {
+    QImage image(260, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    drawTextLines(p, lines, font, QBrush(Qt::black), area, kept);
+    return image;
+}
+
+// Drawn as its start and its time, a line shows what it shows drawn whole; asked for the
+// time's area only, the start is not drawn at all.
+TEST(KeptTextMeasures, ALineDrawnInTwoPartsShowsTheWholeLine) {
+    setTextMeasure({});
+    const QFont font = dejaVu(15);
+    const ParagraphStyle centred{Qt::AlignHCenter, 0};
+    for (const QString& text : {QStringLiteral("Office\n3/6/24 10:07:39\u202fAM"), QStringLiteral("Paris 22:59:07"),
+                                QStringLiteral("@291"), QStringLiteral("القاهرة ١٠:٠٧")}) {
+        KeptTextMeasures kept;
+        const std::vector<TextLine> lines = layTextLines(QRectF(0, 4, 260, 0), text, font, centred, {}, &kept);
+        const QImage whole = drawn(lines, font, std::nullopt, nullptr);
+        EXPECT_TRUE(drawn(lines, font, std::nullopt, &kept) == whole) << text.toStdString();
+    }
+    KeptTextMeasures kept;
+    const std::vector<TextLine> lines =
+        layTextLines(QRectF(0, 4, 260, 0), QStringLiteral("Paris 22:59:07"), font, centred, {}, &kept);
+    const double timeAt = lines[0].baseline.x() + measureText(QStringLiteral("Paris "), font).width();
+    const QImage onlyTime = drawn(lines, font, QRectF(timeAt + 20, 0, 1, 60), &kept);
+    const QImage whole = drawn(lines, font, std::nullopt, nullptr);
+    const QImage start = onlyTime.copy(0, 0, int(timeAt) - 2, 60);
+    bool blank = true;
+    for (int y = 0; y < start.height(); ++y)
+        for (int x = 0; x < start.width(); ++x)
+            blank = blank && qAlpha(start.pixel(x, y)) == 0;
+    EXPECT_TRUE(blank);
+    EXPECT_TRUE(onlyTime.copy(int(timeAt) + 2, 0, 100, 60) == whole.copy(int(timeAt) + 2, 0, 100, 60));
 }
 
 TEST(KeptTextMeasures, AnInstalledMeasureMeasuresWholeLines) {
