@@ -208,13 +208,14 @@ void DigitalClockView::drawRect(QPainter& painter, const QRectF& rect, double o,
         p.setBrush(Qt::NoBrush);
         p.drawRect(bounds.adjusted(t / 2, t / 2, -t / 2, -t / 2));
         m_cachedFor = wanted;
+        m_textColor = textColor(o, k);
     }
     painter.drawPixmap(QPointF(0, 0), m_background);
 
     if (m_string.isNull() || !font())
         return;
     painter.setRenderHint(QPainter::TextAntialiasing);
-    drawTextLines(painter, textLines(), *font(), textColor(o, k), rect, &m_keptMeasures);
+    drawTextLines(painter, textLines(), *font(), m_textColor, rect, &m_keptMeasures);
 }
 
 } // namespace hrl
