@@ -43,7 +43,7 @@ void DigitalClockView::setDate(std::optional<Date> date, qint64 index) {
     // Only what the new text changes is drawn again (a new second: its last digits).
     const std::vector<TextLine> before = textLines();
     m_string = std::move(text);
-    const std::vector<TextLine> after = textLines();
+    const std::vector<TextLine>& after = textLines();
     if (before.size() != after.size()) {
         update();
         return;
@@ -54,23 +54,28 @@ void DigitalClockView::setDate(std::optional<Date> date, qint64 index) {
     update(area.toAlignedRect());
 }
 
-std::vector<TextLine> DigitalClockView::textLines() const {
+const std::vector<TextLine>& DigitalClockView::textLines() const {
+    static const std::vector<TextLine> none;
     if (m_string.isNull() || !font())
-        return {};
+        return none;
     // A tick asks for the lines before and after the new time, and its repaint again.
     if (m_linesFor.text == m_string && m_linesFor.size == size() && !m_lines.empty())
         return m_lines;
     const double t = m_frameThickness;
     const QRectF frame = QRectF(0, 0, width(), height()).adjusted(t / 2, t / 2, -t / 2, -t / 2);
     const double tw = frame.width() - 2 * m_margin;
-    // The block's height from its lines, then the lines in the centred block.
-    const std::vector<TextLine> sized =
+    // The lines from the top, then moved into the centred block their heights make.
+    std::vector<TextLine> lines =
         layTextLines(QRectF(0, 0, tw, 0), m_string, *font(), m_paragraphStyle, m_lines, &m_keptMeasures);
     double th = 0;
-    for (const TextLine& line : sized)
+    for (const TextLine& line : lines)
         th += line.box.height();
-    m_lines = layTextLines(QRectF(frame.center() - QPointF(tw / 2, th / 2), QSizeF(tw, th)), m_string, *font(),
-                           m_paragraphStyle, sized);
+    const QPointF offset = frame.center() - QPointF(tw / 2, th / 2);
+    for (TextLine& line : lines) {
+        line.baseline += offset;
+        line.box.translate(offset);
+    }
+    m_lines = std::move(lines);
     m_linesFor = {m_string, size()};
     return m_lines;
 }

@@ -38,7 +38,7 @@ public:
     // The extra width the changing digits of the clock may need at the date in the zone.
     double extraDigitWidth(Date date, int32_t zone, qint64 index) const;
     // The lines of the text as the face sets them, centred in its frame.
-    std::vector<TextLine> textLines() const;
+    const std::vector<TextLine>& textLines() const;
 
 private:
     void _setFrameThickness();
