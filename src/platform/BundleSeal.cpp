@@ -60,33 +60,15 @@ std::optional<QByteArray> sha256OfFile(const QString& path) {
     X(EVP_PKEY_new_raw_public_key) X(EVP_PKEY_free) X(EVP_MD_CTX_new) X(EVP_MD_CTX_free)           \
     X(EVP_DigestVerifyInit) X(EVP_DigestVerify)
 
-struct CryptoApi {
-#define HRL_CRYPTO_SLOT(f) decltype(&::f) f = nullptr;
-    HRL_CRYPTO_FUNCTIONS(HRL_CRYPTO_SLOT)
-#undef HRL_CRYPTO_SLOT
-    QString error; // empty when every function was found
-};
-
-const CryptoApi& libcrypto() {
-    static const CryptoApi api = [] {
-        CryptoApi loaded;
-        SharedLibrary library("libcrypto.so.3");
-#define HRL_CRYPTO_RESOLVE(f) library.resolve(loaded.f, #f);
-        HRL_CRYPTO_FUNCTIONS(HRL_CRYPTO_RESOLVE)
-#undef HRL_CRYPTO_RESOLVE
-        loaded.error = library.error();
-        if (!loaded.error.isEmpty())
-            qCWarning(lcPlatform) << "cannot check signatures:" << loaded.error;
-        return loaded;
-    }();
-    return api;
-}
+HRL_LIBRARY_FUNCTIONS(CryptoApi, libcrypto, "libcrypto.so.3", HRL_CRYPTO_FUNCTIONS)
 
 bool verifyEd25519(const QByteArray& message, const QByteArray& signature,
                    const QByteArray& rawKey) {
     const CryptoApi& lib = libcrypto();
-    if (!lib.error.isEmpty())
+    if (!lib.error.isEmpty()) {
+        qCWarning(lcPlatform) << "cannot check signatures:" << lib.error;
         return false;
+    }
     std::unique_ptr<EVP_PKEY, decltype(lib.EVP_PKEY_free)> key(
         lib.EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
                                         reinterpret_cast<const unsigned char*>(rawKey.constData()),

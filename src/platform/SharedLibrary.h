@@ -29,3 +29,26 @@ private:
 };
 
 } // namespace hrl
+
+// Declares `Type`, a table of the functions `LIST(X)` names (each a pointer named as the
+// function, from the library's own header) and `error`, empty when all were found; and
+// `accessor()`, which opens `soname` and fills the table at its first call:
+//   #define HRL_ZLIB_FUNCTIONS(X) X(zlibVersion) X(crc32)
+//   HRL_LIBRARY_FUNCTIONS(ZlibApi, zlib, "libz.so.1", HRL_ZLIB_FUNCTIONS)
+#define HRL_LIBRARY_SLOT(f) decltype(&::f) f = nullptr;
+#define HRL_LIBRARY_RESOLVE(f) library.resolve(loaded.f, #f);
+#define HRL_LIBRARY_FUNCTIONS(Type, accessor, soname, LIST)                                        \
+    struct Type {                                                                                  \
+        LIST(HRL_LIBRARY_SLOT)                                                                     \
+        QString error;                                                                             \
+    };                                                                                             \
+    const Type& accessor() {                                                                       \
+        static const Type api = [] {                                                               \
+            Type loaded;                                                                           \
+            ::hrl::SharedLibrary library(soname);                                                  \
+            LIST(HRL_LIBRARY_RESOLVE)                                                              \
+            loaded.error = library.error();                                                        \
+            return loaded;                                                                         \
+        }();                                                                                       \
+        return api;                                                                                \
+    }

@@ -30,25 +30,7 @@ namespace {
     X(archive_write_disk_set_options) X(archive_write_finish_entry) X(archive_write_free)         \
     X(archive_write_header)
 
-struct ArchiveApi {
-#define HRL_ARCHIVE_SLOT(f) decltype(&::f) f = nullptr;
-    HRL_ARCHIVE_FUNCTIONS(HRL_ARCHIVE_SLOT)
-#undef HRL_ARCHIVE_SLOT
-    QString error; // empty when every function was found
-};
-
-const ArchiveApi& libarchive() {
-    static const ArchiveApi api = [] {
-        ArchiveApi loaded;
-        SharedLibrary library("libarchive.so.13");
-#define HRL_ARCHIVE_RESOLVE(f) library.resolve(loaded.f, #f);
-        HRL_ARCHIVE_FUNCTIONS(HRL_ARCHIVE_RESOLVE)
-#undef HRL_ARCHIVE_RESOLVE
-        loaded.error = library.error();
-        return loaded;
-    }();
-    return api;
-}
+HRL_LIBRARY_FUNCTIONS(ArchiveApi, libarchive, "libarchive.so.13", HRL_ARCHIVE_FUNCTIONS)
 
 struct Source {
     QFile file;
