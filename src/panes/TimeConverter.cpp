@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDialog>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -94,28 +95,52 @@ TimeConverter::TimeConverter(VLDateTimePreferences* service)
     m_right.indexKey = key::RightTimeConverterIndex;
     setUpTable(m_left);
     setUpTable(m_right);
-    // 4. The selections.
-    m_suspendSelectedRow = true;
-    for (Side* side : {&m_left, &m_right}) {
-        const qint64 index = gPreferences->integerForKey(side->indexKey);
-        if (index >= 0) {
-            selectStoredIndex(*side);
-        } else if (side->table->model()->rowCount() > 0) {
-            gPreferences->setInteger(side->indexKey, side->table->indexForLocationInRow(0));
-            side->table->selectRows({0});
-        }
+    // 4. The selections and 8. both sides need the tables' sorted rows: they wait until the
+    // pane is first shown or first used (restoreSelections), so that a start showing another
+    // pane sorts no table of this one. What they select is what is stored now.
+    for (int i = 0; i < 2; ++i) {
+        const Side& side = i == 0 ? m_left : m_right;
+        m_storedSelections[i] = {gPreferences->integerForKey(side.indexKey),
+                                 gPreferences->locationsForKey(side.table->contents())};
     }
-    m_suspendSelectedRow = false;
     // 5. The pickers' locale; 6.-7. segment images and the share menu are set up with the view.
     setPickerLocales();
-    // 8. Both sides.
-    _setDatesAndTimes();
-    if (_syncDateWithCalendar())
-        _setDatesAndTimes();
     // 9. The options sheet, 10. the notices.
     buildOptionsSheet();
     setOptionsFromDefaults();
     observeNotifications();
+    view()->installEventFilter(this);
+}
+
+bool TimeConverter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched == view())
+        restoreSelections();
+    return WindowViewController::eventFilter(watched, event);
+}
+
+void TimeConverter::restoreSelections() {
+    if (m_selectionsRestored)
+        return;
+    m_selectionsRestored = true;
+    view()->removeEventFilter(this);
+    m_suspendSelectedRow = true;
+    for (int i = 0; i < 2; ++i) {
+        Side& side = i == 0 ? m_left : m_right;
+        const StoredSelection& stored = m_storedSelections[i];
+        const Array& rows = side.table->locations();
+        if (stored.index >= 0) {
+            selectRow(side, stored.index < stored.records.size() ? int(rows.indexOf(stored.records.at(stored.index)))
+                                                                  : -1);
+        } else if (!rows.isEmpty()) {
+            gPreferences->setInteger(side.indexKey, stored.records.indexOf(rows.first()));
+            side.table->selectRows({0});
+        }
+    }
+    m_storedSelections = {};
+    m_suspendSelectedRow = false;
+    _setDatesAndTimes();
+    if (_syncDateWithCalendar())
+        _setDatesAndTimes();
 }
 
 TimeConverter::~TimeConverter() {
@@ -272,6 +297,7 @@ void TimeConverter::initPane() {
 }
 
 void TimeConverter::updatePane() {
+    restoreSelections();
     if (!gPreferences->hasKey(key::NewTimeConverterDate))
         _onCurrentDateTime();
 }
@@ -391,6 +417,7 @@ void TimeConverter::storeInstant() {
 // --- Editing ------------------------------------------------------------------------------
 
 void TimeConverter::onDateTime(Side& side, QWidget* sender) {
+    restoreSelections();
     Date edited = m_instant;
     if (sender == side.datePicker) {
         const icu::SimpleTimeZone zone = HRLFixedOffsetZone(side.offset.value_or(0));
@@ -419,6 +446,7 @@ void TimeConverter::onSegmentedControl2(int segment) {
 }
 
 void TimeConverter::_onCurrentDateTime() {
+    restoreSelections();
     m_instant = _currentDate();
     storeInstant();
     _setDatesAndTimes();
@@ -446,6 +474,7 @@ void TimeConverter::setStateCaption(Side& side) {
 }
 
 void TimeConverter::toggleContents(QAction* item) {
+    restoreSelections();
     Side* side = nullptr;
     for (Side* s : {&m_left, &m_right})
         if (s->contentsMenu->actions().contains(item))
@@ -497,7 +526,10 @@ void TimeConverter::selectionChangedInTableView(LocationsTableView& table) {
 void TimeConverter::selectStoredIndex(Side& side) {
     const qint64 index = gPreferences->integerForKey(side.indexKey);
     // A stored position outside the table selects nothing.
-    const int row = index >= 0 ? side.table->rowForLocationAtIndex(index) : -1;
+    selectRow(side, index >= 0 ? side.table->rowForLocationAtIndex(index) : -1);
+}
+
+void TimeConverter::selectRow(Side& side, int row) {
     if (row >= 0) {
         side.table->selectRows({row});
         side.table->scrollTo(side.table->model()->index(row, 0));
@@ -507,6 +539,7 @@ void TimeConverter::selectStoredIndex(Side& side) {
 }
 
 void TimeConverter::_onInvert() {
+    restoreSelections();
     m_suspendSelectedRow = true;
     QWidget* focused = QApplication::focusWidget();
     const Dict states[2] = {gPreferences->dictForKey(m_left.tableKey), gPreferences->dictForKey(m_right.tableKey)};
@@ -574,6 +607,7 @@ void TimeConverter::observeNotifications() {
 }
 
 void TimeConverter::onLocationAdded(const QString& contents) {
+    restoreSelections();
     m_suspendSelectedRow = true;
     for (Side* side : {&m_left, &m_right}) {
         if (side->table->contents() != contents)
@@ -591,6 +625,7 @@ void TimeConverter::onLocationEdited(const QString& contents) {
 }
 
 void TimeConverter::onLocationsDeleted(const QString& contents) {
+    restoreSelections();
     m_suspendSelectedRow = true;
     for (Side* side : {&m_left, &m_right}) {
         LocationsTableView& table = *side->table;
@@ -627,6 +662,7 @@ void TimeConverter::setPickerLocales() {
 }
 
 void TimeConverter::onDateTimePreferencesChanged() {
+    restoreSelections();
     _syncDateWithCalendar();
     setPickerLocales();
     _setDatesAndTimes();

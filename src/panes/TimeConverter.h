@@ -10,6 +10,7 @@
 
 #include <QPixmap>
 #include <QPointer>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -107,8 +108,15 @@ public:
     std::optional<ConverterLocationInfo> _infoForSide(const Side& side) const;
 
     Date instant() const { return m_instant; }
-    Side& left() { return m_left; }
-    Side& right() { return m_right; }
+    // A side as shown: its stored selection restored.
+    Side& left() {
+        restoreSelections();
+        return m_left;
+    }
+    Side& right() {
+        restoreSelections();
+        return m_right;
+    }
     VLNDSegmentedControl& segmentedControl1() const { return *m_segmented1; }
     VLNDSegmentedControl& segmentedControl2() const { return *m_segmented2; }
     QMenu* sharingMenu() const { return m_sharingMenu; }
@@ -126,12 +134,20 @@ public:
     };
     const Options& options() const { return m_options; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Selects each side's stored location and shows both sides, once: when the pane is first
+    // shown or first used, since it needs the tables' sorted rows.
+    void restoreSelections();
     void buildView();
     QGroupBox* buildSide(Side& side, const QString& prefix);
     void buildOptionsSheet();
     void setUpTable(Side& side);
     void selectStoredIndex(Side& side);
+    // Selects `row` and scrolls to it; a row outside the table selects nothing.
+    void selectRow(Side& side, int row);
     QMenu* buildContentsMenu(Side& side);
     void markContents(Side& side);
     void setStateCaption(Side& side);
@@ -161,6 +177,14 @@ private:
     Options m_options;
     Date m_instant;
     bool m_suspendSelectedRow = false;
+    bool m_selectionsRestored = false;
+    // Until the selections are restored: each side's stored position and the records it
+    // counts in, as they were when the pane was made.
+    struct StoredSelection {
+        qint64 index = -1;
+        Array records;
+    };
+    std::array<StoredSelection, 2> m_storedSelections;
     bool m_supportsSharing = false;
     bool m_copyEnabled = false;
     // Set while the pane itself changes a side's controls.

@@ -82,6 +82,7 @@ std::unique_ptr<QTextDocument> TimeConverter::_copyRichText() const {
 }
 
 void TimeConverter::_onCopy() {
+    restoreSelections();
     const std::optional<QString> text = _copyPlainText();
     if (!text)
         return;
@@ -98,6 +99,7 @@ void TimeConverter::copy(QObject*) {
 }
 
 bool TimeConverter::validateCopyMenuItem(QAction* item) {
+    restoreSelections();
     const bool enabled = window() && window()->isActiveWindow() && m_segmented1->isSegmentEnabled(1);
     item->setText(L(enabled ? "CopyConversion" : "Copy"));
     return enabled;
@@ -113,6 +115,7 @@ void TimeConverter::onSegmentedControl1(int segment) {
 // --- Sharing ------------------------------------------------------------------------------
 
 void TimeConverter::menuNeedsUpdate(QMenu* menu) {
+    restoreSelections();
     if (menu != m_sharingMenu)
         return;
     // A mail body carries the characters of either text, which are the plain text's.
@@ -136,6 +139,7 @@ void TimeConverter::menuNeedsUpdate(QMenu* menu) {
 }
 
 void TimeConverter::onShareItem(QAction* item) {
+    restoreSelections();
     QMenu* menu = m_sharingMenu;
     if (!menu || menu->actions().isEmpty())
         return;

@@ -1,7 +1,10 @@
 #include "BundleSeal.h"
 
+#include "Logging.h"
 #include "PropertyList.h"
+#include "SharedLibrary.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -46,45 +49,42 @@ std::optional<QByteArray> sha256OfFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&f))
         return std::nullopt;
-    QByteArray buffer(64 * 1024, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = f.read(buffer.data(), buffer.size());
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        if (EVP_DigestUpdate(ctx.get(), buffer.constData(), size_t(n)) != 1)
-            return std::nullopt;
-    }
-    QByteArray digest(32, Qt::Uninitialized);
-    unsigned int size = 0;
-    if (EVP_DigestFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(digest.data()), &size) !=
-            1 ||
-        size != 32)
-        return std::nullopt;
-    return digest;
+    return hash.result();
 }
+
+// The few libcrypto functions that check a signature, opened on the first check.
+#define HRL_CRYPTO_FUNCTIONS(X)                                                                    \
+    X(EVP_PKEY_new_raw_public_key) X(EVP_PKEY_free) X(EVP_MD_CTX_new) X(EVP_MD_CTX_free)           \
+    X(EVP_DigestVerifyInit) X(EVP_DigestVerify)
+
+HRL_LIBRARY_FUNCTIONS(CryptoApi, libcrypto, "libcrypto.so.3", HRL_CRYPTO_FUNCTIONS)
 
 bool verifyEd25519(const QByteArray& message, const QByteArray& signature,
                    const QByteArray& rawKey) {
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                    reinterpret_cast<const unsigned char*>(rawKey.constData()),
-                                    size_t(rawKey.size())),
-        EVP_PKEY_free);
+    const CryptoApi& lib = libcrypto();
+    if (!lib.error.isEmpty()) {
+        qCWarning(lcPlatform) << "cannot check signatures:" << lib.error;
+        return false;
+    }
+    std::unique_ptr<EVP_PKEY, decltype(lib.EVP_PKEY_free)> key(
+        lib.EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+                                        reinterpret_cast<const unsigned char*>(rawKey.constData()),
+                                        size_t(rawKey.size())),
+        lib.EVP_PKEY_free);
     if (!key)
         return false;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+    std::unique_ptr<EVP_MD_CTX, decltype(lib.EVP_MD_CTX_free)> ctx(lib.EVP_MD_CTX_new(),
+                                                                   lib.EVP_MD_CTX_free);
+    if (!ctx || lib.EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
-    return EVP_DigestVerify(ctx.get(),
-                            reinterpret_cast<const unsigned char*>(signature.constData()),
-                            size_t(signature.size()),
-                            reinterpret_cast<const unsigned char*>(message.constData()),
-                            size_t(message.size())) == 1;
+    return lib.EVP_DigestVerify(ctx.get(),
+                                reinterpret_cast<const unsigned char*>(signature.constData()),
+                                size_t(signature.size()),
+                                reinterpret_cast<const unsigned char*>(message.constData()),
+                                size_t(message.size())) == 1;
 }
 
 // Walks every entry under the bundle without following links; `visit` gets the relative

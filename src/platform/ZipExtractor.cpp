@@ -1,5 +1,7 @@
 #include "ZipExtractor.h"
 
+#include "SharedLibrary.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +17,21 @@ namespace hrl {
 
 namespace {
 
+// libarchive, opened on the first extraction.
+#define HRL_ARCHIVE_FUNCTIONS(X)                                                                  \
+    X(archive_entry_filetype) X(archive_entry_hardlink) X(archive_entry_pathname)                 \
+    X(archive_entry_pathname_utf8) X(archive_entry_set_pathname_utf8) X(archive_entry_set_perm)   \
+    X(archive_entry_size) X(archive_entry_size_is_set) X(archive_entry_symlink)                   \
+    X(archive_error_string) X(archive_read_data) X(archive_read_free) X(archive_read_new)         \
+    X(archive_read_next_header) X(archive_read_open1) X(archive_read_set_callback_data)           \
+    X(archive_read_set_read_callback) X(archive_read_set_seek_callback)                           \
+    X(archive_read_set_skip_callback) X(archive_read_support_format_zip) X(archive_set_error)     \
+    X(archive_write_close) X(archive_write_data) X(archive_write_disk_new)                        \
+    X(archive_write_disk_set_options) X(archive_write_finish_entry) X(archive_write_free)         \
+    X(archive_write_header)
+
+HRL_LIBRARY_FUNCTIONS(ArchiveApi, libarchive, "libarchive.so.13", HRL_ARCHIVE_FUNCTIONS)
+
 struct Source {
     QFile file;
     const std::atomic_bool* cancelled = nullptr;
@@ -25,12 +42,12 @@ struct Source {
 la_ssize_t readChunk(struct archive* a, void* data, const void** block) {
     auto* source = static_cast<Source*>(data);
     if (*source->cancelled) {
-        archive_set_error(a, ECANCELED, "cancelled");
+        libarchive().archive_set_error(a, ECANCELED, "cancelled");
         return -1;
     }
     const qint64 n = source->file.read(source->buffer.data(), source->buffer.size());
     if (n < 0) {
-        archive_set_error(a, EIO, "cannot read the archive");
+        libarchive().archive_set_error(a, EIO, "cannot read the archive");
         return -1;
     }
     *block = source->buffer.constData();
@@ -70,7 +87,7 @@ bool isSafeName(const QString& name) {
 }
 
 QString lastError(struct archive* a, const char* fallback) {
-    const char* text = archive_error_string(a);
+    const char* text = libarchive().archive_error_string(a);
     return QString::fromUtf8(text ? text : fallback);
 }
 
@@ -147,6 +164,10 @@ bool ZipExtractor::extract(const QString& archivePath, const QString& destinatio
     if (root.isEmpty() || !QFileInfo(root).isDir())
         return fail(QStringLiteral("the destination folder does not exist"));
 
+    const ArchiveApi& lib = libarchive();
+    if (!lib.error.isEmpty())
+        return fail(lib.error);
+
     Source source;
     source.file.setFileName(archivePath);
     source.cancelled = &cancelled;
@@ -154,27 +175,27 @@ bool ZipExtractor::extract(const QString& archivePath, const QString& destinatio
     if (!source.file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot open the archive: %1").arg(source.file.errorString()));
 
-    std::unique_ptr<struct archive, decltype(&archive_read_free)> in(archive_read_new(),
-                                                                     archive_read_free);
-    std::unique_ptr<struct archive, decltype(&archive_write_free)> out(archive_write_disk_new(),
-                                                                       archive_write_free);
-    archive_read_support_format_zip(in.get());
-    archive_read_set_read_callback(in.get(), readChunk);
-    archive_read_set_seek_callback(in.get(), seekSource);
-    archive_read_set_skip_callback(in.get(), skipSource);
-    archive_read_set_callback_data(in.get(), &source);
-    if (archive_read_open1(in.get()) != ARCHIVE_OK)
+    std::unique_ptr<struct archive, decltype(lib.archive_read_free)> in(lib.archive_read_new(),
+                                                                        lib.archive_read_free);
+    std::unique_ptr<struct archive, decltype(lib.archive_write_free)> out(
+        lib.archive_write_disk_new(), lib.archive_write_free);
+    lib.archive_read_support_format_zip(in.get());
+    lib.archive_read_set_read_callback(in.get(), readChunk);
+    lib.archive_read_set_seek_callback(in.get(), seekSource);
+    lib.archive_read_set_skip_callback(in.get(), skipSource);
+    lib.archive_read_set_callback_data(in.get(), &source);
+    if (lib.archive_read_open1(in.get()) != ARCHIVE_OK)
         return fail(QStringLiteral("not a zip archive: %1").arg(lastError(in.get(), "unreadable")));
     // Names are checked before they are joined to the destination, which makes them
     // absolute: the writer checks ".." and links on the joined path.
-    archive_write_disk_set_options(out.get(), ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                                                  ARCHIVE_EXTRACT_SECURE_SYMLINKS);
+    lib.archive_write_disk_set_options(out.get(), ARCHIVE_EXTRACT_SECURE_NODOTDOT |
+                                                      ARCHIVE_EXTRACT_SECURE_SYMLINKS);
 
     qint64 entries = 0, total = 0;
     QByteArray buffer(int(kChunkSize), Qt::Uninitialized);
     for (;;) {
         struct archive_entry* entry = nullptr;
-        const int r = archive_read_next_header(in.get(), &entry);
+        const int r = lib.archive_read_next_header(in.get(), &entry);
         if (r == ARCHIVE_EOF)
             break;
         if (cancelled)
@@ -184,25 +205,28 @@ bool ZipExtractor::extract(const QString& archivePath, const QString& destinatio
                 QStringLiteral("damaged archive: %1").arg(lastError(in.get(), "bad entry")));
         if (++entries > limits.maxEntries)
             return fail(QStringLiteral("more than %1 entries").arg(limits.maxEntries));
-        const char* rawName = archive_entry_pathname_utf8(entry);
-        const QString name = QString::fromUtf8(rawName ? rawName : archive_entry_pathname(entry));
+        const char* rawName = lib.archive_entry_pathname_utf8(entry);
+        const QString name =
+            QString::fromUtf8(rawName ? rawName : lib.archive_entry_pathname(entry));
         if (!isSafeName(name))
             return fail(QStringLiteral("refused entry name: %1").arg(name));
-        const mode_t type = archive_entry_filetype(entry);
-        if ((type != AE_IFREG && type != AE_IFDIR) || archive_entry_hardlink(entry) ||
-            archive_entry_symlink(entry))
+        const mode_t type = lib.archive_entry_filetype(entry);
+        if ((type != AE_IFREG && type != AE_IFDIR) || lib.archive_entry_hardlink(entry) ||
+            lib.archive_entry_symlink(entry))
             return fail(QStringLiteral("refused entry type: %1").arg(name));
-        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > limits.maxEntrySize)
+        if (lib.archive_entry_size_is_set(entry) &&
+            lib.archive_entry_size(entry) > limits.maxEntrySize)
             return fail(QStringLiteral("entry too large: %1").arg(name));
-        archive_entry_set_pathname_utf8(entry,
-                                        (root + QLatin1Char('/') + name).toUtf8().constData());
-        archive_entry_set_perm(entry, type == AE_IFDIR ? 0755 : 0644);
-        if (archive_write_header(out.get(), entry) != ARCHIVE_OK)
+        lib.archive_entry_set_pathname_utf8(entry,
+                                            (root + QLatin1Char('/') + name).toUtf8().constData());
+        lib.archive_entry_set_perm(entry, type == AE_IFDIR ? 0755 : 0644);
+        if (lib.archive_write_header(out.get(), entry) != ARCHIVE_OK)
             return fail(
                 QStringLiteral("cannot write %1: %2").arg(name, lastError(out.get(), "refused")));
         qint64 written = 0;
         for (;;) {
-            const la_ssize_t n = archive_read_data(in.get(), buffer.data(), size_t(buffer.size()));
+            const la_ssize_t n =
+                lib.archive_read_data(in.get(), buffer.data(), size_t(buffer.size()));
             if (n == 0)
                 break;
             if (n < 0)
@@ -216,15 +240,15 @@ bool ZipExtractor::extract(const QString& archivePath, const QString& destinatio
             if (total > limits.maxTotalSize)
                 return fail(QStringLiteral("archive unpacks to more than %1 bytes")
                                 .arg(limits.maxTotalSize));
-            if (archive_write_data(out.get(), buffer.constData(), size_t(n)) != n)
+            if (lib.archive_write_data(out.get(), buffer.constData(), size_t(n)) != n)
                 return fail(QStringLiteral("cannot write %1: %2")
                                 .arg(name, lastError(out.get(), "write failed")));
         }
-        if (archive_write_finish_entry(out.get()) != ARCHIVE_OK)
+        if (lib.archive_write_finish_entry(out.get()) != ARCHIVE_OK)
             return fail(QStringLiteral("cannot write %1: %2")
                             .arg(name, lastError(out.get(), "write failed")));
     }
-    if (archive_write_close(out.get()) != ARCHIVE_OK)
+    if (lib.archive_write_close(out.get()) != ARCHIVE_OK)
         return fail(lastError(out.get(), "cannot finish writing"));
     return true;
 }

@@ -113,6 +113,37 @@ TEST_F(Converter, BothSidesStartOnRowZeroAndAStaleIndexSelectsNothing) {
     EXPECT_EQ(again._copyPlainText(), std::nullopt);
 }
 
+// The sides are restored when the pane is first shown, from what was stored when it was made,
+// even when a location notice came in between.
+TEST_F(Converter, TheFirstShowRestoresTheSelectionsStoredWhenThePaneWasMade) {
+    cities({paris(0), newYork(1)});
+    prefs.setInteger(key::LeftTimeConverterIndex, 0);
+    prefs.setInteger(key::RightTimeConverterIndex, -1);
+    at(Date::fromCivilUTC(2024, 7, 1, 10));
+    for (const bool cityAddedBeforeShow : {false, true}) {
+        SCOPED_TRACE(cityAddedBeforeShow);
+        prefs.setInteger(key::RightTimeConverterIndex, -1);
+        make();
+        const auto* left = pane->view()->findChild<EmbeddedLocationsTableView*>(QStringLiteral("leftTable"));
+        const auto* right = pane->view()->findChild<EmbeddedLocationsTableView*>(QStringLiteral("rightTable"));
+        ASSERT_TRUE(left && right);
+        const int newYorkRow = cityAddedBeforeShow ? 1 : 0;
+        if (cityAddedBeforeShow) {
+            cities({paris(0), newYork(1), kathmandu(2)}); // sorts first
+            NotificationCenter::defaultCenter().post(msg::CityAdded, QString(msg::Object));
+        }
+        pane->view()->show();
+        EXPECT_EQ(left->selectedRowList(), QList<int>{newYorkRow + 1}); // Paris
+        EXPECT_EQ(right->selectedRowList(), QList<int>{newYorkRow});
+        EXPECT_EQ(prefs.integerForKey(key::LeftTimeConverterIndex), 0);
+        EXPECT_EQ(prefs.integerForKey(key::RightTimeConverterIndex), 1); // New York, the first row then
+        EXPECT_EQ(pane->left().timeZone->text(), "UTC+0200 (CEST)");
+        EXPECT_TRUE(pane->copyEnabled());
+        pane.reset();
+        cities({paris(0), newYork(1)});
+    }
+}
+
 TEST_F(Converter, TypingInTheSkippedHourMovesBothSides) {
     cities({paris(0)});
     zones({zoneRecord("Eastern Standard Time", "EST", 0, -18000)});
