@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace hrl {
 
@@ -77,7 +78,7 @@ double charOverhang(QChar c, const QFontMetricsF& metrics) {
 }
 
 // The same for the glyphs of some characters.
-double overhangOf(const QString& text, const QFontMetricsF& metrics, KeptTextMeasures* kept) {
+double overhangOf(QStringView text, const QFontMetricsF& metrics, KeptTextMeasures* kept) {
     double most = 0;
     for (const QChar c : text)
         most = std::max(most, kept ? kept->overhang(c, metrics) : charOverhang(c, metrics));
@@ -145,8 +146,9 @@ void drawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const 
             painter.drawText(line.baseline, line.text);
             continue;
         }
-        const double x = kept->width(line.text.left(split), font);
-        const TextLine start{line.text.left(split), line.baseline, QRectF(line.box.topLeft(), QSizeF(x, line.box.height()))};
+        const QString startText = line.text.left(split);
+        const double x = kept->width(startText, font);
+        const TextLine start{startText, line.baseline, QRectF(line.box.topLeft(), QSizeF(x, line.box.height()))};
         const TextLine end{line.text.mid(split), line.baseline + QPointF(x, 0),
                            QRectF(line.box.left() + x, line.box.top(), line.box.width() - x, line.box.height())};
         for (const TextLine* part : {&start, &end})
@@ -161,14 +163,15 @@ void drawTextLines(QPainter& painter, const QRectF& rect, const QString& text, c
     drawTextLines(painter, layTextLines(rect, text, font, style), font, color);
 }
 
-double KeptTextMeasures::width(const QString& text, const QFont& font) {
+double KeptTextMeasures::width(QStringView text, const QFont& font) {
     constexpr size_t kKept = 4;
     const auto known = std::find_if(m_kept.begin(), m_kept.end(), [&text](const auto& k) { return k.first == text; });
     if (known != m_kept.end())
         return known->second;
     if (m_kept.size() == kKept)
         m_kept.erase(m_kept.begin());
-    m_kept.emplace_back(text, measureText(text, font).width());
+    const QString copy = text.toString();
+    m_kept.emplace_back(copy, measureText(copy, font).width());
     return m_kept.back().second;
 }
 
@@ -179,17 +182,24 @@ double KeptTextMeasures::lineWidth(const QString& line, const QFont& font) {
     if (start == 0)
         return measureText(line, font).width();
     constexpr size_t kEnds = 256; // a minute's seconds, in a few forms
-    const QString rest = line.mid(start);
+    const QStringView rest = QStringView(line).mid(start);
     auto known = m_ends.find(rest);
     if (known == m_ends.end()) {
         if (m_ends.size() == kEnds)
             m_ends.clear();
-        known = m_ends.emplace(rest, measureText(rest, font).width()).first;
+        const QString copy = rest.toString();
+        known = m_ends.emplace(copy, measureText(copy, font).width()).first;
     }
-    return width(line.left(start), font) + known->second;
+    return width(QStringView(line).left(start), font) + known->second;
 }
 
 double KeptTextMeasures::overhang(QChar c, const QFontMetricsF& metrics) {
+    if (c.unicode() < m_asciiOverhangs.size()) {
+        double& known = m_asciiOverhangs[c.unicode()];
+        if (std::isnan(known))
+            known = charOverhang(c, metrics);
+        return known;
+    }
     constexpr size_t kKept = 256; // a clock shows far fewer characters
     if (const auto known = m_overhangs.find(c.unicode()); known != m_overhangs.end())
         return known->second;
@@ -218,12 +228,14 @@ QRectF changedTextArea(const TextLine& before, const TextLine& after, const QFon
         ++same;
     same = std::max<qsizetype>(0, same - 2);
     const double side =
-        std::max(overhangOf(before.text.mid(same), metrics, kept), overhangOf(after.text.mid(same), metrics, kept));
+        std::max(overhangOf(QStringView(before.text).mid(same), metrics, kept),
+                 overhangOf(QStringView(after.text).mid(same), metrics, kept));
     const QRectF both = whole(before, after, side);
     if (same == 0)
         return both;
-    const QString start = before.text.left(same);
-    const double x = before.baseline.x() + (kept ? kept->width(start, font) : measureText(start, font).width());
+    const QStringView start = QStringView(before.text).left(same);
+    const double x =
+        before.baseline.x() + (kept ? kept->width(start, font) : measureText(start.toString(), font).width());
     return both.adjusted(x - before.box.left(), 0, 0, 0);
 }
 

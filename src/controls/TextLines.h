@@ -6,6 +6,9 @@
 #include <QFont>
 #include <QRectF>
 #include <QString>
+#include <QStringView>
+#include <array>
+#include <limits>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -79,7 +82,7 @@ void drawTextLines(QPainter& painter, const QRectF& rect, const QString& text, c
 // glyph reaches beyond its advance. Clear it when the font changes.
 class KeptTextMeasures {
 public:
-    double width(const QString& text, const QFont& font);
+    double width(QStringView text, const QFont& font);
     // A line's width as the width of its start up to its last number and that of the rest,
     // so that a clock's line is not shaped anew every second: exact unless the font kerns
     // across that boundary, where the line moves by that fraction of a pixel. Lines that
@@ -90,13 +93,27 @@ public:
     void clear() {
         m_kept.clear();
         m_ends.clear();
+        m_asciiOverhangs.fill(kUnknown);
         m_overhangs.clear();
     }
 
 private:
+    // Looks texts up by a view of them, without copying.
+    struct ViewHash {
+        using is_transparent = void;
+        size_t operator()(QStringView text) const { return qHash(text); }
+    };
+    static constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
     std::vector<std::pair<QString, double>> m_kept; // the latest last
-    std::unordered_map<QString, double> m_ends;
+    std::unordered_map<QString, double, ViewHash, std::equal_to<>> m_ends;
+    std::array<double, 128> m_asciiOverhangs = filledArray(kUnknown);
     std::unordered_map<char16_t, double> m_overhangs;
+
+    static std::array<double, 128> filledArray(double value) {
+        std::array<double, 128> a;
+        a.fill(value);
+        return a;
+    }
 };
 
 // The area where a line drawn as `after` can differ from one drawn as `before` in that font

@@ -64,6 +64,7 @@ public:
 
     // The tick
     double _setIntervalsAndCheckSize();
+    double _setIntervalsAndCheckSize(const std::vector<ClockView*>& faces);
     void _updateClocksAction();
     double _setIntervalAndCheckSizeForDelay(double delay);
     void _updateRotatingClockAction();

@@ -75,13 +75,14 @@ void ClocksPalette::stopTick() {
     m_tickInterval = 0;
 }
 
-double ClocksPalette::_setIntervalsAndCheckSize() {
+double ClocksPalette::_setIntervalsAndCheckSize() { return _setIntervalsAndCheckSize(facesByTag()); }
+
+double ClocksPalette::_setIntervalsAndCheckSize(const std::vector<ClockView*>& faces) {
     if (m_numViews < 1)
         return kNoFaceInterval;
     const Date d = m_paletteDate;
     const qsizetype n = clocks().numClocks();
     double interval = kNoFaceInterval;
-    const std::vector<ClockView*> faces = facesByTag();
     std::vector<palette_tick::ClockTraits> traitsByTag(faces.size());
     for (size_t tag = 0; tag < faces.size(); ++tag) {
         ClockView* face = faces[tag];
@@ -114,11 +115,13 @@ double ClocksPalette::_setIntervalsAndCheckSize() {
 void ClocksPalette::_updateClocksAction() {
     const double firing = m_tickInterval;
     m_paletteDate = now();
-    withPrimaryDisplay([this, firing] {
+    // A tick re-sizes faces but never makes or removes one.
+    const std::vector<ClockView*> faces = facesByTag();
+    withPrimaryDisplay([this, firing, &faces] {
         const qsizetype n = clocks().numClocks();
         const bool vert = vertical();
         std::vector<ClockView*> visited;
-        for (ClockView* face : facesByTag())
+        for (ClockView* face : faces)
             if (face && face->index() < n && palette_tick::sameWholeSeconds(face->interval(), firing)) {
                 face->setDate(m_paletteDate);
                 visited.push_back(face);
@@ -175,7 +178,7 @@ void ClocksPalette::_updateClocksAction() {
                 resizeWindow(shift);
         }
     });
-    const double interval = _setIntervalsAndCheckSize();
+    const double interval = _setIntervalsAndCheckSize(faces);
     if (!palette_tick::sameWholeSeconds(interval, firing))
         startTick(interval, false);
 }
