@@ -175,6 +175,18 @@ double KeptTextMeasures::width(QStringView text, const QFont& font) {
     return m_kept.back().second;
 }
 
+std::shared_ptr<KeptTextMeasures::Ends> KeptTextMeasures::endsFor(const QFont& font) {
+    static std::unordered_map<QString, std::weak_ptr<Ends>> shared;
+    std::weak_ptr<Ends>& slot = shared[font.key()];
+    std::shared_ptr<Ends> ends = slot.lock();
+    if (!ends) {
+        std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
+        ends = std::make_shared<Ends>();
+        shared[font.key()] = ends;
+    }
+    return ends;
+}
+
 double KeptTextMeasures::lineWidth(const QString& line, const QFont& font) {
     if (installedMeasure() || !readsLeftToRight(line))
         return measureText(line, font).width();
@@ -183,12 +195,14 @@ double KeptTextMeasures::lineWidth(const QString& line, const QFont& font) {
         return measureText(line, font).width();
     constexpr size_t kEnds = 256; // a minute's seconds, in a few forms
     const QStringView rest = QStringView(line).mid(start);
-    auto known = m_ends.find(rest);
-    if (known == m_ends.end()) {
-        if (m_ends.size() == kEnds)
-            m_ends.clear();
+    if (!m_ends)
+        m_ends = endsFor(font);
+    auto known = m_ends->find(rest);
+    if (known == m_ends->end()) {
+        if (m_ends->size() == kEnds)
+            m_ends->clear();
         const QString copy = rest.toString();
-        known = m_ends.emplace(copy, measureText(copy, font).width()).first;
+        known = m_ends->emplace(copy, measureText(copy, font).width()).first;
     }
     return width(QStringView(line).left(start), font) + known->second;
 }

@@ -9,6 +9,7 @@
 #include <QStringView>
 #include <array>
 #include <limits>
+#include <memory>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -92,7 +93,7 @@ public:
     double overhang(QChar c, const QFontMetricsF& metrics);
     void clear() {
         m_kept.clear();
-        m_ends.clear();
+        m_ends.reset();
         m_asciiOverhangs.fill(kUnknown);
         m_overhangs.clear();
     }
@@ -105,7 +106,11 @@ private:
     };
     static constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
     std::vector<std::pair<QString, double>> m_kept; // the latest last
-    std::unordered_map<QString, double, ViewHash, std::equal_to<>> m_ends;
+    using Ends = std::unordered_map<QString, double, ViewHash, std::equal_to<>>;
+    // Shared by everything measured in one font: the faces of a palette show the same
+    // seconds, so they measure each end once between them.
+    static std::shared_ptr<Ends> endsFor(const QFont& font);
+    std::shared_ptr<Ends> m_ends;
     std::array<double, 128> m_asciiOverhangs = filledArray(kUnknown);
     std::unordered_map<char16_t, double> m_overhangs;
 
