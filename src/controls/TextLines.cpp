@@ -177,13 +177,13 @@ double KeptTextMeasures::width(QStringView text, const QFont& font) {
 
 std::shared_ptr<KeptTextMeasures::Ends> KeptTextMeasures::endsFor(const QFont& font) {
     static std::unordered_map<QString, std::weak_ptr<Ends>> shared;
-    std::weak_ptr<Ends>& slot = shared[font.key()];
-    std::shared_ptr<Ends> ends = slot.lock();
-    if (!ends) {
-        std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
-        ends = std::make_shared<Ends>();
-        shared[font.key()] = ends;
-    }
+    const QString key = font.key();
+    if (std::shared_ptr<Ends> ends = shared[key].lock())
+        return ends;
+    // Tables no face uses any more go, this font's empty slot with them.
+    std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
+    auto ends = std::make_shared<Ends>();
+    shared[key] = ends;
     return ends;
 }
 
