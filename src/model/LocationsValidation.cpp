@@ -11,6 +11,8 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 namespace hrl {
 
@@ -240,7 +242,52 @@ void HRLPreferences::_loadDefaultValuesForKey(const QString& key, const Bundle& 
     setObject(key, v.isArray() ? v : Value());
 }
 
+namespace {
+struct CitiesAhead {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool pending = false;
+    std::optional<std::pair<Array, Array>> result;
+};
+CitiesAhead& citiesAhead() {
+    static CitiesAhead ahead;
+    return ahead;
+}
+} // namespace
+
+std::function<void(const Dict&)> HRLPreferences::checkStoredCitiesAhead() {
+    CitiesAhead& ahead = citiesAhead();
+    {
+        const std::lock_guard lock(ahead.mutex);
+        ahead.pending = true;
+        ahead.result.reset();
+    }
+    return [&ahead](const Dict& values) {
+        std::optional<std::pair<Array, Array>> result;
+        const Value stored = values.value(QString(key::Cities));
+        if (stored.isArray())
+            result.emplace(stored.array(), sanitized(stored.array(), sanitizedCity));
+        {
+            const std::lock_guard lock(ahead.mutex);
+            ahead.result = std::move(result);
+            ahead.pending = false;
+        }
+        ahead.done.notify_all();
+    };
+}
+
+std::optional<HRLPreferences::CheckedCities> HRLPreferences::takeStoredCitiesCheckedAhead() {
+    CitiesAhead& ahead = citiesAhead();
+    std::unique_lock lock(ahead.mutex);
+    ahead.done.wait(lock, [&ahead] { return !ahead.pending; });
+    const std::optional<std::pair<Array, Array>> result = std::exchange(ahead.result, std::nullopt);
+    if (!result)
+        return std::nullopt;
+    return CheckedCities{result->first, result->second};
+}
+
 std::optional<Array> HRLPreferences::_validateCities() {
+    const std::optional<CheckedCities> ahead = std::exchange(m_citiesCheckedAhead, std::nullopt);
     Bundle& bundle = locationsBundle();
     const Value stored = objectForKey(key::Cities);
     if (!stored.isArray()) {
@@ -248,7 +295,7 @@ std::optional<Array> HRLPreferences::_validateCities() {
         return std::nullopt;
     }
     const Array original = stored.array();
-    Array cities = sanitized(original, sanitizedCity);
+    Array cities = ahead && ahead->stored.isSharedWith(original) ? ahead->checked : sanitized(original, sanitizedCity);
 
     std::optional<ResourceCities> resource;
     std::optional<CountryReference> reference;

@@ -84,6 +84,10 @@ public:
 
     // Start-up upgrade and repair, once per start before anything is built from the settings.
     void updateAndValidate();
+    // The check of every stored city the repair begins with, to run on the thread that reads
+    // the settings file ahead (UserDefaultsReadAhead's `then`): the repair takes its result
+    // when the table is still the one read, and waits for it until then.
+    static std::function<void(const Dict&)> checkStoredCitiesAhead();
     void setLocationsUpdateEngine(LocationsUpdateEngine* engine) { m_locationsEngine = engine; }
     bool _updateLocations();
     void _renamePreferences();
@@ -134,6 +138,13 @@ public:
     bool isFontGone(const QString& family) const;
 
 private:
+    // The stored cities as read, and as checked on the read-ahead thread.
+    struct CheckedCities {
+        Array stored;
+        Array checked;
+    };
+    static std::optional<CheckedCities> takeStoredCitiesCheckedAhead();
+
     // Removes the key when its integer value is not one of `allowed` / outside lo..hi.
     void removeUnless(const QString& key, std::initializer_list<qint64> allowed);
     void removeOutside(const QString& key, qint64 lo, qint64 hi);
@@ -146,6 +157,7 @@ private:
     mutable QString m_locationsVersion;
     qint64 m_desktopWindowLevel;
     LocationsUpdateEngine* m_locationsEngine = nullptr;
+    std::optional<CheckedCities> m_citiesCheckedAhead;
     FontFamilies m_fontFamilies;
     SystemFamily m_systemFamily;
 };

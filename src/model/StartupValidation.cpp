@@ -3,6 +3,8 @@
 namespace hrl {
 
 void HRLPreferences::updateAndValidate() {
+    // First, so that no repair step runs while the check runs ahead.
+    m_citiesCheckedAhead = takeStoredCitiesCheckedAhead();
     _renamePreferences();
     m_locationsUpdated = _updateLocations();
     const std::optional<Array> cities = _validateCities();

@@ -104,6 +104,26 @@ TEST_F(LocationsValidation, AbbreviationsComeFromTheMatchingCityOrTheReference) 
     EXPECT_EQ(prefs.arrayForKey(key::Cities), *cities);
 }
 
+// The repair takes the cities checked on the reading thread only while the table is the one
+// that was read; a table replaced in between (an update of the locations) is checked itself.
+TEST_F(LocationsValidation, CitiesCheckedAheadServeOnlyTheTableThatWasRead) {
+    const Array read{Dict{{"City", "Split"}, {"Country", "Croatia"}, {"Loc", loc(43.5, 16.4, 3600)}, {"STZ", "CET"},
+                          {"DTZ", "CEST"}, {"DSTInfo", rule(euRule())}, {"Station", "ldsp"}},
+                     "not a city"};
+    const Array replacement{Dict{{"City", "Quito"}, {"Country", "Ecuador"}, {"Loc", loc(0, -78, -18000)},
+                                 {"STZ", "ECT"}, {"DTZ", ""}, {"DSTInfo", noDST()}}};
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced before the repair" : "as read");
+        HRLPreferences::checkStoredCitiesAhead()(Dict{{"Cities", read}});
+        prefs.setArray(key::Cities, replaced ? replacement : read);
+        prefs.updateAndValidate();
+        const Array cities = prefs.arrayForKey(key::Cities);
+        ASSERT_EQ(cities.size(), 1);
+        EXPECT_EQ(cities.at(0).value("City"), Value(replaced ? "Quito" : "Split"));
+        EXPECT_EQ(cities.at(0).value("Station"), Value("")); // repaired either way
+    }
+}
+
 TEST_F(LocationsValidation, ShortRecordsAreCompletedToTheirSize) {
     prefs.setArray(key::Cities, Array{Dict{{"City", "Tiny"}, {"Country", "X"}, {"STZ", ""}, {"DTZ", ""},
                                            {"Loc", Value::fromData(QByteArray(3, 1))},

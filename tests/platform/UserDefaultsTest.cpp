@@ -79,6 +79,40 @@ TEST(UserDefaults, AnUnreadableFileIsMovedAsideAndDefaultsApply) {
     }
 }
 
+// The application domain's file read on a thread of its own is what the shared instance
+// starts from: the same values, the same moving aside of a damaged file, read once.
+TEST(UserDefaults, TheFileReadAheadIsTakenOnceByTheApplicationDomain) {
+    const QString file = UserDefaults::filePath(QLatin1String(UserDefaults::kApplicationDomain),
+                                                UserDefaults::defaultDirectory());
+    QDir().mkpath(UserDefaults::defaultDirectory());
+    const Dict stored{{"A", Array{1, "x"}}};
+    const QByteArray good = plist::writeXml(Value(stored));
+    const QByteArray damaged("<plist><dict><key>x</key>");
+    for (const QByteArray& content : {good, damaged, QByteArray()}) {
+        QFile::remove(file);
+        if (!content.isEmpty())
+            writeBytes(file, content);
+        Dict seenByThen{{"unset", true}};
+        {
+            UserDefaultsReadAhead ahead([&seenByThen](const Dict& values) { seenByThen = values; });
+            // Another domain, or a later instance of this one, reads for itself.
+            QTemporaryDir other;
+            EXPECT_TRUE(UserDefaults(kDomain, other.path()).persistentDomain().isEmpty());
+            UserDefaults d;
+            if (content == damaged) {
+                EXPECT_TRUE(d.corruptFileMovedTo().startsWith(file + QStringLiteral(".corrupt-")));
+                EXPECT_TRUE(d.persistentDomain().isEmpty());
+            } else {
+                EXPECT_EQ(d.persistentDomain(), content == good ? stored : Dict());
+            }
+            EXPECT_FALSE(UserDefaultsReadAhead::take(file));
+        }
+        EXPECT_EQ(seenByThen, content == good ? stored : Dict());
+        for (const QString& aside : QDir(UserDefaults::defaultDirectory()).entryList({"*.corrupt-*"}))
+            QFile::remove(QDir(UserDefaults::defaultDirectory()).filePath(aside));
+    }
+}
+
 TEST(UserDefaults, AFailedSaveKeepsThePreviousFileAndThePendingChanges) {
     QTemporaryDir dir;
     UserDefaults d(kDomain, dir.path());

@@ -18,6 +18,7 @@
 #include "panes/PaneWindowController.h"
 #include "preferences/PreferencesController.h"
 #include "platform/Bundle.h"
+#include "platform/FontDatabaseWarmUp.h"
 #include "platform/FreedMemory.h"
 #include "platform/QuitSignals.h"
 #include "platform/UserDefaults.h"
@@ -59,7 +60,10 @@ int main(int argc, char** argv) {
     // the server to be done with the last one (a second wake-up per tick).
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    // Reading the settings file and checking the cities it holds overlap setting up the display.
+    hrl::UserDefaultsReadAhead settingsReadAhead(hrl::HRLPreferences::checkStoredCitiesAhead());
     hrl::HRLApplication app(argc, argv);
+    hrl::FontDatabaseWarmUp fontDatabase;
     hrl::AppController* running = nullptr;
     // Before anything else, so that a signal during start-up still quits in order: it is
     // read by the first event loop, the agreement's or the program's.
