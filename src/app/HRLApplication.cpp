@@ -1,6 +1,7 @@
 #include "HRLApplication.h"
 
 #include "AppController.h"
+#include "DockMenuController.h"
 #include "HotKeyTable.h"
 
 #include "controls/MultiPaneWindow.h"
@@ -8,8 +9,8 @@
 #include "platform/Opener.h"
 
 #include <QAction>
-#include <QIcon>
 #include <QSessionManager>
+#include <QTimer>
 #include <QWidget>
 #include <unistd.h>
 
@@ -22,9 +23,12 @@ HRLApplication::HRLApplication(int& argc, char** argv) : QApplication(argc, argv
     setDesktopFileName(QStringLiteral(HRL_BUNDLE_ID));
     // Closing the last window leaves the clocks running; quitting is a command of its own.
     setQuitOnLastWindowClosed(false);
-    const QString icon = Bundle::mainBundle().pathForResource(QStringLiteral("Horalith"), QStringLiteral("png"));
-    if (!icon.isEmpty())
-        setWindowIcon(QIcon(icon));
+    // No window shows the icon before the first ones are up: reading it (and finding the
+    // image readers) waits for the event loop, unless the taskbar clocks set one first.
+    QTimer::singleShot(0, this, [] {
+        if (windowIcon().isNull())
+            WindowIconSink().setNormalApplicationIcon();
+    });
 }
 
 HRLApplication::~HRLApplication() = default;
