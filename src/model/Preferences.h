@@ -85,7 +85,7 @@ public:
     // Start-up upgrade and repair, once per start before anything is built from the settings.
     void updateAndValidate();
     // The check of every stored city the repair begins with, to run on the thread that reads
-    // the settings file ahead (UserDefaultsReadAhead's `then`): the repair takes its result
+    // the settings file ahead (a PropertyListReadAhead's `then`): the repair takes its result
     // when the table is still the one read, and waits for it until then.
     static std::function<void(const Dict&)> checkStoredCitiesAhead();
     void setLocationsUpdateEngine(LocationsUpdateEngine* engine) { m_locationsEngine = engine; }

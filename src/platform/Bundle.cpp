@@ -109,8 +109,7 @@ const Dict& Bundle::table(const QString& language, const QString& tableName) con
     QHash<QString, Dict>& byName = m_tables[language];
     auto it = byName.find(tableName);
     if (it == byName.end()) {
-        const QString path = resourcePath() + u'/' + language + QStringLiteral(".lproj/") +
-                             tableName + QStringLiteral(".strings");
+        const QString path = tablePath(language, tableName);
         Dict d;
         if (QFileInfo::exists(path)) {
             QString error;
@@ -122,6 +121,18 @@ const Dict& Bundle::table(const QString& language, const QString& tableName) con
         it = byName.insert(tableName, d);
     }
     return it.value();
+}
+
+QString Bundle::tablePath(const QString& language, const QString& tableName) const {
+    return resourcePath() + u'/' + language + QStringLiteral(".lproj/") + tableName + QStringLiteral(".strings");
+}
+
+QStringList Bundle::localizedTablePaths(const QString& tableName) const {
+    QStringList paths;
+    for (const QString& lang : m_languages)
+        if (const QString path = tablePath(lang, tableName); QFileInfo::exists(path))
+            paths << path;
+    return paths;
 }
 
 QString Bundle::localizedString(const QString& key, const QString& tableName) const {

@@ -37,6 +37,8 @@ public:
     // The text of `key` in `Resources/<lang>.lproj/<table>.strings` for the preferred
     // language, falling back to English and then to the key itself.
     QString localizedString(const QString& key, const QString& table = QStringLiteral("Localizable")) const;
+    // The files of a strings table present in the preferred languages, in the order they are tried.
+    QStringList localizedTablePaths(const QString& table) const;
 
     // Languages tried in order for localized resources (the user's, then "en").
     QStringList preferredLanguages() const;
@@ -44,6 +46,7 @@ public:
 
 private:
     const Dict& table(const QString& language, const QString& table) const;
+    QString tablePath(const QString& language, const QString& table) const;
 
     QString m_path;
     QStringList m_languages;

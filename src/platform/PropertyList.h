@@ -30,6 +30,17 @@ bool writeXml(const Value& value, QByteArray* bytes, QString* error = nullptr);
 // As above; empty when the value cannot be written.
 QByteArray writeXml(const Value& value);
 
+// What reading a file found: whether it was there, its value, or why it cannot be read.
+struct FileRead {
+    bool found = false;
+    std::optional<Value> value;
+    QString error;
+};
+// Reads a file, or takes what a PropertyListReadAhead read of it.
+FileRead readFileAt(const QString& path);
+// Reads the file now, with plain system calls: safe on any thread, even before the application
+// object exists (where a first QObject would make Qt take that thread for the main one).
+FileRead readFileNow(const QString& path);
 std::optional<Value> readFile(const QString& path, QString* error = nullptr);
 // Atomic: the previous file stays intact unless the new one was written completely and
 // reads back.

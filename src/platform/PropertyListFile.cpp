@@ -1,7 +1,14 @@
 #include "PropertyList.h"
 
+#include "PropertyListReadAhead.h"
+
 #include <QFile>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace hrl::plist {
 
@@ -11,14 +18,46 @@ std::optional<Value> read(const QByteArray& bytes, QString* error) {
     return readXml(bytes, error);
 }
 
-std::optional<Value> readFile(const QString& path, QString* error) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = f.errorString();
-        return std::nullopt;
+FileRead readFileNow(const QString& path) {
+    FileRead read;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        read.found = errno != ENOENT && errno != ENOTDIR;
+        read.error = QString::fromLocal8Bit(std::strerror(errno));
+        return read;
     }
-    return read(f.readAll(), error);
+    read.found = true;
+    QByteArray bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        bytes.reserve(qsizetype(st.st_size));
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n > 0) {
+            bytes.append(chunk, qsizetype(n));
+        } else if (n == 0) {
+            read.value = plist::read(bytes, &read.error);
+            break;
+        } else if (errno != EINTR) {
+            read.error = QString::fromLocal8Bit(std::strerror(errno));
+            break;
+        }
+    }
+    ::close(fd);
+    return read;
+}
+
+FileRead readFileAt(const QString& path) {
+    std::optional<FileRead> ahead = PropertyListReadAhead::take(path);
+    return ahead ? std::move(*ahead) : readFileNow(path);
+}
+
+std::optional<Value> readFile(const QString& path, QString* error) {
+    FileRead read = readFileAt(path);
+    if (error && !read.value)
+        *error = read.error;
+    return std::move(read.value);
 }
 
 namespace {

@@ -8,14 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <condition_variable>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <memory>
-#include <mutex>
 
 namespace hrl {
 
@@ -23,54 +16,6 @@ namespace {
 // Changes are written shortly after they happen, and at once by synchronize().
 constexpr int kSaveDelayMs = 1000;
 } // namespace
-
-struct UserDefaultsReadAhead::Shared {
-    QString path;
-    std::mutex mutex;
-    std::condition_variable handedOver;
-    std::optional<DefaultsFileRead> read;
-    bool taken = false;
-};
-
-namespace {
-// The read-ahead of this start, while it lives.
-std::weak_ptr<UserDefaultsReadAhead::Shared> gReadAhead;
-} // namespace
-
-UserDefaultsReadAhead::UserDefaultsReadAhead(std::function<void(const Dict&)> then)
-    : m_shared(std::make_shared<Shared>()) {
-    m_shared->path = UserDefaults::filePath(QLatin1String(UserDefaults::kApplicationDomain),
-                                            UserDefaults::defaultDirectory());
-    gReadAhead = m_shared;
-    m_thread = std::thread([shared = m_shared, then = std::move(then)] {
-        DefaultsFileRead read = UserDefaults::readFile(shared->path);
-        const Dict values = read.value && read.value->isDict() ? read.value->dict() : Dict();
-        {
-            const std::lock_guard lock(shared->mutex);
-            shared->read = std::move(read);
-        }
-        shared->handedOver.notify_all();
-        if (then)
-            then(values);
-    });
-}
-
-UserDefaultsReadAhead::~UserDefaultsReadAhead() {
-    m_thread.join();
-    gReadAhead.reset();
-}
-
-std::optional<DefaultsFileRead> UserDefaultsReadAhead::take(const QString& path) {
-    const std::shared_ptr<Shared> shared = gReadAhead.lock();
-    if (!shared || shared->path != path)
-        return std::nullopt;
-    std::unique_lock lock(shared->mutex);
-    if (shared->taken)
-        return std::nullopt;
-    shared->handedOver.wait(lock, [&] { return shared->read.has_value(); });
-    shared->taken = true;
-    return std::move(shared->read);
-}
 
 UserDefaults::UserDefaults(const QString& domain, const QString& directory) : m_path(filePath(domain, directory)) {
     load();
@@ -98,43 +43,9 @@ QString UserDefaults::filePath(const QString& domain, const QString& directory) 
     return QDir(directory).filePath(domain + QStringLiteral(".plist"));
 }
 
-// Plain system calls rather than QFile: this runs on the read-ahead thread before the
-// application object exists, where a first QObject would make Qt take that thread for the
-// main one.
-DefaultsFileRead UserDefaults::readFile(const QString& path) {
-    DefaultsFileRead read;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        read.exists = errno != ENOENT && errno != ENOTDIR;
-        read.error = QString::fromLocal8Bit(std::strerror(errno));
-        return read;
-    }
-    read.exists = true;
-    QByteArray bytes;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0)
-        bytes.reserve(qsizetype(st.st_size));
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n > 0) {
-            bytes.append(chunk, qsizetype(n));
-        } else if (n == 0) {
-            read.value = plist::read(bytes, &read.error);
-            break;
-        } else if (errno != EINTR) {
-            read.error = QString::fromLocal8Bit(std::strerror(errno));
-            break;
-        }
-    }
-    ::close(fd);
-    return read;
-}
-
 void UserDefaults::load() {
-    std::optional<DefaultsFileRead> ahead = UserDefaultsReadAhead::take(m_path);
-    DefaultsFileRead read = ahead ? std::move(*ahead) : readFile(m_path);
-    if (!read.exists)
+    plist::FileRead read = plist::readFileAt(m_path);
+    if (!read.found)
         return;
     std::optional<Value>& v = read.value;
     QString& error = read.error;

@@ -4,42 +4,8 @@
 
 #include <QString>
 #include <QTimer>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <thread>
 
 namespace hrl {
-
-// What reading a domain's file found: no file, its values, or why it cannot be read.
-struct DefaultsFileRead {
-    bool exists = false;
-    std::optional<Value> value;
-    QString error;
-};
-
-// Reads the application domain's file on a thread of its own while the program sets up its
-// display; the shared instance, made later, takes what it read instead of reading again.
-// `then` runs on that thread once the values are handed over, with those values (empty when
-// there is no readable file): work that only reads them can be done ahead the same way.
-// Lives in main(): its end waits for the thread.
-class UserDefaultsReadAhead {
-public:
-    explicit UserDefaultsReadAhead(std::function<void(const Dict&)> then = {});
-    ~UserDefaultsReadAhead();
-    UserDefaultsReadAhead(const UserDefaultsReadAhead&) = delete;
-    UserDefaultsReadAhead& operator=(const UserDefaultsReadAhead&) = delete;
-
-    // The file read ahead when it is `path`'s, once (waiting for the thread to hand it over).
-    static std::optional<DefaultsFileRead> take(const QString& path);
-
-    // What the reading thread hands over.
-    struct Shared;
-
-private:
-    std::shared_ptr<Shared> m_shared;
-    std::thread m_thread;
-};
 
 // The settings of one domain: a registration domain in memory under the application
 // domain kept in "<directory>/<domain>.plist". A key the user never set reads as its
@@ -61,7 +27,10 @@ public:
     // $XDG_CONFIG_HOME, else ~/.config.
     static QString defaultDirectory();
     static QString filePath(const QString& domain, const QString& directory);
-    static DefaultsFileRead readFile(const QString& path);
+    // The application domain's file.
+    static QString standardFilePath() {
+        return filePath(QLatin1String(kApplicationDomain), defaultDirectory());
+    }
 
     void registerDefaults(const Dict& defaults);
     const Dict& registeredDefaults() const { return m_registered; }

@@ -1,4 +1,5 @@
 #include "platform/PropertyList.h"
+#include "platform/PropertyListReadAhead.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
@@ -80,10 +81,9 @@ TEST(UserDefaults, AnUnreadableFileIsMovedAsideAndDefaultsApply) {
 }
 
 // The application domain's file read on a thread of its own is what the shared instance
-// starts from: the same values, the same moving aside of a damaged file, read once.
-TEST(UserDefaults, TheFileReadAheadIsTakenOnceByTheApplicationDomain) {
-    const QString file = UserDefaults::filePath(QLatin1String(UserDefaults::kApplicationDomain),
-                                                UserDefaults::defaultDirectory());
+// starts from: the same values, the same moving aside of a damaged file.
+TEST(UserDefaults, TheFileReadAheadIsWhatTheApplicationDomainStartsFrom) {
+    const QString file = UserDefaults::standardFilePath();
     QDir().mkpath(UserDefaults::defaultDirectory());
     const Dict stored{{"A", Array{1, "x"}}};
     const QByteArray good = plist::writeXml(Value(stored));
@@ -94,7 +94,9 @@ TEST(UserDefaults, TheFileReadAheadIsTakenOnceByTheApplicationDomain) {
             writeBytes(file, content);
         Dict seenByThen{{"unset", true}};
         {
-            UserDefaultsReadAhead ahead([&seenByThen](const Dict& values) { seenByThen = values; });
+            PropertyListReadAhead ahead({file}, [&seenByThen](const QString&, const std::optional<Value>& v) {
+                seenByThen = v ? v->dict() : Dict();
+            });
             // Another domain, or a later instance of this one, reads for itself.
             QTemporaryDir other;
             EXPECT_TRUE(UserDefaults(kDomain, other.path()).persistentDomain().isEmpty());
@@ -105,7 +107,7 @@ TEST(UserDefaults, TheFileReadAheadIsTakenOnceByTheApplicationDomain) {
             } else {
                 EXPECT_EQ(d.persistentDomain(), content == good ? stored : Dict());
             }
-            EXPECT_FALSE(UserDefaultsReadAhead::take(file));
+            EXPECT_FALSE(PropertyListReadAhead::take(file)); // taken by the first instance
         }
         EXPECT_EQ(seenByThen, content == good ? stored : Dict());
         for (const QString& aside : QDir(UserDefaults::defaultDirectory()).entryList({"*.corrupt-*"}))

@@ -19,6 +19,7 @@
 #include "preferences/PreferencesController.h"
 #include "platform/Bundle.h"
 #include "platform/FontDatabaseWarmUp.h"
+#include "platform/PropertyListReadAhead.h"
 #include "platform/FreedMemory.h"
 #include "platform/QuitSignals.h"
 #include "platform/UserDefaults.h"
@@ -61,9 +62,16 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
     // Reading the settings file and checking the cities it holds overlap setting up the display.
-    hrl::UserDefaultsReadAhead settingsReadAhead(hrl::HRLPreferences::checkStoredCitiesAhead());
+    const std::function<void(const hrl::Dict&)> checkCities = hrl::HRLPreferences::checkStoredCitiesAhead();
+    hrl::PropertyListReadAhead settingsReadAhead(
+        {hrl::UserDefaults::standardFilePath()},
+        [&checkCities](const QString&, const std::optional<hrl::Value>& values) {
+            checkCities(values && values->isDict() ? values->dict() : hrl::Dict());
+        });
     hrl::HRLApplication app(argc, argv);
     hrl::FontDatabaseWarmUp fontDatabase;
+    // The names of the cities the first clocks show.
+    hrl::PropertyListReadAhead cityNames(hrl::Bundle::mainBundle().localizedTablePaths(QStringLiteral("City")));
     hrl::AppController* running = nullptr;
     // Before anything else, so that a signal during start-up still quits in order: it is
     // read by the first event loop, the agreement's or the program's.
