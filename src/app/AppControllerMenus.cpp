@@ -7,6 +7,7 @@
 #include "HRLApplication.h"
 #include "TransitionsMenuController.h"
 
+#include "controls/LazyFileIcon.h"
 #include "model/ClocksList.h"
 #include "model/DefaultsKeys.h"
 #include "model/OperatingSystem.h"
@@ -121,9 +122,7 @@ void AppController::setImageNamed(const QString& name, QAction* item) {
     const QString path = Bundle::mainBundle().pathForResource(name, QStringLiteral("png"));
     if (path.isEmpty())
         return;
-    QIcon icon;
-    icon.addFile(path, QSize(kMenuImageSize, kMenuImageSize));
-    item->setIcon(icon);
+    item->setIcon(lazyFileIcon(path, QSize(kMenuImageSize, kMenuImageSize)));
 }
 
 void AppController::setImageNamed(const QString& name, int tag, const QMenu* menu) {
