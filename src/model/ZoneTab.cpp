@@ -1,8 +1,8 @@
 #include "ZoneTab.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace hrl {
@@ -22,14 +22,20 @@ QString zoneinfoDirectory() {
     return QStringLiteral("/usr/share/zoneinfo");
 }
 
+// Checked by hand rather than by a pattern: every start reads both tables, some 800 rows.
 std::optional<std::pair<double, double>> parseIso6709(const QString& text) {
-    static const QRegularExpression form(
-        QStringLiteral("^([+-])(\\d{4}|\\d{6})([+-])(\\d{5}|\\d{7})$"));
-    const auto match = form.match(text);
-    if (!match.hasMatch())
+    const auto isSign = [](QChar c) { return c == u'+' || c == u'-'; };
+    const auto allDigits = [](QStringView v) {
+        return std::all_of(v.begin(), v.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    const QStringView v(text);
+    const qsizetype split = v.size() > 1 && isSign(v[0]) ? std::find_if(v.begin() + 1, v.end(), isSign) - v.begin() : 0;
+    const QStringView lat = v.mid(1, split - 1), lon = v.mid(split + 1);
+    if (split == 0 || split == v.size() || (lat.size() != 4 && lat.size() != 6) ||
+        (lon.size() != 5 && lon.size() != 7) || !allDigits(lat) || !allDigits(lon))
         return std::nullopt;
-    const double latitude = sexagesimal(match.capturedView(2), 2) * (match.capturedView(1) == u"-" ? -1 : 1);
-    const double longitude = sexagesimal(match.capturedView(4), 3) * (match.capturedView(3) == u"-" ? -1 : 1);
+    const double latitude = sexagesimal(lat, 2) * (v[0] == u'-' ? -1 : 1);
+    const double longitude = sexagesimal(lon, 3) * (v[split] == u'-' ? -1 : 1);
     if (std::fabs(latitude) > 90 || std::fabs(longitude) > 180)
         return std::nullopt;
     return std::pair{latitude, longitude};

@@ -185,3 +185,30 @@ TEST(SystemLocation, FirstFreeIndex) {
     // A record without an index reads as index 0.
     EXPECT_EQ(HRLFirstFreeIndex(Array{Dict{}, Dict{{field::Index, 1}}}), 2);
 }
+
+TEST(SystemLocation, ZoneTableCoordinatesReadAsIso6709) {
+    struct Row {
+        const char* text;
+        std::optional<std::pair<double, double>> degrees;
+    };
+    const Row rows[] = {
+        {"+4852+00220", std::pair{48 + 52 / 60.0, 2 + 20 / 60.0}},
+        {"-3352+15113", std::pair{-(33 + 52 / 60.0), 151 + 13 / 60.0}},
+        {"+404251-0740023", std::pair{40 + 42 / 60.0 + 51 / 3600.0, -(74 + 0 / 60.0 + 23 / 3600.0)}},
+        {"+4852+0022030", std::pair{48 + 52 / 60.0, 2 + 20 / 60.0 + 30 / 3600.0}},
+        {"+9000-18000", std::pair{90.0, -180.0}},
+        {"", std::nullopt},           {"+", std::nullopt},           {"4852+00220", std::nullopt},
+        {"+48520+00220", std::nullopt}, {"+4852+0022", std::nullopt}, {"+48a2+00220", std::nullopt},
+        {"+4852+00220 ", std::nullopt}, {"+9100+00000", std::nullopt}, {"+0000+18100", std::nullopt},
+        {"+4852-", std::nullopt},     {"++4852+00220", std::nullopt}, {"+4852", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const auto got = parseIso6709(QString::fromLatin1(row.text));
+        ASSERT_EQ(got.has_value(), row.degrees.has_value());
+        if (got) {
+            EXPECT_NEAR(got->first, row.degrees->first, 1e-9);
+            EXPECT_NEAR(got->second, row.degrees->second, 1e-9);
+        }
+    }
+}
