@@ -253,26 +253,37 @@ CitiesAhead& citiesAhead() {
     static CitiesAhead ahead;
     return ahead;
 }
+
+// Hands the result over unless the wait has ended already.
+void finishCitiesAhead(std::optional<std::pair<Array, Array>> result) {
+    CitiesAhead& ahead = citiesAhead();
+    {
+        const std::lock_guard lock(ahead.mutex);
+        if (!ahead.pending)
+            return;
+        ahead.result = std::move(result);
+        ahead.pending = false;
+    }
+    ahead.done.notify_all();
+}
+
 } // namespace
 
 std::function<void(const Dict&)> HRLPreferences::checkStoredCitiesAhead() {
-    CitiesAhead& ahead = citiesAhead();
     {
+        CitiesAhead& ahead = citiesAhead();
         const std::lock_guard lock(ahead.mutex);
         ahead.pending = true;
         ahead.result.reset();
     }
-    return [&ahead](const Dict& values) {
-        std::optional<std::pair<Array, Array>> result;
+    // Dropped without having run (no file was read ahead), the check ends the repair's wait.
+    const std::shared_ptr<void> unblock(nullptr, [](void*) { finishCitiesAhead(std::nullopt); });
+    return [unblock](const Dict& values) {
         const Value stored = values.value(QString(key::Cities));
         if (stored.isArray())
-            result.emplace(stored.array(), sanitized(stored.array(), sanitizedCity));
-        {
-            const std::lock_guard lock(ahead.mutex);
-            ahead.result = std::move(result);
-            ahead.pending = false;
-        }
-        ahead.done.notify_all();
+            finishCitiesAhead(std::pair{stored.array(), sanitized(stored.array(), sanitizedCity)});
+        else
+            finishCitiesAhead(std::nullopt);
     };
 }
 

@@ -122,6 +122,10 @@ TEST_F(LocationsValidation, CitiesCheckedAheadServeOnlyTheTableThatWasRead) {
         EXPECT_EQ(cities.at(0).value("City"), Value(replaced ? "Quito" : "Split"));
         EXPECT_EQ(cities.at(0).value("Station"), Value("")); // repaired either way
     }
+    // A check that never ran (nothing was read ahead) does not hold the repair up.
+    (void)HRLPreferences::checkStoredCitiesAhead();
+    prefs.updateAndValidate();
+    EXPECT_EQ(prefs.arrayForKey(key::Cities).size(), 1);
 }
 
 TEST_F(LocationsValidation, ShortRecordsAreCompletedToTheirSize) {

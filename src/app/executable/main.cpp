@@ -62,10 +62,10 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
     // Reading the settings file and checking the cities it holds overlap setting up the display.
-    const std::function<void(const hrl::Dict&)> checkCities = hrl::HRLPreferences::checkStoredCitiesAhead();
     hrl::PropertyListReadAhead settingsReadAhead(
         {hrl::UserDefaults::standardFilePath()},
-        [&checkCities](const QString&, const std::optional<hrl::Value>& values) {
+        [checkCities = hrl::HRLPreferences::checkStoredCitiesAhead()](const QString&,
+                                                                     const std::optional<hrl::Value>& values) {
             checkCities(values && values->isDict() ? values->dict() : hrl::Dict());
         });
     hrl::HRLApplication app(argc, argv);
