@@ -149,21 +149,22 @@ std::optional<Array> resourceTable(const Bundle& bundle, const QString& key, std
 Value orNull(const std::optional<Array>& table) { return table ? Value(*table) : Value(); }
 
 bool observes(const Dict& record) {
-    return dstInfo(record.value(field::DSTInfo).data()).observes != 0;
+    return dstInfo(record.value(cityKeys().dstInfo).data()).observes != 0;
 }
 
 // Extra rules that disagree with the main one (observance, offset) or that do not give
 // alternating transitions with it are dropped.
 void checkExtraRules(const Dict& asRead, Dict& repaired) {
-    const Value extra = asRead.value(field::DSTInfo2);
+    const CityKeys& k = cityKeys();
+    const Value extra = asRead.value(k.dstInfo2);
     if (extra.array().isEmpty())
         return;
-    const DSTInfo main = dstInfo(asRead.value(field::DSTInfo).data());
+    const DSTInfo main = dstInfo(asRead.value(k.dstInfo).data());
     const DSTInfo first = dstInfo(extra.at(0).data());
     if (main.observes != first.observes || main.offset != first.offset)
-        repaired.remove(field::DSTInfo2);
+        repaired.remove(k.dstInfo2);
     else if (main.observes != 0 && !HRLValidateDSTInfo(extra, nullptr, main))
-        repaired.remove(field::DSTInfo2);
+        repaired.remove(k.dstInfo2);
 }
 
 QStringList stringsOf(const Array& records, const QString& field) {
@@ -310,10 +311,11 @@ std::optional<Array> HRLPreferences::_validateCities() {
 
     std::optional<ResourceCities> resource;
     std::optional<CountryReference> reference;
+    const CityKeys& keys = cityKeys();
     for (Value& entry : cities) {
         const Dict asRead = entry.dict();
         Dict c = asRead;
-        if (!c.contains(field::STZ) || !c.contains(field::DTZ)) {
+        if (!c.contains(keys.stz) || !c.contains(keys.dtz)) {
             if (!resource)
                 resource.emplace(resourceTable(bundle, key::Cities, sanitizedCity).value_or(Array()), bundle);
             const MachineLocation here = machineLoc(c.value(field::Loc).data());
@@ -340,8 +342,8 @@ std::optional<Array> HRLPreferences::_validateCities() {
                 if (!c.contains(k))
                     c.insert(k, "");
         }
-        if (asRead.contains(field::DSTAllYearRound) && observes(asRead))
-            c.remove(field::DSTAllYearRound);
+        if (asRead.contains(keys.allYear) && observes(asRead))
+            c.remove(keys.allYear);
         checkExtraRules(asRead, c);
         if (!c.isSharedWith(asRead))
             entry = c;
