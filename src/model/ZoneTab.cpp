@@ -1,6 +1,7 @@
 #include "ZoneTab.h"
 
 #include <QFile>
+#include <QStringTokenizer>
 
 #include <algorithm>
 #include <cmath>
@@ -48,19 +49,25 @@ std::optional<std::vector<ZoneTabEntry>> readZoneTab(const QString& path, QStrin
             *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
         return std::nullopt;
     }
+    // Read whole and cut by hand: every start reads both tables. The columns a row needs are
+    // ASCII; only the comments after them may not be.
+    const QString text = QString::fromUtf8(file.readAll());
     std::vector<ZoneTabEntry> rows;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QStringView raw : QStringTokenizer(text, u'\n')) {
+        const QStringView line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
-        const QStringList columns = line.split(u'\t');
-        const auto point = columns.size() >= 3 ? parseIso6709(columns[1]) : std::nullopt;
+        const qsizetype tab1 = line.indexOf(u'\t');
+        const qsizetype tab2 = tab1 < 0 ? -1 : line.indexOf(u'\t', tab1 + 1);
+        const auto point = tab2 < 0 ? std::nullopt : parseIso6709(line.mid(tab1 + 1, tab2 - tab1 - 1).toString());
         if (!point) {
             if (error)
                 *error = QStringLiteral("%1: malformed row \"%2\"").arg(path, line);
             return std::nullopt;
         }
-        rows.push_back({columns[0].split(u','), point->first, point->second, columns[2]});
+        const qsizetype tab3 = line.indexOf(u'\t', tab2 + 1);
+        const QStringView zone = tab3 < 0 ? line.mid(tab2 + 1) : line.mid(tab2 + 1, tab3 - tab2 - 1);
+        rows.push_back({line.left(tab1).toString().split(u','), point->first, point->second, zone.toString()});
     }
     return rows;
 }

@@ -3,6 +3,8 @@
 #include "model/SystemLocation.h"
 #include "model/ZoneTab.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -211,4 +213,29 @@ TEST(SystemLocation, ZoneTableCoordinatesReadAsIso6709) {
             EXPECT_NEAR(got->second, row.degrees->second, 1e-9);
         }
     }
+}
+
+TEST(SystemLocation, ZoneTablesReadRowByRowAndRefuseAMalformedOne) {
+    QTemporaryDir dir;
+    const auto write = [&dir](const QByteArray& text) {
+        QFile f(dir.filePath("zone.tab"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        return f.fileName();
+    };
+    const auto rows = readZoneTab(write("# comment\n\nCH,DE,LI\t+4723+00832\tEurope/Zurich\tSwiss time (Zürich)\r\n"
+                                        "FR\t+4852+00220\tEurope/Paris\n"));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ(rows->at(0).countries, QStringList({"CH", "DE", "LI"}));
+    EXPECT_EQ(rows->at(0).zone, QStringLiteral("Europe/Zurich"));
+    EXPECT_NEAR(rows->at(0).longitude, 8 + 32 / 60.0, 1e-9);
+    EXPECT_EQ(rows->at(1).zone, QStringLiteral("Europe/Paris"));
+    for (const QByteArray& bad : {QByteArray("FR\t+4852+00220\n"), QByteArray("FR +4852+00220 Europe/Paris\n"),
+                                  QByteArray("FR\t4852+00220\tEurope/Paris\n")}) {
+        QString error;
+        EXPECT_FALSE(readZoneTab(write("FR\t+4852+00220\tEurope/Paris\n" + bad), &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("malformed row"))) << error.toStdString();
+    }
+    EXPECT_FALSE(readZoneTab(dir.filePath("missing.tab")));
 }
