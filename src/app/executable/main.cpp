@@ -18,7 +18,7 @@
 #include "panes/PaneWindowController.h"
 #include "preferences/PreferencesController.h"
 #include "platform/Bundle.h"
-#include "platform/FontDatabaseWarmUp.h"
+#include "platform/StartupWarmUp.h"
 #include "platform/PropertyListReadAhead.h"
 #include "platform/FreedMemory.h"
 #include "platform/QuitSignals.h"
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
             checkCities(values && values->isDict() ? values->dict() : hrl::Dict());
         });
     hrl::HRLApplication app(argc, argv);
-    hrl::FontDatabaseWarmUp fontDatabase;
+    hrl::StartupWarmUp warmUp;
     // The names of the cities the first clocks show.
     hrl::PropertyListReadAhead cityNames(hrl::Bundle::mainBundle().localizedTablePaths(QStringLiteral("City")));
     hrl::AppController* running = nullptr;
