@@ -119,13 +119,20 @@ qsizetype startOfLastNumber(const QString& line) {
     return end == 0 ? 0 : start;
 }
 
-// Where the time of a clock's line starts: after the last space before its last number;
-// 0 when there is none or the line does not simply read left to right.
-qsizetype startOfTime(const QString& line) {
-    qsizetype i = startOfLastNumber(line);
-    while (i > 0 && !line[i - 1].isSpace())
-        --i;
-    return i > 0 && readsLeftToRight(line) ? i : 0;
+// Where the time of a clock's line starts (after the last space before its last number, or
+// at the line's start) and where that number starts; none when the line has no digit or
+// does not simply read left to right.
+struct TimeSplit {
+    qsizetype time, number;
+};
+std::optional<TimeSplit> timeSplit(const QString& line) {
+    const qsizetype number = startOfLastNumber(line);
+    if (number >= line.size() || !line[number].isDigit() || !readsLeftToRight(line))
+        return std::nullopt;
+    qsizetype time = number;
+    while (time > 0 && !line[time - 1].isSpace())
+        --time;
+    return TimeSplit{time, number};
 }
 
 } // namespace
@@ -138,22 +145,37 @@ void drawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const 
     painter.save();
     painter.setFont(font);
     painter.setPen(QPen(color, 0));
+    // The part of a line from `from` to `to` (from its start).
+    const auto part = [](const TextLine& line, double from, double to) {
+        return TextLine{{}, line.baseline + QPointF(from, 0),
+                        QRectF(line.box.left() + from, line.box.top(), to - from, line.box.height())};
+    };
     for (const TextLine& line : lines) {
         if (!reaches(line))
             continue;
-        const qsizetype split = kept && !installedMeasure() ? startOfTime(line.text) : 0;
-        if (split == 0) {
+        const std::optional<TimeSplit> split = kept && !installedMeasure() ? timeSplit(line.text) : std::nullopt;
+        if (!split) {
             painter.drawText(line.baseline, line.text);
             continue;
         }
-        const QString startText = line.text.left(split);
-        const double x = kept->width(startText, font);
-        const TextLine start{startText, line.baseline, QRectF(line.box.topLeft(), QSizeF(x, line.box.height()))};
-        const TextLine end{line.text.mid(split), line.baseline + QPointF(x, 0),
-                           QRectF(line.box.left() + x, line.box.top(), line.box.width() - x, line.box.height())};
-        for (const TextLine* part : {&start, &end})
-            if (reaches(*part))
-                painter.drawText(part->baseline, part->text);
+        const QStringView text(line.text);
+        const double x = split->time > 0 ? kept->width(text.left(split->time), font) : 0;
+        const double right = line.box.width();
+        if (split->time > 0)
+            if (const TextLine start = part(line, 0, x); reaches(start))
+                painter.drawText(start.baseline, line.text.left(split->time));
+        const QStringView time = text.mid(split->time, split->number - split->time), rest = text.mid(split->number);
+        KeptGlyphRuns& glyphs = kept->glyphRuns();
+        if (!glyphs.joinsCleanly(time, rest, font)) {
+            if (const TextLine whole = part(line, x, right); reaches(whole))
+                painter.drawText(whole.baseline, line.text.mid(split->time));
+            continue;
+        }
+        const ShapedText timeGlyphs = glyphs.start(time, font);
+        if (const TextLine t = part(line, x, x + timeGlyphs.advance); reaches(t))
+            drawShapedText(painter, t.baseline, timeGlyphs);
+        if (const TextLine end = part(line, x + timeGlyphs.advance, right); reaches(end))
+            drawShapedText(painter, end.baseline, glyphs.end(rest, font));
     }
     painter.restore();
 }
