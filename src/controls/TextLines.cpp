@@ -135,6 +135,13 @@ std::optional<TimeSplit> timeSplit(const QString& line) {
     return TimeSplit{time, number};
 }
 
+// Whether a line's time is drawn as its kept glyphs up to its last number and from there on.
+bool timeJoinsCleanly(KeptTextMeasures& kept, const QString& line, TimeSplit split, const QFont& font) {
+    const QStringView text(line);
+    return kept.glyphRuns().joinsCleanly(text.mid(split.time, split.number - split.time), text.mid(split.number),
+                                         font);
+}
+
 } // namespace
 
 void drawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const QFont& font, const QBrush& color,
@@ -164,18 +171,17 @@ void drawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const 
         if (split->time > 0)
             if (const TextLine start = part(line, 0, x); reaches(start))
                 painter.drawText(start.baseline, line.text.left(split->time));
-        const QStringView time = text.mid(split->time, split->number - split->time), rest = text.mid(split->number);
-        KeptGlyphRuns& glyphs = kept->glyphRuns();
-        if (!glyphs.joinsCleanly(time, rest, font)) {
+        if (!timeJoinsCleanly(*kept, line.text, *split, font)) {
             if (const TextLine whole = part(line, x, right); reaches(whole))
                 painter.drawText(whole.baseline, line.text.mid(split->time));
             continue;
         }
-        const ShapedText timeGlyphs = glyphs.start(time, font);
+        KeptGlyphRuns& glyphs = kept->glyphRuns();
+        const ShapedText timeGlyphs = glyphs.start(text.mid(split->time, split->number - split->time), font);
         if (const TextLine t = part(line, x, x + timeGlyphs.advance); reaches(t))
             drawShapedText(painter, t.baseline, timeGlyphs);
         if (const TextLine end = part(line, x + timeGlyphs.advance, right); reaches(end))
-            drawShapedText(painter, end.baseline, glyphs.end(rest, font));
+            drawShapedText(painter, end.baseline, glyphs.end(text.mid(split->number), font));
     }
     painter.restore();
 }
@@ -259,10 +265,17 @@ QRectF changedTextArea(const TextLine& before, const TextLine& after, const QFon
                      std::max(overhangOf(before.text, metrics, kept), overhangOf(after.text, metrics, kept)));
     // Two characters before the first that differs: kerning and ligatures may change the
     // glyphs of their neighbours.
-    qsizetype same = 0;
-    while (same < before.text.size() && same < after.text.size() && before.text[same] == after.text[same])
-        ++same;
-    same = std::max<qsizetype>(0, same - 2);
+    qsizetype first = 0;
+    while (first < before.text.size() && first < after.text.size() && before.text[first] == after.text[first])
+        ++first;
+    qsizetype same = std::max<qsizetype>(0, first - 2);
+    // Where only a time's last number and what follows it changed and its glyphs join
+    // cleanly there, its hours and minutes stay as they were drawn, up to that number.
+    if (kept && !installedMeasure())
+        if (const auto b = timeSplit(before.text), a = timeSplit(after.text);
+            b && a && b->number == a->number && first >= b->number && same < b->number &&
+            timeJoinsCleanly(*kept, before.text, *b, font) && timeJoinsCleanly(*kept, after.text, *a, font))
+            same = b->number;
     const double side =
         std::max(overhangOf(QStringView(before.text).mid(same), metrics, kept),
                  overhangOf(QStringView(after.text).mid(same), metrics, kept));
