@@ -125,6 +125,29 @@ TEST(KeptTextMeasures, GlyphsJoinCleanlyOnlyWhereTheFontDoesNotShapeAcrossTheJoi
     EXPECT_DOUBLE_EQ(small.advance, measureText(QStringLiteral("39 AM"), font).width());
 }
 
+// A new second changes a time from its last number on: with the kept glyphs, which join
+// cleanly there, the hours and minutes are left as they were drawn; without them two
+// characters more are drawn again, for kerning across the join.
+TEST(KeptTextMeasures, ANewSecondChangesTheAreaFromTheTimesLastNumberOn) {
+    setTextMeasure({});
+    const QFont font = dejaVu(15);
+    const ParagraphStyle centred{Qt::AlignHCenter, 0};
+    KeptTextMeasures kept;
+    const auto line = [&](const char* text) {
+        return layTextLines(QRectF(0, 4, 260, 0), QString::fromUtf8(text), font, centred, {}, &kept).front();
+    };
+    const TextLine before = line("Paris 10:07:39 AM"), after = line("Paris 10:07:40 AM");
+    const double number = before.baseline.x() + measureText(QStringLiteral("Paris 10:07:"), font).width();
+    const QRectF area = changedTextArea(before, after, font, Qt::LeftToRight, &kept);
+    EXPECT_GT(area.left(), number - 4); // the overhang of the seconds' glyphs and a pixel
+    EXPECT_LE(area.left(), number);
+    EXPECT_GE(area.right(), before.box.right());
+    EXPECT_LT(changedTextArea(before, after, font, Qt::LeftToRight).left(), number - 4);
+    // A new minute changes the minutes too.
+    EXPECT_LT(changedTextArea(line("Paris 10:07:59 AM"), line("Paris 10:08:00 AM"), font, Qt::LeftToRight, &kept).left(),
+              number - 4);
+}
+
 TEST(KeptTextMeasures, AnInstalledMeasureMeasuresWholeLines) {
     setTextMeasure([](const QString& t, const QFont&, double) { return QSizeF(t == QLatin1String("ab 12") ? 50 : 7, 11); });
     KeptTextMeasures kept;
