@@ -32,17 +32,30 @@ void drawShapedText(QPainter& painter, QPointF baseline, const ShapedText& text)
         painter.drawGlyphRun(baseline, run);
 }
 
-void KeptGlyphRuns::useFont(const QFont& font) {
-    if (font == m_font)
-        return;
-    clear();
-    m_font = font;
+std::shared_ptr<KeptGlyphRuns::Shared> KeptGlyphRuns::sharedFor(const QFont& font) {
+    static std::unordered_map<QString, std::weak_ptr<Shared>> shared;
+    const QString key = font.key();
+    if (std::shared_ptr<Shared> glyphs = shared[key].lock())
+        return glyphs;
+    // Tables nothing uses any more go, this font's empty slot with them.
+    std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
+    auto glyphs = std::make_shared<Shared>();
+    shared[key] = glyphs;
+    return glyphs;
+}
+
+KeptGlyphRuns::Shared& KeptGlyphRuns::useFont(const QFont& font) {
+    if (!m_shared || !(font == m_font)) {
+        m_starts.clear();
+        m_font = font;
+        m_shared = sharedFor(font);
+    }
+    return *m_shared;
 }
 
 void KeptGlyphRuns::clear() {
     m_starts.clear();
-    m_ends.clear();
-    m_joins.clear();
+    m_shared.reset();
 }
 
 ShapedText KeptGlyphRuns::start(QStringView text, const QFont& font) {
@@ -58,14 +71,14 @@ ShapedText KeptGlyphRuns::start(QStringView text, const QFont& font) {
 }
 
 ShapedText KeptGlyphRuns::end(QStringView text, const QFont& font) {
-    constexpr size_t kKept = 128; // a minute's seconds, in a form or two
-    useFont(font);
-    if (const auto known = m_ends.find(text); known != m_ends.end())
+    constexpr size_t kKept = 256; // a minute's seconds, in a few forms
+    auto& ends = useFont(font).ends;
+    if (const auto known = ends.find(text); known != ends.end())
         return known->second;
-    if (m_ends.size() == kKept)
-        m_ends.clear();
+    if (ends.size() == kKept)
+        ends.clear();
     const QString copy = text.toString();
-    return m_ends.emplace(copy, shapeText(copy, font)).first->second;
+    return ends.emplace(copy, shapeText(copy, font)).first->second;
 }
 
 namespace {
@@ -91,19 +104,19 @@ void appendGlyphs(std::vector<PlacedGlyph>& glyphs, const ShapedText& text, doub
 bool KeptGlyphRuns::joinsCleanly(QStringView start, QStringView end, const QFont& font) {
     if (start.isEmpty() || end.isEmpty())
         return true;
-    useFont(font);
+    auto& joins = useFont(font).joins;
     const quint32 join = quint32(start.back().unicode()) << 16 | end.front().unicode();
-    if (const auto known = m_joins.find(join); known != m_joins.end())
+    if (const auto known = joins.find(join); known != joins.end())
         return known->second;
     constexpr size_t kKept = 64; // the joins of a few forms of time
-    if (m_joins.size() == kKept)
-        m_joins.clear();
+    if (joins.size() == kKept)
+        joins.clear();
     const ShapedText a = shapeText(start.toString(), font);
     std::vector<PlacedGlyph> apart, whole;
     appendGlyphs(apart, a, 0);
     appendGlyphs(apart, shapeText(end.toString(), font), a.advance);
     appendGlyphs(whole, shapeText(start.toString().append(end), font), 0);
-    return m_joins[join] = apart == whole;
+    return joins[join] = apart == whole;
 }
 
 } // namespace hrl

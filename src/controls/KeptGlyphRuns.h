@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -43,12 +44,18 @@ private:
         using is_transparent = void;
         size_t operator()(QStringView text) const { return qHash(text); }
     };
-    void useFont(const QFont& font);
+    // Shared by everything drawn in one font: the faces of a palette show the same seconds,
+    // so they shape each end and check each join once between them.
+    struct Shared {
+        std::unordered_map<QString, ShapedText, ViewHash, std::equal_to<>> ends;
+        std::unordered_map<quint32, bool> joins; // by the two characters at the join
+    };
+    static std::shared_ptr<Shared> sharedFor(const QFont& font);
+    Shared& useFont(const QFont& font);
 
     QFont m_font;
     std::vector<std::pair<QString, ShapedText>> m_starts; // the latest last
-    std::unordered_map<QString, ShapedText, ViewHash, std::equal_to<>> m_ends;
-    std::unordered_map<quint32, bool> m_joins; // by the two characters at the join
+    std::shared_ptr<Shared> m_shared;
 };
 
 } // namespace hrl

@@ -123,6 +123,10 @@ TEST(KeptTextMeasures, GlyphsJoinCleanlyOnlyWhereTheFontDoesNotShapeAcrossTheJoi
     const ShapedText large = glyphs.end(u"39 AM", dejaVu(30));
     EXPECT_GT(large.advance, small.advance);
     EXPECT_DOUBLE_EQ(small.advance, measureText(QStringLiteral("39 AM"), font).width());
+    // Faces in one font shape each end once between them.
+    KeptGlyphRuns other;
+    EXPECT_EQ(other.end(u"39 AM", dejaVu(30)).runs.constData(), glyphs.end(u"39 AM", dejaVu(30)).runs.constData());
+    EXPECT_NE(other.end(u"39 AM", font).runs.constData(), large.runs.constData());
 }
 
 // A new second changes a time from its last number on: with the kept glyphs, which join
