@@ -119,13 +119,27 @@ qsizetype startOfLastNumber(const QString& line) {
     return end == 0 ? 0 : start;
 }
 
-// Where the time of a clock's line starts: after the last space before its last number;
-// 0 when there is none or the line does not simply read left to right.
-qsizetype startOfTime(const QString& line) {
-    qsizetype i = startOfLastNumber(line);
-    while (i > 0 && !line[i - 1].isSpace())
-        --i;
-    return i > 0 && readsLeftToRight(line) ? i : 0;
+// Where the time of a clock's line starts (after the last space before its last number, or
+// at the line's start) and where that number starts; none when the line has no digit or
+// does not simply read left to right.
+struct TimeSplit {
+    qsizetype time, number;
+};
+std::optional<TimeSplit> timeSplit(const QString& line) {
+    const qsizetype number = startOfLastNumber(line);
+    if (number >= line.size() || !line[number].isDigit() || !readsLeftToRight(line))
+        return std::nullopt;
+    qsizetype time = number;
+    while (time > 0 && !line[time - 1].isSpace())
+        --time;
+    return TimeSplit{time, number};
+}
+
+// Whether a line's time is drawn as its kept glyphs up to its last number and from there on.
+bool timeJoinsCleanly(KeptTextMeasures& kept, const QString& line, TimeSplit split, const QFont& font) {
+    const QStringView text(line);
+    return kept.glyphRuns().joinsCleanly(text.mid(split.time, split.number - split.time), text.mid(split.number),
+                                         font);
 }
 
 } // namespace
@@ -138,22 +152,36 @@ void drawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const 
     painter.save();
     painter.setFont(font);
     painter.setPen(QPen(color, 0));
+    // The part of a line from `from` to `to` (from its start).
+    const auto part = [](const TextLine& line, double from, double to) {
+        return TextLine{{}, line.baseline + QPointF(from, 0),
+                        QRectF(line.box.left() + from, line.box.top(), to - from, line.box.height())};
+    };
     for (const TextLine& line : lines) {
         if (!reaches(line))
             continue;
-        const qsizetype split = kept && !installedMeasure() ? startOfTime(line.text) : 0;
-        if (split == 0) {
+        const std::optional<TimeSplit> split = kept && !installedMeasure() ? timeSplit(line.text) : std::nullopt;
+        if (!split) {
             painter.drawText(line.baseline, line.text);
             continue;
         }
-        const QString startText = line.text.left(split);
-        const double x = kept->width(startText, font);
-        const TextLine start{startText, line.baseline, QRectF(line.box.topLeft(), QSizeF(x, line.box.height()))};
-        const TextLine end{line.text.mid(split), line.baseline + QPointF(x, 0),
-                           QRectF(line.box.left() + x, line.box.top(), line.box.width() - x, line.box.height())};
-        for (const TextLine* part : {&start, &end})
-            if (reaches(*part))
-                painter.drawText(part->baseline, part->text);
+        const QStringView text(line.text);
+        const double x = split->time > 0 ? kept->width(text.left(split->time), font) : 0;
+        const double right = line.box.width();
+        if (split->time > 0)
+            if (const TextLine start = part(line, 0, x); reaches(start))
+                painter.drawText(start.baseline, line.text.left(split->time));
+        if (!timeJoinsCleanly(*kept, line.text, *split, font)) {
+            if (const TextLine whole = part(line, x, right); reaches(whole))
+                painter.drawText(whole.baseline, line.text.mid(split->time));
+            continue;
+        }
+        KeptGlyphRuns& glyphs = kept->glyphRuns();
+        const ShapedText timeGlyphs = glyphs.start(text.mid(split->time, split->number - split->time), font);
+        if (const TextLine t = part(line, x, x + timeGlyphs.advance); reaches(t))
+            drawShapedText(painter, t.baseline, timeGlyphs);
+        if (const TextLine end = part(line, x + timeGlyphs.advance, right); reaches(end))
+            drawShapedText(painter, end.baseline, glyphs.end(text.mid(split->number), font));
     }
     painter.restore();
 }
@@ -237,10 +265,17 @@ QRectF changedTextArea(const TextLine& before, const TextLine& after, const QFon
                      std::max(overhangOf(before.text, metrics, kept), overhangOf(after.text, metrics, kept)));
     // Two characters before the first that differs: kerning and ligatures may change the
     // glyphs of their neighbours.
-    qsizetype same = 0;
-    while (same < before.text.size() && same < after.text.size() && before.text[same] == after.text[same])
-        ++same;
-    same = std::max<qsizetype>(0, same - 2);
+    qsizetype first = 0;
+    while (first < before.text.size() && first < after.text.size() && before.text[first] == after.text[first])
+        ++first;
+    qsizetype same = std::max<qsizetype>(0, first - 2);
+    // Where only a time's last number and what follows it changed and its glyphs join
+    // cleanly there, its hours and minutes stay as they were drawn, up to that number.
+    if (kept && !installedMeasure())
+        if (const auto b = timeSplit(before.text), a = timeSplit(after.text);
+            b && a && b->number == a->number && first >= b->number && same < b->number &&
+            timeJoinsCleanly(*kept, before.text, *b, font) && timeJoinsCleanly(*kept, after.text, *a, font))
+            same = b->number;
     const double side =
         std::max(overhangOf(QStringView(before.text).mid(same), metrics, kept),
                  overhangOf(QStringView(after.text).mid(same), metrics, kept));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptGlyphRuns.h"
+
 #include "model/TextMeasurer.h"
 
 #include <QBrush>
@@ -70,8 +72,10 @@ std::vector<TextLine> layTextLines(const QRectF& rect, const QString& text, cons
                                    const ParagraphStyle& style, const std::vector<TextLine>& known = {},
                                    KeptTextMeasures* kept = nullptr);
 // Draws laid-out lines; with `area`, only those whose glyphs may reach into it. With `kept`,
-// a line is drawn as its start up to the space before its last number and the rest, and
-// with `area` only the parts that reach into it: a new second shapes only the time.
+// a line is drawn as its start up to the space before its last number, its time up to
+// that number and the rest, and with `area` only the parts that reach into it; the time's
+// two parts come from glyphs kept there where they join as they would in one piece, so a
+// new second shapes nothing.
 void drawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const QFont& font, const QBrush& color,
                    const std::optional<QRectF>& area = std::nullopt, KeptTextMeasures* kept = nullptr);
 // Draws the lines from the top of `rect` (Qt coordinates), laid out as above.
@@ -79,8 +83,9 @@ void drawTextLines(QPainter& painter, const QRectF& rect, const QString& text, c
                    const ParagraphStyle& style, const QBrush& color);
 // Measures kept in one font for texts measured again and again: the widths of the last few
 // texts (a clock's line up to its seconds), of the ends of lines from their last number on
-// (the seconds and what follows them, the same every minute) and how far each character's
-// glyph reaches beyond its advance. Clear it when the font changes.
+// (the seconds and what follows them, the same every minute), how far each character's
+// glyph reaches beyond its advance, and the glyphs of the times drawn. Clear it when the
+// font changes.
 class KeptTextMeasures {
 public:
     double width(QStringView text, const QFont& font);
@@ -91,7 +96,9 @@ public:
     // are measured whole.
     double lineWidth(const QString& line, const QFont& font);
     double overhang(QChar c, const QFontMetricsF& metrics);
+    KeptGlyphRuns& glyphRuns() { return m_glyphRuns; }
     void clear() {
+        m_glyphRuns.clear();
         m_kept.clear();
         m_ends.reset();
         m_asciiOverhangs.fill(kUnknown);
@@ -113,6 +120,7 @@ private:
     std::shared_ptr<Ends> m_ends;
     std::array<double, 128> m_asciiOverhangs = filledArray(kUnknown);
     std::unordered_map<char16_t, double> m_overhangs;
+    KeptGlyphRuns m_glyphRuns;
 
     static std::array<double, 128> filledArray(double value) {
         std::array<double, 128> a;

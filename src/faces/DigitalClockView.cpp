@@ -201,12 +201,13 @@ void DigitalClockView::drawRect(QPainter& painter, const QRectF& rect, double o,
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const Background wanted{bounds.size(), ratio, look(o, k)};
     if (!(wanted == m_cachedFor) || m_background.isNull()) {
+        m_backgroundColor = backgroundColor(o, k);
         m_background = QPixmap((bounds.size() * ratio).toSize());
         m_background.setDevicePixelRatio(ratio);
         m_background.fill(Qt::transparent);
         QPainter p(&m_background);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillRect(bounds.adjusted(t, t, -t, -t), backgroundColor(o, k));
+        p.fillRect(bounds.adjusted(t, t, -t, -t), m_backgroundColor);
         QPen frame(frameColor(o, k), t);
         frame.setJoinStyle(Qt::RoundJoin);
         p.setPen(frame);
@@ -215,7 +216,13 @@ void DigitalClockView::drawRect(QPainter& painter, const QRectF& rect, double o,
         m_cachedFor = wanted;
         m_textColor = textColor(o, k);
     }
-    painter.drawPixmap(QPointF(0, 0), m_background);
+    // Inside the frame the background is one colour, filled where the rect is all inside
+    // (a new second) rather than copied from the picture.
+    const QRectF inside = bounds.adjusted(t, t, -t, -t);
+    if (m_backgroundColor.style() == Qt::SolidPattern && t == std::floor(t) && inside.contains(rect))
+        painter.fillRect(rect, m_backgroundColor);
+    else
+        painter.drawPixmap(QPointF(0, 0), m_background);
 
     if (m_string.isNull() || !font())
         return;

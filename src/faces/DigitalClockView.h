@@ -55,7 +55,7 @@ private:
     double m_maxDigitWidth = 0, m_maxDigitWidthStandard = 0;
 
     // The background and frame, kept at the pixel ratio they were drawn for, and the text's
-    // colour in the same look.
+    // and background's colours in the same look.
     struct Background {
         QSizeF size;
         double ratio = 0;
@@ -64,7 +64,7 @@ private:
     };
     mutable Background m_cachedFor;
     mutable QPixmap m_background;
-    mutable QBrush m_textColor;
+    mutable QBrush m_textColor, m_backgroundColor;
     // The lines last set, for the text and size they were set for; their sizes serve again
     // while their texts stay.
     mutable std::vector<TextLine> m_lines;

@@ -220,7 +220,21 @@ TEST_F(DigitalFaceTest, ANewTimeRepaintsOnlyWhatChangedAndShowsWhatAWholeRepaint
         window.show();
         QCoreApplication::processEvents();
         window.repaint();
-        const QImage before = f->renderedImage(1.0, false, 1.0);
+        // Drawn over the window's backdrop: clear, or a translucent grey under translucent faces.
+        const struct {
+            double opacity;
+            QColor backdrop;
+        } looks[] = {{1.0, Qt::transparent}, {0.45, QColor(200, 200, 200, 77)}};
+        const auto whole = [&](double opacity, QColor backdrop) {
+            QImage image(f->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(backdrop);
+            QPainter p(&image);
+            f->drawRect(p, QRectF(f->rect()), opacity, false);
+            return image;
+        };
+        std::vector<QImage> before;
+        for (const auto& look : looks)
+            before.push_back(whole(look.opacity, look.backdrop));
         const std::vector<TextLine> lines = f->textLines();
         PaintRecorder recorder;
         f->installEventFilter(&recorder);
@@ -235,16 +249,18 @@ TEST_F(DigitalFaceTest, ANewTimeRepaintsOnlyWhatChangedAndShowsWhatAWholeRepaint
         ASSERT_EQ(recorder.regions.size(), 1u) << what;
         const QRegion area = recorder.regions.front();
         // The area drawn again over the face as it was shows the face as a whole drawing does.
-        QImage patched = before;
-        {
-            QPainter p(&patched);
-            p.setClipRegion(area);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.fillRect(f->rect(), Qt::transparent);
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            f->drawRect(p, area.boundingRect(), 1.0, false);
+        for (size_t i = 0; i < std::size(looks); ++i) {
+            QImage patched = before[i];
+            {
+                QPainter p(&patched);
+                p.setClipRegion(area);
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.fillRect(f->rect(), looks[i].backdrop);
+                p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                f->drawRect(p, area.boundingRect(), looks[i].opacity, false);
+            }
+            EXPECT_TRUE(patched == whole(looks[i].opacity, looks[i].backdrop)) << what << " at " << looks[i].opacity;
         }
-        EXPECT_TRUE(patched == f->renderedImage(1.0, false, 1.0)) << what;
         // Never the name, which stays; within a minute not the date and hour either.
         ASSERT_EQ(lines.size(), 2u) << what;
         EXPECT_GE(area.boundingRect().top(), std::floor(lines[1].box.top())) << what;
