@@ -10,7 +10,7 @@
 
 namespace hrl {
 
-void ClockFormatters::use(const Key& key) {
+void ClockFormatters::use(const Key& key, const std::function<std::shared_ptr<SecondTexts>()>& shared) {
     if (m_made && key == m_key)
         return;
     m_key = key;
@@ -24,7 +24,9 @@ void ClockFormatters::use(const Key& key) {
     m_utcOffsetText.reset();
     m_timeSplitsSeconds = false;
     m_minuteText = {};
-    m_secondTexts = {};
+    m_secondTexts = shared ? shared() : nullptr;
+    if (!m_secondTexts)
+        m_secondTexts = std::make_shared<SecondTexts>();
 }
 
 QString ClockFormatters::time(VLDateTimePreferences& service, Date date) {
@@ -57,7 +59,7 @@ QString ClockFormatters::splitTime(Date date) {
     const double days = std::floor(local / kDay);
     const auto inDay = int32_t(local - days * kDay);
     const qint64 minute = qint64(days) * 1440 + inDay / 60000;
-    QString& seconds = m_secondTexts[size_t(inDay / 1000 % 60)];
+    QString& seconds = (*m_secondTexts)[size_t(inDay / 1000 % 60)];
     if (m_minuteText.minute == minute && !seconds.isNull())
         return m_minuteText.before + seconds + m_minuteText.after;
     icu::UnicodeString text;

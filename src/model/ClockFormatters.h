@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unicode/calendar.h>
@@ -30,8 +31,13 @@ public:
         bool operator==(const Key&) const = default;
     };
 
-    // Forgets the formatters unless they were made for `key`.
-    void use(const Key& key);
+    // Each second's text of a time, as formatters of one time format and service share it
+    // whatever their zone: the second's digits do not depend on the zone.
+    using SecondTexts = std::array<QString, 60>;
+
+    // Forgets the formatters unless they were made for `key`; `shared` gives the seconds'
+    // texts to keep (its own when it gives none).
+    void use(const Key& key, const std::function<std::shared_ptr<SecondTexts>()>& shared = {});
 
     QString time(VLDateTimePreferences& service, Date date);
     // The weekday and date texts are formatted once per day of the clock.
@@ -65,7 +71,7 @@ private:
     };
     bool m_timeSplitsSeconds = false;
     MinuteText m_minuteText;
-    std::array<QString, 60> m_secondTexts;
+    std::shared_ptr<SecondTexts> m_secondTexts;
 
     QString splitTime(Date date);
 

@@ -77,8 +77,17 @@ VLDateTimePreferences& ClocksList::dateTime() const {
 }
 
 ClockFormatters& ClocksList::formattersFor(ClockFormatters& kept, const Fields& f) const {
-    kept.use({dateTime().formatsGeneration(), m_textsGeneration, f.offset, f.timeFormat, f.dateFormat, f.dateStyle,
-              f.weekdayStyle, f.showSeconds, f.useBeats});
+    const ClockFormatters::Key key{dateTime().formatsGeneration(), m_textsGeneration, f.offset, f.timeFormat,
+                                   f.dateFormat, f.dateStyle, f.weekdayStyle, f.showSeconds, f.useBeats};
+    // Clocks with one time format fill one table of seconds between them, whatever their zone.
+    kept.use(key, [this, &key] {
+        const SecondTextsKey shared{key.serviceGeneration, key.clocksGeneration, key.timeFormat, key.showSeconds};
+        std::erase_if(m_secondTexts, [](const auto& entry) { return entry.second.expired(); });
+        std::shared_ptr<ClockFormatters::SecondTexts> texts = m_secondTexts[shared].lock();
+        if (!texts)
+            m_secondTexts[shared] = texts = std::make_shared<ClockFormatters::SecondTexts>();
+        return texts;
+    });
     return kept;
 }
 

@@ -12,8 +12,10 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace hrl {
@@ -308,6 +310,10 @@ private:
     const QString& keptName(qsizetype index, bool preferTimeZone, qsizetype abbreviateToChars) const;
     std::optional<Date> nextTransitionAt(qsizetype index, Date date) const;
     mutable std::vector<KeptTexts> m_kept;
+    // The seconds' texts the clocks' formatters share, by service and clocks generation, time
+    // format and seconds shown.
+    using SecondTextsKey = std::tuple<quint64, quint64, qint64, bool>;
+    mutable std::map<SecondTextsKey, std::weak_ptr<ClockFormatters::SecondTexts>> m_secondTexts;
     quint64 m_textsGeneration = 1;
 };
 

@@ -4,6 +4,8 @@
 #include "model/DateAndTimeFormats.h"
 #include "platform/Bundle.h"
 
+#include <map>
+
 using namespace hrl;
 using hrl::test::fixedZone;
 
@@ -34,7 +36,8 @@ protected:
 // A clock's time, kept from tick to tick, reads as the whole formatter has it: tick after
 // tick across minutes, hours, noon, midnight and the year, in zones whose minutes do not
 // start with UTC's, a little after, a little before and right at whole seconds, and after
-// the clock is set back or jumps by whole minutes.
+// the clock is set back or jumps by whole minutes. The clocks of one locale and format share
+// their seconds' texts whatever their zone, as the clock list has them.
 TEST_F(ClockFormattersTest, KeptTimeReadsAsTheWholeFormatter) {
     const char* locales[] = {"en_US", "de_DE", "ar_EG", "fa_IR", "ja_JP@calendar=japanese", "th_TH", "he_IL", "hi_IN",
                              "zh_TW", "ko_KR", "my_MM"};
@@ -47,6 +50,7 @@ TEST_F(ClockFormattersTest, KeptTimeReadsAsTheWholeFormatter) {
     useBuiltInTimeFormats();
     for (const char* id : locales) {
         VLDateTimePreferences& s = make(id);
+        std::map<std::pair<qint64, bool>, std::shared_ptr<ClockFormatters::SecondTexts>> shared;
         for (const int32_t offset : offsets)
             for (qint64 format = 0; format <= gTimeFormats->numFormats(); ++format)
                 for (const bool seconds : {true, false}) {
@@ -56,7 +60,12 @@ TEST_F(ClockFormattersTest, KeptTimeReadsAsTheWholeFormatter) {
                         for (const double phase : phases) {
                             Date d = start.addingSeconds(phase - offset);
                             for (int i = 0; i < 96; ++i) {
-                                kept.use(key(s, offset, format, seconds));
+                                kept.use(key(s, offset, format, seconds), [&] {
+                                    auto& texts = shared[{format, seconds}];
+                                    if (!texts)
+                                        texts = std::make_shared<ClockFormatters::SecondTexts>();
+                                    return texts;
+                                });
                                 ASSERT_EQ(kept.time(s, d), s.stringForDateTimeFormat(d, zone, format, seconds))
                                     << id << " offset " << offset << " format " << format << " at "
                                     << qint64(d.unixTime()) << "+" << d.unixTime() - std::floor(d.unixTime());
