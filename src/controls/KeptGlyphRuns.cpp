@@ -1,5 +1,7 @@
 #include "KeptGlyphRuns.h"
 
+#include "TablesByFont.h"
+
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
@@ -33,15 +35,7 @@ void drawShapedText(QPainter& painter, QPointF baseline, const ShapedText& text)
 }
 
 std::shared_ptr<KeptGlyphRuns::Shared> KeptGlyphRuns::sharedFor(const QFont& font) {
-    static std::unordered_map<QString, std::weak_ptr<Shared>> shared;
-    const QString key = font.key();
-    if (std::shared_ptr<Shared> glyphs = shared[key].lock())
-        return glyphs;
-    // Tables nothing uses any more go, this font's empty slot with them.
-    std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
-    auto glyphs = std::make_shared<Shared>();
-    shared[key] = glyphs;
-    return glyphs;
+    return tableForFont<Shared>(font);
 }
 
 KeptGlyphRuns::Shared& KeptGlyphRuns::useFont(const QFont& font) {
@@ -59,15 +53,8 @@ void KeptGlyphRuns::clear() {
 }
 
 ShapedText KeptGlyphRuns::start(QStringView text, const QFont& font) {
-    constexpr size_t kKept = 4; // a few clocks' minutes
     useFont(font);
-    const auto known = std::find_if(m_starts.begin(), m_starts.end(), [&text](const auto& k) { return k.first == text; });
-    if (known != m_starts.end())
-        return known->second;
-    if (m_starts.size() == kKept)
-        m_starts.erase(m_starts.begin());
-    const QString copy = text.toString();
-    return m_starts.emplace_back(copy, shapeText(copy, font)).second;
+    return m_starts.get(text, [&font](const QString& copy) { return shapeText(copy, font); });
 }
 
 ShapedText KeptGlyphRuns::end(QStringView text, const QFont& font) {

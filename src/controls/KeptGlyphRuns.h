@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptLatest.h"
+
 #include <QFont>
 #include <QGlyphRun>
 #include <QList>
@@ -54,7 +56,7 @@ private:
     Shared& useFont(const QFont& font);
 
     QFont m_font;
-    std::vector<std::pair<QString, ShapedText>> m_starts; // the latest last
+    KeptLatest<ShapedText, 4> m_starts; // a few clocks' minutes
     std::shared_ptr<Shared> m_shared;
 };
 

@@ -1,5 +1,7 @@
 #include "TextLines.h"
 
+#include "TablesByFont.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
@@ -192,27 +194,11 @@ void drawTextLines(QPainter& painter, const QRectF& rect, const QString& text, c
 }
 
 double KeptTextMeasures::width(QStringView text, const QFont& font) {
-    constexpr size_t kKept = 4;
-    const auto known = std::find_if(m_kept.begin(), m_kept.end(), [&text](const auto& k) { return k.first == text; });
-    if (known != m_kept.end())
-        return known->second;
-    if (m_kept.size() == kKept)
-        m_kept.erase(m_kept.begin());
-    const QString copy = text.toString();
-    m_kept.emplace_back(copy, measureText(copy, font).width());
-    return m_kept.back().second;
+    return m_kept.get(text, [&font](const QString& copy) { return measureText(copy, font).width(); });
 }
 
 std::shared_ptr<KeptTextMeasures::Ends> KeptTextMeasures::endsFor(const QFont& font) {
-    static std::unordered_map<QString, std::weak_ptr<Ends>> shared;
-    const QString key = font.key();
-    if (std::shared_ptr<Ends> ends = shared[key].lock())
-        return ends;
-    // Tables no face uses any more go, this font's empty slot with them.
-    std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
-    auto ends = std::make_shared<Ends>();
-    shared[key] = ends;
-    return ends;
+    return tableForFont<Ends>(font);
 }
 
 double KeptTextMeasures::lineWidth(const QString& line, const QFont& font) {

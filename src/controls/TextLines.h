@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeptGlyphRuns.h"
+#include "KeptLatest.h"
 
 #include "model/TextMeasurer.h"
 
@@ -112,7 +113,7 @@ private:
         size_t operator()(QStringView text) const { return qHash(text); }
     };
     static constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
-    std::vector<std::pair<QString, double>> m_kept; // the latest last
+    KeptLatest<double, 4> m_kept;
     using Ends = std::unordered_map<QString, double, ViewHash, std::equal_to<>>;
     // Shared by everything measured in one font: the faces of a palette show the same
     // seconds, so they measure each end once between them.
