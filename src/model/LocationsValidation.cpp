@@ -248,7 +248,7 @@ struct CitiesAhead {
     std::mutex mutex;
     std::condition_variable done;
     bool pending = false;
-    std::optional<std::pair<Array, Array>> result;
+    std::optional<HRLPreferences::CheckedCities> result;
 };
 CitiesAhead& citiesAhead() {
     static CitiesAhead ahead;
@@ -256,7 +256,7 @@ CitiesAhead& citiesAhead() {
 }
 
 // Hands the result over unless the wait has ended already.
-void finishCitiesAhead(std::optional<std::pair<Array, Array>> result) {
+void finishCitiesAhead(std::optional<HRLPreferences::CheckedCities> result) {
     CitiesAhead& ahead = citiesAhead();
     {
         const std::lock_guard lock(ahead.mutex);
@@ -282,7 +282,7 @@ std::function<void(const Dict&)> HRLPreferences::checkStoredCitiesAhead() {
     return [unblock](const Dict& values) {
         const Value stored = values.value(QString(key::Cities));
         if (stored.isArray())
-            finishCitiesAhead(std::pair{stored.array(), sanitized(stored.array(), sanitizedCity)});
+            finishCitiesAhead(CheckedCities{stored.array(), sanitized(stored.array(), sanitizedCity)});
         else
             finishCitiesAhead(std::nullopt);
     };
@@ -292,10 +292,7 @@ std::optional<HRLPreferences::CheckedCities> HRLPreferences::takeStoredCitiesChe
     CitiesAhead& ahead = citiesAhead();
     std::unique_lock lock(ahead.mutex);
     ahead.done.wait(lock, [&ahead] { return !ahead.pending; });
-    const std::optional<std::pair<Array, Array>> result = std::exchange(ahead.result, std::nullopt);
-    if (!result)
-        return std::nullopt;
-    return CheckedCities{result->first, result->second};
+    return std::exchange(ahead.result, std::nullopt);
 }
 
 std::optional<Array> HRLPreferences::_validateCities() {

@@ -137,12 +137,13 @@ public:
     // listed among the families from 10.9 on).
     bool isFontGone(const QString& family) const;
 
-private:
     // The stored cities as read, and as checked on the read-ahead thread.
     struct CheckedCities {
         Array stored;
         Array checked;
     };
+
+private:
     static std::optional<CheckedCities> takeStoredCitiesCheckedAhead();
 
     // Removes the key when its integer value is not one of `allowed` / outside lo..hi.
