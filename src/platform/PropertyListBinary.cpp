@@ -231,7 +231,8 @@ struct BinaryReader {
                 return v;
             };
             if (high == 0xD) {
-                Dict d;
+                QList<Dict::Entry> entries;
+                entries.reserve(qsizetype(count));
                 for (quint64 i = 0; i < count; ++i) {
                     auto key = child(i);
                     if (!key)
@@ -244,9 +245,9 @@ struct BinaryReader {
                     if (!v)
                         return std::nullopt;
                     if (!v->isNull())
-                        insertReadEntry(d, QString(key->string()), std::move(*v));
+                        entries.append({key->string(), std::move(*v)});
                 }
-                return Value(std::move(d));
+                return Value(dictFromReadEntries(entries));
             }
             Array a;
             a.reserve(qsizetype(count));

@@ -42,18 +42,12 @@ Value readDate(Date d) {
     return Value();
 }
 
-void insertReadEntry(Dict& d, QString&& key, Value&& v) {
-    // Keys usually come sorted: a hint at the end makes the insertion constant time.
-    if (!d.isEmpty() && (d.lastKey() < key)) {
-        d.insert(d.cend(), std::move(key), std::move(v));
-        return;
-    }
-    if (d.contains(key)) {
-        qCWarning(lcPlatform).noquote() << "property list: a second entry for the key" << key
-                                        << "is ignored";
-        return;
-    }
-    d.insert(std::move(key), std::move(v));
+Dict dictFromReadEntries(QList<Dict::Entry>& entries) {
+    QStringList dropped;
+    Dict d = Dict::fromEntries(entries, &dropped);
+    for (const QString& key : std::as_const(dropped))
+        qCWarning(lcPlatform).noquote() << "property list: a second entry for the key" << key << "is ignored";
+    return d;
 }
 
 } // namespace hrl::plist

@@ -33,8 +33,8 @@ QString withCarriableText(QString s);
 // finite or too far out for any settings file.
 Value readDate(Date d);
 
-// Adds a dictionary entry read from a file; a key already present keeps its first value
-// (the later one is logged and dropped).
-void insertReadEntry(Dict& d, QString&& key, Value&& v);
+// The dictionary of the entries read from a file (moved out of the list, which stays for
+// reuse); a key listed twice keeps its first value (the later one is logged and dropped).
+Dict dictFromReadEntries(QList<Dict::Entry>& entries);
 
 } // namespace hrl::plist

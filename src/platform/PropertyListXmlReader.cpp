@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace hrl::plist {
 
@@ -44,6 +46,26 @@ struct ElementText {
     }
 };
 
+// The values last read for a few hundred hashes of their text (the file's own bytes, which
+// outlive the reading): no allocation and one comparison per value.
+template <typename T> struct RecentTexts {
+    struct Slot {
+        std::string_view text;
+        T value;
+    };
+    static constexpr size_t kSlots = 512;
+    std::vector<Slot> slots;
+
+    Slot& slot(std::string_view text) {
+        if (slots.empty())
+            slots.resize(kSlots);
+        size_t h = 2166136261u;
+        for (const char c : text)
+            h = (h ^ uchar(c)) * 16777619u;
+        return slots[h % kSlots];
+    }
+};
+
 struct XmlReader {
     // Off, the reader only checks the file and builds no values.
     bool build = true;
@@ -54,6 +76,12 @@ struct XmlReader {
     qint64 cost = 0;
     // Records repeat the same few keys thousands of times: they share one string each.
     std::unordered_map<std::string_view, QString> keys;
+    // Many of their short values repeat too (countries, zone abbreviations, rules): a value
+    // equal to one of the recently read ones shares its string or bytes.
+    RecentTexts<QString> strings;
+    RecentTexts<QByteArray> data;
+    // By nesting depth (a deque: growing it leaves the lists of outer levels in place).
+    std::deque<QList<Dict::Entry>> dictEntries;
 
     XmlReader(const char* b, qsizetype n) : begin(b), p(b), end(b + n) {}
 
@@ -67,6 +95,20 @@ struct XmlReader {
         if (it == keys.end())
             it = keys.emplace(view, text.string()).first;
         return it->second;
+    }
+
+    QString string(const ElementText& text) {
+        if (!build)
+            return {};
+        if (!text.isRaw)
+            return text.decoded;
+        const std::string_view view(text.raw, size_t(text.rawSize));
+        auto& slot = strings.slot(view);
+        if (slot.text != view || slot.value.isNull()) {
+            slot.text = view;
+            slot.value = text.string();
+        }
+        return slot.value;
     }
 
     bool fail(const QString& message) {
@@ -420,7 +462,7 @@ struct XmlReader {
         if (name == "string") {
             if (!charge(text.size()))
                 return std::nullopt;
-            v = build ? Value(text.string()) : Value();
+            v = build ? Value(string(text)) : Value();
         } else if (name == "integer")
             v = parseInteger(text);
         else if (name == "real")
@@ -464,7 +506,11 @@ struct XmlReader {
     }
 
     std::optional<Value> parseDict(int depth) {
-        Dict d;
+        // Each level reuses its list of entries, so that every dictionary is made at its size.
+        if (dictEntries.size() <= size_t(depth))
+            dictEntries.resize(size_t(depth) + 1);
+        QList<Dict::Entry>& entries = dictEntries[size_t(depth)];
+        entries.clear();
         Tag tag;
         while (nextChild("dict", tag)) {
             if (tag.name != "key") {
@@ -485,11 +531,11 @@ struct XmlReader {
             if (!v || !charge(keyText.size()))
                 return std::nullopt;
             if (build && !v->isNull())
-                insertReadEntry(d, std::move(key), std::move(*v));
+                entries.append({std::move(key), std::move(*v)});
         }
         if (!error.isEmpty())
             return std::nullopt;
-        return Value(std::move(d));
+        return Value(dictFromReadEntries(entries));
     }
 
     std::optional<Value> parseArray(int depth) {
@@ -536,6 +582,13 @@ struct XmlReader {
 
     std::optional<Value> parseData(const ElementText& text) {
         const QByteArray b = text.ascii();
+        const std::string_view view(b.constData(), size_t(b.size()));
+        auto* slot = build && text.isRaw ? &data.slot(view) : nullptr;
+        if (slot && slot->text == view && !slot->value.isNull()) {
+            if (!charge(slot->value.size()))
+                return std::nullopt;
+            return Value::fromData(slot->value);
+        }
         QByteArray decoded;
         if (!base64FromText(b, build ? &decoded : nullptr)) {
             fail(QStringLiteral("bad base64 data"));
@@ -544,6 +597,10 @@ struct XmlReader {
         // What a check skips decoding is charged as its decoded size.
         if (!charge(build ? decoded.size() : b.size() * 3 / 4))
             return std::nullopt;
+        if (slot) {
+            slot->text = view;
+            slot->value = decoded;
+        }
         return Value::fromData(std::move(decoded));
     }
 

@@ -92,12 +92,12 @@ Value::Value(const QStringList& strings) {
 
 Value Value::fromData(const QByteArray& bytes) {
     Value v;
-    v.m_v = std::make_shared<const DataBox>(DataBox{bytes});
+    v.m_v = bytes;
     return v;
 }
 Value Value::fromData(QByteArray&& bytes) {
     Value v;
-    v.m_v = std::make_shared<const DataBox>(DataBox{std::move(bytes)});
+    v.m_v = std::move(bytes);
     return v;
 }
 
@@ -106,8 +106,8 @@ const QString& Value::string() const {
     return s ? *s : kEmptyString;
 }
 const QByteArray& Value::data() const {
-    const auto* p = std::get_if<std::shared_ptr<const DataBox>>(&m_v);
-    return p ? (*p)->bytes : kEmptyData;
+    const QByteArray* p = std::get_if<QByteArray>(&m_v);
+    return p ? *p : kEmptyData;
 }
 Date Value::date() const {
     const Date* d = std::get_if<Date>(&m_v);
@@ -192,7 +192,7 @@ bool Value::operator==(const Value& o) const {
     case Type::Integer: return std::get<qint64>(m_v) == std::get<qint64>(o.m_v);
     case Type::Real: return std::get<double>(m_v) == std::get<double>(o.m_v);
     case Type::String: return string() == o.string();
-    case Type::Data: return sameBox<DataBox>(o) || data() == o.data();
+    case Type::Data: return data() == o.data();
     case Type::Date: return date() == o.date();
     case Type::Array: return sameBox<Array>(o) || array() == o.array();
     case Type::Dict: return sameBox<Dict>(o) || dict() == o.dict();

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -13,8 +12,8 @@
 namespace hrl {
 
 class Value;
+class Dict;
 using Array = QList<Value>;
-using Dict = QMap<QString, Value>;
 
 // A property-list value: null, boolean, 64-bit integer, double, string, data, date,
 // array or dictionary. Arrays and dictionaries are shared copy-on-write, so copies are cheap.
@@ -80,11 +79,10 @@ public:
     bool operator!=(const Value& other) const { return !(*this == other); }
 
 private:
-    struct DataBox { QByteArray bytes; };
     template <typename Box> bool sameBox(const Value& o) const {
         return std::get<std::shared_ptr<const Box>>(m_v) == std::get<std::shared_ptr<const Box>>(o.m_v);
     }
-    std::variant<std::monostate, bool, qint64, double, QString, std::shared_ptr<const DataBox>,
+    std::variant<std::monostate, bool, qint64, double, QString, QByteArray,
                  hrl::Date, std::shared_ptr<const Array>, std::shared_ptr<const Dict>>
         m_v;
 };
@@ -96,3 +94,5 @@ Dict withValue(Dict d, const QString& key, const Value& v);
 
 // Every member of the variant moves by relocation, so lists of values grow without copies.
 Q_DECLARE_TYPEINFO(hrl::Value, Q_RELOCATABLE_TYPE);
+
+#include "Dict.h"
