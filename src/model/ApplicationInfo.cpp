@@ -2,7 +2,6 @@
 
 #include "platform/Bundle.h"
 
-#include <QRegularExpression>
 #include <sys/utsname.h>
 
 namespace hrl {
@@ -14,10 +13,23 @@ QString HRLApplicationVersion() {
 }
 
 QString HRLSystemVersionFromRelease(const QString& release) {
-    static const QRegularExpression re(QStringLiteral(R"(^(\d+)(?:\.(\d+))?(?:\.(\d+))?)"));
-    const auto m = re.match(release);
-    const auto part = [&](int i) { return m.capturedLength(i) ? m.captured(i).toLongLong() : 0; };
-    return QStringLiteral("%1.%2.%3").arg(part(1)).arg(part(2)).arg(part(3));
+    // Up to three dot-separated numbers from the start ("6.1.0-13-amd64" is 6.1.0); a part
+    // that is missing, or too long to be a number, is 0.
+    qint64 parts[3] = {};
+    qsizetype at = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0 && (at == release.size() || release[at] != u'.'))
+            break;
+        const qsizetype start = at + (i > 0);
+        qsizetype end = start;
+        while (end < release.size() && release[end] >= u'0' && release[end] <= u'9')
+            ++end;
+        if (end == start)
+            break;
+        parts[i] = QStringView(release).sliced(start, end - start).toLongLong();
+        at = end;
+    }
+    return QStringLiteral("%1.%2.%3").arg(parts[0]).arg(parts[1]).arg(parts[2]);
 }
 
 QString HRLSystemVersionString() {

@@ -1,7 +1,7 @@
 #include "Geometry.h"
 
 #include <QLocale>
-#include <QRegularExpression>
+#include <cmath>
 
 namespace hrl {
 
@@ -14,20 +14,66 @@ QString rectToString(const Rect& r) {
         .arg(num(r.origin.x), num(r.origin.y), num(r.size.width), num(r.size.height));
 }
 
-std::optional<Rect> rectFromString(const QString& s) {
-    static const QRegularExpression re(QStringLiteral(
-        R"(^\s*\{\s*\{\s*([^,{}\s]+)\s*,\s*([^,{}\s]+)\s*\}\s*,\s*\{\s*([^,{}\s]+)\s*,\s*([^,{}\s]+)\s*\}\s*\}\s*$)"));
-    const auto m = re.match(s);
-    if (!m.hasMatch())
-        return std::nullopt;
-    double v[4];
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        v[i] = m.captured(i + 1).toDouble(&ok);
-        if (!ok || !std::isfinite(v[i]))
-            return std::nullopt;
+namespace {
+
+bool isAsciiSpace(QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+// Reads "{{x, y}, {w, h}}" from the left, white space allowed around every part.
+struct RectText {
+    QStringView s;
+    qsizetype at = 0;
+
+    void skipSpace() {
+        while (at < s.size() && isAsciiSpace(s[at]))
+            ++at;
     }
-    return Rect{{v[0], v[1]}, {v[2], v[3]}};
+    bool take(char16_t c) {
+        skipSpace();
+        if (at == s.size() || s[at] != c)
+            return false;
+        ++at;
+        return true;
+    }
+    std::optional<double> number() {
+        skipSpace();
+        const qsizetype start = at;
+        while (at < s.size() && !isAsciiSpace(s[at]) && s[at] != u',' && s[at] != u'{' && s[at] != u'}')
+            ++at;
+        bool ok = false;
+        const double v = s.sliced(start, at - start).toDouble(&ok);
+        if (!ok || !std::isfinite(v))
+            return std::nullopt;
+        return v;
+    }
+    std::optional<Size> pair() {
+        if (!take(u'{'))
+            return std::nullopt;
+        const auto a = number();
+        if (!a || !take(u','))
+            return std::nullopt;
+        const auto b = number();
+        if (!b || !take(u'}'))
+            return std::nullopt;
+        return Size{*a, *b};
+    }
+};
+
+} // namespace
+
+std::optional<Rect> rectFromString(const QString& s) {
+    RectText text{s};
+    if (!text.take(u'{'))
+        return std::nullopt;
+    const auto origin = text.pair();
+    if (!origin || !text.take(u','))
+        return std::nullopt;
+    const auto size = text.pair();
+    if (!size || !text.take(u'}'))
+        return std::nullopt;
+    text.skipSpace();
+    if (text.at != s.size())
+        return std::nullopt;
+    return Rect{{origin->width, origin->height}, *size};
 }
 
 } // namespace hrl

@@ -211,6 +211,9 @@ TEST(SystemVersion, KernelReleasesReadAsThreeNumbers) {
     EXPECT_EQ(HRLSystemVersionFromRelease("5.15"), "5.15.0");
     EXPECT_EQ(HRLSystemVersionFromRelease("4.19.260+"), "4.19.260");
     EXPECT_EQ(HRLSystemVersionFromRelease("weird"), "0.0.0");
+    EXPECT_EQ(HRLSystemVersionFromRelease("6..3"), "6.0.0");
+    EXPECT_EQ(HRLSystemVersionFromRelease("6.1.x"), "6.1.0");
+    EXPECT_EQ(HRLSystemVersionFromRelease("99999999999999999999.2"), "0.2.0");
     EXPECT_TRUE(HRLSystemVersionString().count(u'.') == 2);
 }
 

@@ -14,7 +14,10 @@ TEST(Geometry, RectanglesRoundTripThroughTheirText) {
     EXPECT_EQ(rectToString(r), QStringLiteral("{{10.5, -20}, {300, 400.25}}"));
     EXPECT_EQ(rectFromString(rectToString(r)), r);
     EXPECT_EQ(rectFromString("{{1,2},{3,4}}"), (Rect{{1, 2}, {3, 4}}));
-    for (const char* bad : {"", "{{1, 2}, {3}}", "{{a, 2}, {3, 4}}", "{{1, 2}, {3, 4}} x", "{{nan, 2}, {3, 4}}"})
+    EXPECT_EQ(rectFromString(" {\t{ 1e3 ,-2.5 } ,\n{3, +4}}\r\n"), (Rect{{1000, -2.5}, {3, 4}}));
+    for (const char* bad : {"", "{{1, 2}, {3}}", "{{a, 2}, {3, 4}}", "{{1, 2}, {3, 4}} x", "{{nan, 2}, {3, 4}}",
+                            "{{inf, 2}, {3, 4}}", "{{1 2, 3}, {4, 5}}", "{{1, 2}, {3, 4}}}", "{{1, 2} {3, 4}}",
+                            "{{1, 2}, {3, 4}", "{{, 2}, {3, 4}}", "{{0x10, 2}, {3, 4}}"})
         EXPECT_FALSE(rectFromString(QString::fromUtf8(bad))) << bad;
 }
 
