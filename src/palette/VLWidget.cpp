@@ -101,7 +101,9 @@ void VLWidget::addWidgetTrackingRect() {
     if (m_tracking)
         return;
     m_tracking = true;
-    setImage(rect().contains(mapFromGlobal(QCursor::pos())) ? 1 : 0);
+    // A hidden control is under no pointer (asking the server where the pointer is costs a
+    // round trip): once shown under it, it gets an enter event.
+    setImage(isVisible() && rect().contains(mapFromGlobal(QCursor::pos())) ? 1 : 0);
 }
 
 void VLWidget::removeWidgetTrackingRect(bool resetImage) {

@@ -1,5 +1,6 @@
 #include "StartupWarmUp.h"
 
+#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QStringList>
 #include <unicode/calendar.h>
@@ -25,10 +26,13 @@ void loadIcuData() {
 
 } // namespace
 
-// Every function of QFontDatabase may be called from any thread; the first one fills it.
+// In the order the start needs them. Every function of QFontDatabase may be called from any
+// thread; the first one fills it. Connecting to the session bus is mostly waiting for the bus
+// daemon's answers.
 StartupWarmUp::StartupWarmUp()
     : m_thread([] {
           QFontDatabase::families();
+          QDBusConnection::sessionBus();
           loadIcuData();
       }) {}
 

@@ -56,53 +56,74 @@ std::unique_ptr<X11WindowSystem> X11WindowSystem::create() {
 
 X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, xcb_window_t root, int screen)
     : m_connection(connection), m_root(root) {
-    m_compositorSelection =
-        atom(QByteArray("_NET_WM_CM_S" + QByteArray::number(screen)).constData());
-    const xcb_query_extension_reply_t* xfixes =
-        xcb_get_extension_data(m_connection, &xcb_xfixes_id);
-    if (xfixes && xfixes->present) {
-        auto version = reply(xcb_xfixes_query_version_reply(
-            m_connection,
-            xcb_xfixes_query_version(m_connection, XCB_XFIXES_MAJOR_VERSION,
-                                     XCB_XFIXES_MINOR_VERSION),
-            nullptr));
-        m_xfixesEvent = xfixes->first_event;
-        xcb_xfixes_select_selection_input(
-            m_connection, m_root, m_compositorSelection,
-            XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
-                XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
-                XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-        xcb_flush(m_connection);
+    const QByteArray compositorSelection = "_NET_WM_CM_S" + QByteArray::number(screen);
+    std::array<const char*, AtomCount> names{};
+    names[CompositorSelection] = compositorSelection.constData();
+    names[CurrentDesktop] = "_NET_CURRENT_DESKTOP";
+    names[WmState] = "_NET_WM_STATE";
+    names[SkipTaskbar] = "_NET_WM_STATE_SKIP_TASKBAR";
+    names[SkipPager] = "_NET_WM_STATE_SKIP_PAGER";
+    names[WmDesktop] = "_NET_WM_DESKTOP";
+    Pending pending{};
+    for (size_t i = 0; i < AtomCount; ++i)
+        pending.atoms[i] = xcb_intern_atom(m_connection, false, uint16_t(qstrlen(names[i])), names[i]);
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(m_connection, &xcb_xfixes_id);
+    pending.xfixes = xfixes && xfixes->present;
+    if (pending.xfixes) {
+        pending.xfixesVersion = xcb_xfixes_query_version(m_connection, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION);
+        pending.xfixesEvent = xfixes->first_event;
         QCoreApplication::instance()->installNativeEventFilter(this);
     } else {
         qCWarning(lcPlatform,
                   "The X server has no XFixes extension: compositor changes are not followed");
     }
+    xcb_flush(m_connection);
+    m_pending = pending;
+}
+
+void X11WindowSystem::settle() const {
+    if (!m_pending)
+        return;
+    const Pending pending = *m_pending;
+    m_pending.reset();
+    for (size_t i = 0; i < AtomCount; ++i) {
+        auto r = reply(xcb_intern_atom_reply(m_connection, pending.atoms[i], nullptr));
+        m_atoms[i] = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+    if (pending.xfixes) {
+        reply(xcb_xfixes_query_version_reply(m_connection, pending.xfixesVersion, nullptr));
+        xcb_xfixes_select_selection_input(
+            m_connection, m_root, m_atoms[CompositorSelection],
+            XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+        xcb_flush(m_connection);
+        m_xfixesEvent = pending.xfixesEvent;
+    }
     m_compositor = readCompositor();
 }
 
 X11WindowSystem::~X11WindowSystem() {
+    if (m_pending) {
+        for (const xcb_intern_atom_cookie_t& c : m_pending->atoms)
+            xcb_discard_reply(m_connection, c.sequence);
+        if (m_pending->xfixes)
+            xcb_discard_reply(m_connection, m_pending->xfixesVersion.sequence);
+    }
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-xcb_atom_t X11WindowSystem::atom(const char* name) const {
-    auto r = reply(xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, false, uint16_t(qstrlen(name)), name),
-        nullptr));
-    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
 bool X11WindowSystem::readCompositor() const {
     auto r = reply(xcb_get_selection_owner_reply(
-        m_connection, xcb_get_selection_owner(m_connection, m_compositorSelection), nullptr));
+        m_connection, xcb_get_selection_owner(m_connection, atom(CompositorSelection)), nullptr));
     return r && r->owner != XCB_WINDOW_NONE;
 }
 
 quint32 X11WindowSystem::currentDesktop() const {
     auto r = reply(xcb_get_property_reply(m_connection,
                                           xcb_get_property(m_connection, false, m_root,
-                                                           atom("_NET_CURRENT_DESKTOP"),
+                                                           atom(CurrentDesktop),
                                                            XCB_ATOM_CARDINAL, 0, 1),
                                           nullptr));
     if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) < 4)
@@ -126,7 +147,7 @@ void X11WindowSystem::sendToRoot(xcb_window_t window, xcb_atom_t type, const qui
 void X11WindowSystem::changeState(QWindow* window, bool add, xcb_atom_t first, xcb_atom_t second,
                                   bool unmapped) {
     const xcb_window_t id = xcb_window_t(window->winId());
-    const xcb_atom_t state = atom("_NET_WM_STATE");
+    const xcb_atom_t state = atom(WmState);
     if (window->isVisible() && !unmapped) {
         sendToRoot(id, state, {add ? 1u : 0u, first, second, kSourceApplication, 0});
     } else {
@@ -158,7 +179,7 @@ void X11WindowSystem::setSkipTaskbar(QWindow* window, bool skip) {
 
 void X11WindowSystem::applySkipTaskbar(QWindow* window, bool unmapped) {
     const bool skip = applicationSkipsTaskbar() || window->property(kOwnSkipTaskbar).toBool();
-    changeState(window, skip, atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER"),
+    changeState(window, skip, atom(SkipTaskbar), atom(SkipPager),
                 unmapped);
 }
 
@@ -202,7 +223,7 @@ void X11WindowSystem::setOnAllDesktops(QWindow* window, bool all) {
         return;
     const xcb_window_t id = xcb_window_t(window->winId());
     const quint32 desktop = all ? kAllDesktops : currentDesktop();
-    const xcb_atom_t property = atom("_NET_WM_DESKTOP");
+    const xcb_atom_t property = atom(WmDesktop);
     if (window->isVisible())
         sendToRoot(id, property, {desktop, kSourceApplication, 0, 0, 0});
     else
@@ -218,7 +239,7 @@ bool X11WindowSystem::nativeEventFilter(const QByteArray& eventType, void* messa
     if ((event->response_type & 0x7F) != m_xfixesEvent + XCB_XFIXES_SELECTION_NOTIFY)
         return false;
     const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
-    if (notify->selection != m_compositorSelection)
+    if (notify->selection != atom(CompositorSelection))
         return false;
     const bool active = notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER &&
                         notify->owner != XCB_WINDOW_NONE;
