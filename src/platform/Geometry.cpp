@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <utility>
 
 namespace hrl {
 
@@ -45,7 +46,8 @@ struct RectText {
             return std::nullopt;
         return v;
     }
-    std::optional<Size> pair() {
+    // "{a, b}"
+    std::optional<std::pair<double, double>> pair() {
         if (!take(u'{'))
             return std::nullopt;
         const auto a = number();
@@ -54,7 +56,7 @@ struct RectText {
         const auto b = number();
         if (!b || !take(u'}'))
             return std::nullopt;
-        return Size{*a, *b};
+        return std::pair(*a, *b);
     }
 };
 
@@ -73,7 +75,7 @@ std::optional<Rect> rectFromString(const QString& s) {
     text.skipSpace();
     if (text.at != s.size())
         return std::nullopt;
-    return Rect{{origin->width, origin->height}, *size};
+    return Rect{{origin->first, origin->second}, {size->first, size->second}};
 }
 
 } // namespace hrl
