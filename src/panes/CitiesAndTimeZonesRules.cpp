@@ -63,6 +63,9 @@ void CitiesAndTimeZones::ensureRulesPanel() {
 }
 
 void CitiesAndTimeZones::buildRulesPanel() {
+    // A window of its own, not a child of the main window: the city sheet, modal to the main
+    // window, must leave it usable (its Apply fills in that sheet), and the rule sheet and the
+    // delete alert, modal to the panel, block the panel alone.
     auto* panel = new QWidget(nullptr, Qt::Tool);
     panel->setObjectName(QStringLiteral("rulesPanel"));
     panel->setWindowTitle(L("DSTRulesTitle"));
@@ -229,8 +232,6 @@ void CitiesAndTimeZones::onDSTRules() {
         showRulesPanel();
         return;
     }
-    if (panel->parentWidget() != mainWindow())
-        panel->setParent(mainWindow(), Qt::Tool);
     // Placed on the city sheet's screen, in the y-up system of the screens' full geometry.
     const QWidget* sheet =
         m_city.sheet && m_city.sheet->isVisible() ? m_city.sheet.data() : mainWindow();

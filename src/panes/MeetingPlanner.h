@@ -8,6 +8,7 @@
 #include "controls/WindowViewController.h"
 #include "platform/Value.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <array>
 #include <memory>
@@ -18,7 +19,6 @@ class QCheckBox;
 class QClipboard;
 class QComboBox;
 class QDateEdit;
-class QDialog;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -244,17 +244,18 @@ private:
     QMenu *m_addCityMenu = nullptr, *m_actionsMenu = nullptr, *m_shareMenu = nullptr;
     VLServiceButton* m_removeCity = nullptr;
 
-    QDialog* m_optionsSheet = nullptr;
+    // Sheets live with the window they are shown on; the guards see them go with it.
+    QPointer<QDialog> m_optionsSheet;
     std::array<QComboBox*, 4> m_startHours{};
     QGroupBox* m_copyAndShareBox = nullptr;
     QComboBox *m_textFormat = nullptr, *m_layout = nullptr, *m_dateFormat = nullptr;
     QLabel* m_dateSample = nullptr;
     QCheckBox *m_includeUTC = nullptr, *m_includeTimeZone = nullptr, *m_includeDST = nullptr;
 
-    QDialog* m_citySheet = nullptr;
+    QPointer<QDialog> m_citySheet;
     LocationsTableView* m_cityTable = nullptr;
     QPushButton *m_addToFavorites = nullptr, *m_ok = nullptr;
-    QDialog* m_favoritesSheet = nullptr;
+    QPointer<QDialog> m_favoritesSheet;
     VLTableView* m_favoritesTable = nullptr;
     QStringListModel* m_favoritesModel = nullptr;
     QPushButton* m_removeFromFavorites = nullptr;

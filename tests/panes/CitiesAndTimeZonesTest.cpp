@@ -1,6 +1,7 @@
 // The Cities and Time Zones pane: what may be deleted, its questions and reports, what it
 // selects and posts afterwards, the Delete key, menu validation and the text dispatch.
 #include "LocationsFixture.h"
+#include "PaneWindowOrder.h"
 
 #include "controls/VLServiceButton.h"
 #include "panes/CitiesAndTimeZones.h"
@@ -32,6 +33,7 @@ struct Shell : PaneWindowShell {
 
 class Pane : public test::LocationsTest {
 protected:
+    ~Pane() override { test::endWindowThenPane(ownedWindow, pane); }
     CitiesAndTimeZones& make() {
         pane = std::make_unique<CitiesAndTimeZones>(shell);
         window.setCentralWidget(pane->view());
@@ -70,7 +72,8 @@ protected:
     }
 
     Shell shell;
-    QMainWindow window;
+    std::unique_ptr<QMainWindow> ownedWindow = std::make_unique<QMainWindow>();
+    QMainWindow& window = *ownedWindow;
     std::unique_ptr<CitiesAndTimeZones> pane;
 };
 

@@ -3,6 +3,7 @@
 // The Cities and Time Zones pane in a window of its own, over LocationsFixture's settings,
 // with the fields typed into as a person would.
 #include "LocationsFixture.h"
+#include "PaneWindowOrder.h"
 #include "QuietPaneShell.h"
 
 #include "panes/CitiesAndTimeZones.h"
@@ -17,6 +18,7 @@ namespace hrl::test {
 
 class CitiesPaneTest : public LocationsTest {
 protected:
+    ~CitiesPaneTest() override { test::endWindowThenPane(ownedWindow, pane); }
     void makePane() {
         pane = std::make_unique<CitiesAndTimeZones>(shell);
         window.setCentralWidget(pane->view());
@@ -39,7 +41,8 @@ protected:
     }
 
     QuietPaneShell shell;
-    QMainWindow window;
+    std::unique_ptr<QMainWindow> ownedWindow = std::make_unique<QMainWindow>();
+    QMainWindow& window = *ownedWindow;
     std::unique_ptr<CitiesAndTimeZones> pane;
 };
 

@@ -2,6 +2,7 @@
 // boxes, dragging, the optional columns, the clock and batch sheets, deletion, the sort box
 // and the notices it follows.
 #include "LocationsFixture.h"
+#include "PaneWindowOrder.h"
 
 #include "controls/ModifierFlags.h"
 #include "controls/VLServiceButton.h"
@@ -65,7 +66,7 @@ protected:
                         zoneRecord("Internet Time", "BMT", 1, 3600, 0, false, true)});
     }
     ~ClocksPane() override {
-        pane.reset();
+        test::endWindowThenPane(ownedWindow, pane);
         gTimeFormats = nullptr;
         gDateFormats = nullptr;
     }
@@ -132,7 +133,8 @@ protected:
     }
 
     Shell shell;
-    QMainWindow window;
+    std::unique_ptr<QMainWindow> ownedWindow = std::make_unique<QMainWindow>();
+    QMainWindow& window = *ownedWindow;
     std::unique_ptr<Clocks> pane;
 };
 

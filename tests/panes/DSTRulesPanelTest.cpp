@@ -151,7 +151,7 @@ TEST_F(RulesPanel, ListsTheRulesByNameAndOpensBesideTheSheet) {
     pane->onDSTRules();
     EXPECT_EQ(windowFrame(*panel().panel).origin, (Point{20, 30}));
     EXPECT_TRUE(panel().applyRule->isEnabled());
-    EXPECT_EQ(panel().panel->parentWidget(), pane->view()->window());
+    EXPECT_EQ(panel().panel->parentWidget(), nullptr);
     pane->onCityCancel();
     EXPECT_FALSE(panel().applyRule->isEnabled());
     // Type-select by name.

@@ -4,6 +4,7 @@
 // date and time service for en_US in a chosen local zone, and the planner's record.
 #include "../model/ClockFixtures.h"
 #include "../model/DateTimeServiceFixture.h"
+#include "PaneWindowOrder.h"
 
 #include "model/DefaultsKeys.h"
 #include "model/LocationRecords.h"
@@ -97,7 +98,7 @@ protected:
         useLocalZone(localZone);
     }
     ~PlannerPaneTest() override {
-        pane.reset();
+        test::endWindowThenPane(ownedWindow, pane);
         gClocksList = nullptr;
         gPreferences = nullptr;
     }
@@ -153,7 +154,8 @@ protected:
     std::unique_ptr<VLDateTimePreferences> service;
     RecordingAlerts alerts;
     QuietPaneShell shell;
-    QMainWindow window;
+    std::unique_ptr<QMainWindow> ownedWindow = std::make_unique<QMainWindow>();
+    QMainWindow& window = *ownedWindow;
     std::unique_ptr<MeetingPlanner> pane;
 };
 

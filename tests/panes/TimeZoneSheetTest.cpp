@@ -1,6 +1,7 @@
 // The time-zone sheet: the offset bounds of each type, the longitude from the offset, the
 // type and duplicate questions, and what bad input leaves untouched.
 #include "LocationsFixture.h"
+#include "PaneWindowOrder.h"
 #include "QuietPaneShell.h"
 
 #include "panes/CitiesAndTimeZones.h"
@@ -18,6 +19,7 @@ using test::zoneRecord;
 
 class ZoneSheet : public test::LocationsTest {
 protected:
+    ~ZoneSheet() override { test::endWindowThenPane(ownedWindow, pane); }
     void SetUp() override {
         prefs.setArray(key::TimeZones,
                        {zoneRecord("Coordinated Universal Time", "UTC", 0, 0, 0, false),
@@ -55,7 +57,8 @@ protected:
     }
 
     test::QuietPaneShell shell;
-    QMainWindow window;
+    std::unique_ptr<QMainWindow> ownedWindow = std::make_unique<QMainWindow>();
+    QMainWindow& window = *ownedWindow;
     std::unique_ptr<CitiesAndTimeZones> pane;
     Array stored;
 };

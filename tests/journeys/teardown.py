@@ -1,0 +1,154 @@
+"""Every window, sheet and panel a menu or button reaches, opened and closed from its title
+bar and, where it has one, with Escape. After each the program still answers (a menu of the
+main window opens) and at the end it quits with status 0."""
+
+import sys
+
+from journey import (RETURNING, Atspi, Program, children, fail, main, name_of, role_of,
+                     starts_with, wait_until, walk)
+
+# The Preferences window's panes, in its toolbar's order.
+PREFERENCE_PANES = ["Palette", "Taskbar", "Tray", "Menus", "Date & Time", "Labels",
+                    "Default Clock", "Weather", "Software Update", "Advanced"]
+
+
+class Teardown:
+    def __init__(self, program):
+        self.program = program
+        self.main = program.window(starts_with("Clocks"))
+        self.seen = []  # every window opened, for the report
+        self.depth = 0  # rounds inside rounds: a panel of a sheet, a sheet of a panel
+
+    def pane(self, name):
+        self.program.menu(self.main, "View", name)
+        self.main = self.program.window(starts_with(name))
+        return self.main
+
+    def still_answers(self, after):
+        """A person's check that nothing hangs: the main window's View menu opens."""
+        program = self.program
+        view = program.find(self.main, Atspi.Role.MENU_ITEM, "View")
+        program.activate(self.main)
+        before = program.shown_x_windows()
+        program.click(view)
+        wait_until(lambda: program.shown_x_windows() - before,
+                   f"after {after} the main window's View menu did not open")
+        program.key("Escape")
+        wait_until(lambda: not (program.shown_x_windows() - before),
+                   f"after {after} the View menu did not close on Escape")
+
+    def round(self, name, opener, escape=True, then=None):
+        """Opens a window with opener(), closes it from its title bar, and once more with
+        Escape where it has one. `then(window)` runs on the first opening."""
+        program = self.program
+        self.depth += 1
+        for how in ["title bar"] + (["Escape"] if escape else []):
+            opener()
+            window = program.window(name)
+            self.seen.append(name_of(window))
+            if then and how == "title bar":
+                then(window)
+            if how == "Escape":
+                program.key_in(window, "Escape")
+            else:
+                program.close(window)
+            program.gone(window, f'"{name_of(window)}" stayed on screen after {how}')
+            # Inside a sheet the main window is rightly blocked: the outer round checks it.
+            if self.depth == 1:
+                self.still_answers(f'closing "{name_of(window)}" with {how}')
+        self.depth -= 1
+
+    def menu(self, *path):
+        return lambda: self.program.menu(self.main, *path)
+
+    def button(self, window_of, name, nth=0):
+        def press():
+            found = [o for o in walk(window_of(), shown_only=True)
+                     if role_of(o) == Atspi.Role.PUSH_BUTTON and name in (name_of(o), o.get_description())]
+            if len(found) <= nth:
+                fail(f'no button "{name}" was shown')
+            self.program.click(found[nth])
+        return press
+
+    def services_bar(self, index, *keys, bar=0):
+        """The pane's services bars: +, − and the action menu, left to right."""
+        def press():
+            bars = [o for o in walk(self.main, shown_only=True) if is_services_bar(o)]
+            if len(bars) <= bar:
+                fail("the pane showed no bar of +, − and action buttons")
+            self.program.popup(children(bars[bar])[index], *keys)
+        return press
+
+    def row(self, table_index, row=0, column=0):
+        def open_row():
+            tables = [o for o in walk(self.main, shown_only=True) if role_of(o) == Atspi.Role.TABLE]
+            self.program.double_click(Atspi.Table.get_accessible_at(tables[table_index], row, column))
+        return open_row
+
+
+def is_services_bar(obj):
+    """A row of +, − and the action menu: two pop-up buttons around a plain one."""
+    row = children(obj)
+    if len(row) < 3 or any(role_of(b) != Atspi.Role.PUSH_BUTTON for b in row[:3]):
+        return False
+    pops = ["ShowMenu" in [b.get_action_name(i) for i in range(b.get_n_actions())] for b in row[:3]]
+    return pops == [True, False, True]
+
+
+def preferences_window(name):
+    """the Preferences window"""
+    return name in PREFERENCE_PANES
+
+
+def preference_panes(program, window):
+    toolbar = program.find(window, Atspi.Role.TOOL_BAR)
+    for pane in PREFERENCE_PANES:
+        item = program.find(toolbar, None, pane)
+        # The whole item is the target, its picture and its label.
+        program.click(item.get_parent() if role_of(item) == Atspi.Role.LABEL else item)
+        wait_until(lambda: name_of(window) == pane,
+                   f'the Preferences window did not show its "{pane}" pane')
+
+
+def journey(executable):
+    program = Program(executable)
+    program.write_settings(RETURNING)
+    program.start()
+    t = Teardown(program)
+
+    t.round(preferences_window, t.menu("Horalith", "Preferences…"),
+            escape=False, then=lambda w: preference_panes(program, w))
+    t.round("About Horalith", t.menu("Horalith", "About Horalith"), escape=False)
+    t.round("Weather Reports", t.menu("View", "Weather Reports"), escape=False)
+
+    t.pane("Clocks")
+    t.round("Edit Clock", t.row(0, 0, 3))
+    t.round("New Clock", t.services_bar(0, "Down", "Return"))
+    t.round("Configure List", t.services_bar(2, "Up", "Return"))
+
+    t.pane("Cities and Time Zones")
+    t.round("Edit City", t.row(0))
+    t.round("New City", t.services_bar(0, "Down", "Return"))
+    t.round("Edit Time Zone", t.row(1))
+
+    def rules_panel(sheet):
+        t.round("DST Rules", t.button(lambda: sheet, "DST Rules…"), escape=False,
+                then=lambda panel: t.round("New DST Rule", lambda: program.popup(
+                    [o for o in walk(panel, shown_only=True) if role_of(o) == Atspi.Role.PUSH_BUTTON][0],
+                    "Down", "Return")))
+    t.round("Edit City", t.row(0), then=rules_panel)
+
+    t.pane("Time Converter")
+    t.round("Options", t.button(lambda: t.main, "Options"))
+
+    t.pane("Meeting Planner")
+    t.round("Options", t.button(lambda: t.main, "Options"))
+    t.round("Choose a City", t.services_bar(0, "Down", "Return"),
+            then=lambda sheet: program.click(program.find(sheet, Atspi.Role.PUSH_BUTTON, "Add to Favorites")))
+    t.round("Favorites", t.services_bar(2, "Up", "Return"))
+
+    print("opened and closed:", ", ".join(t.seen), file=sys.stderr)
+    program.terminate()
+
+
+main(journey)
