@@ -3,7 +3,7 @@ the Clocks pane. Disagree, in another home, quits and writes no settings."""
 
 import os
 
-from journey import Atspi, Program, fail, find_now, main, starts_with
+from journey import Atspi, Program, fail, main, starts_with
 
 LICENCE = "Horalith Licence Agreement"
 
@@ -22,9 +22,8 @@ def agree_and_answer(executable):
 
     main_window = program.window(starts_with("Clocks"))
     program.find(main_window, Atspi.Role.TABLE)
-    palette = program.window(lambda name: find_now_palette(program, name))
-    if not palette:
-        fail("no clocks palette was shown after the licence")
+    palette = program.window("Clocks Palette")
+    program.find(palette, None, clock_text)
     program.terminate()
 
     stored = program.settings()
@@ -34,9 +33,9 @@ def agree_and_answer(executable):
         fail("automatic update checks were turned on although the answer was No")
 
 
-def find_now_palette(program, name):
-    """the clocks palette"""
-    return name == "Clocks Palette"
+def clock_text(name):
+    """a clock's "City, time""""
+    return ", " in name
 
 
 def disagree(executable):

@@ -105,6 +105,19 @@ def find_now(root, role=None, name=None, visible=True, into_tables=False):
     return None
 
 
+def is_services_bar(obj):
+    """A row of +, − and the action menu: two pop-up buttons around a plain one."""
+    row = children(obj)
+    if len(row) < 3 or any(role_of(b) != Atspi.Role.PUSH_BUTTON for b in row[:3]):
+        return False
+    pops = ["ShowMenu" in [b.get_action_name(i) for i in range(b.get_n_actions())] for b in row[:3]]
+    return pops == [True, False, True]
+
+
+def services_bars(root):
+    return [o for o in walk(root, shown_only=True) if is_services_bar(o)]
+
+
 def checked(obj):
     return obj.get_state_set().contains(Atspi.StateType.CHECKED)
 

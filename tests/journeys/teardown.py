@@ -5,7 +5,7 @@ main window opens) and at the end it quits with status 0."""
 import sys
 
 from journey import (RETURNING, Atspi, Program, children, fail, main, name_of, role_of,
-                     starts_with, wait_until, walk)
+                     services_bars, starts_with, wait_until, walk)
 
 # The Preferences window's panes, in its toolbar's order.
 PREFERENCE_PANES = ["Palette", "Taskbar", "Tray", "Menus", "Date & Time", "Labels",
@@ -73,7 +73,7 @@ class Teardown:
     def services_bar(self, index, *keys, bar=0):
         """The pane's services bars: +, − and the action menu, left to right."""
         def press():
-            bars = [o for o in walk(self.main, shown_only=True) if is_services_bar(o)]
+            bars = services_bars(self.main)
             if len(bars) <= bar:
                 fail("the pane showed no bar of +, − and action buttons")
             self.program.popup(children(bars[bar])[index], *keys)
@@ -84,15 +84,6 @@ class Teardown:
             tables = [o for o in walk(self.main, shown_only=True) if role_of(o) == Atspi.Role.TABLE]
             self.program.double_click(Atspi.Table.get_accessible_at(tables[table_index], row, column))
         return open_row
-
-
-def is_services_bar(obj):
-    """A row of +, − and the action menu: two pop-up buttons around a plain one."""
-    row = children(obj)
-    if len(row) < 3 or any(role_of(b) != Atspi.Role.PUSH_BUTTON for b in row[:3]):
-        return False
-    pops = ["ShowMenu" in [b.get_action_name(i) for i in range(b.get_n_actions())] for b in row[:3]]
-    return pops == [True, False, True]
 
 
 def preferences_window(name):
