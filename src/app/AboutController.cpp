@@ -53,6 +53,7 @@ AboutController::AboutController(QObject* parent)
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(label);
     }
+    m_aboutText->setAccessibleName(m_window->windowTitle());
     layout->addWidget(m_aboutText, 1);
     auto* buttons = new QHBoxLayout;
     auto* site = new QPushButton(L("VelloraWebSite"), m_window);

@@ -25,6 +25,7 @@ FramedServicesBar makeFramedServicesBar() {
     parts.actionButton->setIcon(VLServicesBarAppearance::actionTemplate());
     parts.actionMenu = new QMenu(parts.actionButton);
     parts.actionButton->setMenu(parts.actionMenu);
+    nameServicesButtons(parts.addButton, parts.removeButton, parts.actionButton);
     int x = 0;
     for (QWidget* button : {static_cast<QWidget*>(parts.addButton),
                             static_cast<QWidget*>(parts.removeButton),

@@ -41,6 +41,7 @@ QString formatted(VLDateTimePreferences& service, Date date, const icu::TimeZone
 VLDateTime::VLDateTime(QWidget* parent, VLDateTimePreferences* service)
     : QWidget(parent), m_service(service ? *service : VLDateTimePreferences::prefs()),
       m_date(now()), m_timeZone(icu::TimeZone::getGMT()->clone()) {
+    installDateTimeAccessibility();
     m_stepperRepeat = new QTimer(this);
     m_stepperRepeat->setTimerType(Qt::PreciseTimer);
     connect(m_stepperRepeat, &QTimer::timeout, this, &VLDateTime::stepperRepeat);

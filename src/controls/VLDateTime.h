@@ -171,4 +171,8 @@ private:
     std::function<void()> m_action;
 };
 
+// Lets assistive technology read the control as a spin box (VLDateTimeAccessible.cpp); the
+// control's constructor calls it.
+void installDateTimeAccessibility();
+
 } // namespace hrl

@@ -63,8 +63,13 @@ bool VLNDSegmentedControl::isSegmentEnabled(int segment) const {
 }
 
 void VLNDSegmentedControl::setSegmentToolTip(int segment, const QString& toolTip) {
-    if (segment >= 0 && segment < segmentCount())
-        m_buttons[size_t(segment)]->setToolTip(toolTip);
+    if (segment < 0 || segment >= segmentCount())
+        return;
+    // An image segment is named by its tip.
+    QToolButton* b = m_buttons[size_t(segment)];
+    b->setToolTip(toolTip);
+    if (b->text().isEmpty())
+        b->setAccessibleName(toolTip);
 }
 
 void VLNDSegmentedControl::setSelectedSegment(int segment) {

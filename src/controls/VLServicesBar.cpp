@@ -1,5 +1,6 @@
 #include "controls/VLServicesBar.h"
 
+#include "controls/AccessibleNames.h"
 #include "controls/IntegralRectInView.h"
 #include "controls/VLServiceButton.h"
 #include "controls/VLServicePopUpButton.h"
@@ -98,6 +99,12 @@ void VLServicesBar::paintEvent(QPaintEvent*) {
             knob.translate(k, k);
         }
     }
+}
+
+void nameServicesButtons(QWidget* add, QWidget* remove, QWidget* actions) {
+    add->setAccessibleName(accessibleString("AddButton"));
+    remove->setAccessibleName(accessibleString("RemoveButton"));
+    actions->setAccessibleName(accessibleString("ActionButton"));
 }
 
 } // namespace hrl

@@ -34,4 +34,8 @@ private:
     bool m_barIsAtContainerBottom = true;
 };
 
+// Names the add, remove and action buttons of a bar for assistive technology (they show
+// images only).
+void nameServicesButtons(QWidget* add, QWidget* remove, QWidget* actions);
+
 } // namespace hrl

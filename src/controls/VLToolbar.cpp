@@ -1,13 +1,12 @@
 #include "VLToolbar.h"
 
+#include "AccessibleNames.h"
 #include "BigIconView.h"
+#include "VLToolbarItemCell.h"
 
 #include "platform/NotificationCenter.h"
 
-#include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
-#include <QVBoxLayout>
+#include <QToolButton>
 
 namespace hrl {
 
@@ -38,65 +37,12 @@ void VLToolbarItem::sendAction() const {
         m_action();
 }
 
-namespace {
-
-// The place of one item in the bar: its view with the label below, drawn on a soft well
-// while it is the selected item.
-class ItemCell : public QWidget {
-public:
-    ItemCell(VLToolbarItem& item, VLToolbar::DisplayMode mode, QWidget* parent) : QWidget(parent) {
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(4, 2, 4, 2);
-        layout->setSpacing(1);
-        if (QWidget* view = item.view(); view && mode != VLToolbar::DisplayMode::LabelOnly) {
-            if (!item.minSize().isEmpty())
-                view->setMinimumSize(item.minSize());
-            if (!item.maxSize().isEmpty())
-                view->setMaximumSize(item.maxSize());
-            layout->addWidget(view, 0, Qt::AlignHCenter);
-        }
-        if (mode != VLToolbar::DisplayMode::IconOnly) {
-            auto* label = new QLabel(item.label(), this);
-            QFont font = label->font();
-            font.setPixelSize(11);
-            label->setFont(font);
-            label->setAlignment(Qt::AlignHCenter);
-            layout->addWidget(label);
-        }
-    }
-
-    void setSelected(bool selected) {
-        if (selected != m_selected) {
-            m_selected = selected;
-            update();
-        }
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!m_selected)
-            return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor well = palette().color(QPalette::Shadow);
-        well.setAlphaF(0.14);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
-        p.fillPath(path, well);
-    }
-
-private:
-    bool m_selected = false;
-};
-
-} // namespace
-
 struct VLToolbar::Entry {
     std::unique_ptr<VLToolbarItem> item; // null for a flexible space
     QString identifier;
     QPointer<QAction> action;
     QPointer<QWidget> widget;
-    ItemCell* cell = nullptr;
+    VLToolbarItemCell* cell = nullptr;
 };
 
 VLToolbar::VLToolbar(const QString& identifier, QWidget* parent) : QToolBar(parent), m_identifier(identifier) {
@@ -104,6 +50,9 @@ VLToolbar::VLToolbar(const QString& identifier, QWidget* parent) : QToolBar(pare
     setMovable(false);
     setFloatable(false);
     setContextMenuPolicy(Qt::PreventContextMenu);
+    // The button that shows the items a narrow window has no room for.
+    if (auto* more = findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(accessibleString("MoreToolbarItems"));
 }
 
 VLToolbar::~VLToolbar() = default;
@@ -143,7 +92,9 @@ void VLToolbar::rebuild() {
             entry->item = m_delegate->toolbarItemForItemIdentifier(*this, identifier, true);
             if (!entry->item)
                 continue;
-            entry->cell = new ItemCell(*entry->item, m_displayMode, this);
+            entry->cell = new VLToolbarItemCell(*entry->item, m_displayMode != DisplayMode::LabelOnly,
+                                                m_displayMode != DisplayMode::IconOnly, this);
+            entry->cell->setSelectable(m_selectable.contains(identifier));
             entry->widget = entry->cell;
             entry->action = addWidget(entry->cell);
         }

@@ -77,6 +77,15 @@ void AnalogClockView::setDate(std::optional<Date> date, qint64 index) {
         update();
     else if (m_seconds >= 0)
         update(flippedRect(geometry().dial, height()).adjusted(-6, -6, 6, 6).toAlignedRect());
+    if (!sameTexts || seconds != m_seconds)
+        spokenTextChanged();
+}
+
+QString AnalogClockView::spokenText() const {
+    QStringList parts = m_string.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (m_seconds >= 0 && hasClock(date(), index()))
+        parts << clocksList().timeAtIndex(index(), *date());
+    return parts.join(QStringLiteral(", "));
 }
 
 void AnalogClockView::setFont(std::optional<QFont> font) {

@@ -29,6 +29,8 @@ public:
                     QWidget* parent = nullptr);
 
     QString description() const override { return QStringLiteral("PaletteAnalogClock"); }
+    // The caption, then the time the dial shows.
+    QString spokenText() const override;
     bool isDigital() const override { return false; }
     QSizeF requiredSizeWithFixedSize(QSizeF fixedSize, QSizeF minSize) const override;
     QSizeF requiredSizeForDate(std::optional<Date> date, qint64 index, QSizeF fixedSize,

@@ -44,7 +44,9 @@ bool paletteBool(QLatin1String key) { return paletteValue(key).boolValue(); }
 qint64 paletteInteger(QLatin1String key) { return paletteValue(key).integerValue(); }
 
 ClockView::ClockView(ClocksList* clocks, VLDateTimePreferences* dateTime, QWidget* parent)
-    : QWidget(parent), m_clocks(clocks), m_dateTime(dateTime) {}
+    : QWidget(parent), m_clocks(clocks), m_dateTime(dateTime) {
+    installClockViewAccessibility();
+}
 
 ClockView::~ClockView() = default;
 

@@ -33,6 +33,8 @@ public:
 
     virtual QString description() const = 0;
     QString stringValue() const { return m_string; }
+    // What a screen reader says for the face: its text on one line ("Paris, 11:08 AM").
+    virtual QString spokenText() const;
     // The size the face needs for its own clock and date, or for another: the text area
     // fixed when a component of `fixedSize` is 0 or more, raised to `minSize` where that is.
     virtual QSizeF requiredSizeWithFixedSize(QSizeF fixedSize, QSizeF minSize) const = 0;
@@ -119,6 +121,10 @@ protected:
         m_index = index;
     }
 
+    // Tells assistive technology, only while one listens, that the spoken text changed: a
+    // tick without a reader builds no text.
+    void spokenTextChanged();
+
     // Opens the filled menu below the face and returns when it closes.
     virtual void popUpMenu(QMenu& menu, QPoint topLeft);
     // Starts the drag of the clock and returns when it ends.
@@ -149,10 +155,15 @@ private:
     QImage m_oldImage, m_newImage;
     double m_delta = 0;
     qint64 m_effect = 0;
+    QString m_spoken; // as last told to assistive technology
 };
 
 // A preference of the palette as the store holds it (its registered value without a store).
 bool paletteBool(QLatin1String key);
 qint64 paletteInteger(QLatin1String key);
+
+// Lets assistive technology read faces by their text (ClockViewAccessible.cpp); the face's
+// constructor calls it.
+void installClockViewAccessibility();
 
 } // namespace hrl

@@ -43,6 +43,7 @@ void DigitalClockView::setDate(std::optional<Date> date, qint64 index) {
     // Only what the new text changes is drawn again (a new second: its last digits).
     const std::vector<TextLine> before = textLines();
     m_string = std::move(text);
+    spokenTextChanged();
     const std::vector<TextLine>& after = textLines();
     if (before.size() != after.size()) {
         update();

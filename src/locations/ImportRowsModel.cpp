@@ -1,5 +1,7 @@
 #include "ImportRowsModel.h"
 
+#include "controls/AccessibleNames.h"
+
 namespace hrl {
 
 const QStringList& ImportRowsModel::columnKeys() {
@@ -29,6 +31,8 @@ QVariant ImportRowsModel::data(const QModelIndex& index, int role) const {
     if (!rows || index.row() >= rows->size())
         return {};
     const Value& row = (*rows)[index.row()];
+    if (index.column() == kImportColumn && role == Qt::AccessibleTextRole)
+        return accessibleCellName(m_titles.value(kImportColumn), row[QStringLiteral("City")].string());
     if (index.column() == kImportColumn)
         return role == Qt::CheckStateRole ? QVariant(row[QStringLiteral("Import")].boolValue() ? Qt::Checked : Qt::Unchecked)
                                           : QVariant();

@@ -12,6 +12,7 @@
 #include "model/ClocksList.h"
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
+#include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenGeometry.h"
 #include "platform/TimeSource.h"
@@ -40,6 +41,7 @@ ClocksPalette::ClocksPalette(PaletteOwner* owner, ClocksList* clocks, VLDateTime
         gPreferences->setString(key::PaletteFrame, rectToString(frame));
     }
     setFrame(frame);
+    setAccessibleName(Bundle::mainBundle().localizedString(QStringLiteral("ClocksPalette")));
 
     m_font = _paletteFont();
     applyPaletteLevel(*this, intPref(key::PaletteLevel));

@@ -44,6 +44,7 @@ Point widgetOrigin(int type, bool vertical, const Rect& b) {
 
 VLWidget::VLWidget(const QStringList& imageNames, int type, bool verticalDisplay, QWidget* parent)
     : QWidget(parent), m_type(type), m_verticalDisplay(verticalDisplay) {
+    installCornerWidgetAccessibility();
     setFixedSize(kSize, kSize);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);

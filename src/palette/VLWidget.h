@@ -38,6 +38,11 @@ public:
     // The name of the image shown now; empty without images.
     QString shownImageName() const;
     void setAction(std::function<void()> action) { m_action = std::move(action); }
+    // What a click does (a press from assistive technology).
+    void sendAction() const {
+        if (m_action)
+            m_action();
+    }
 
     // The room a pair of widgets takes side by side: (27, 0) vertical, (0, 27) horizontal.
     Size requiredSize() const;
@@ -76,5 +81,9 @@ private:
 // The origin of a widget of `type` in a view of `bounds`, y-up: 4 points from the edges, two
 // widgets of one corner 3 points apart.
 Point widgetOrigin(int type, bool verticalDisplay, const Rect& bounds);
+
+// Lets assistive technology read the widgets as named buttons and a grip
+// (VLWidgetAccessible.cpp); the widget's constructor calls it.
+void installCornerWidgetAccessibility();
 
 } // namespace hrl

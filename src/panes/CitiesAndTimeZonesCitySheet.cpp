@@ -6,6 +6,7 @@
 #include "LocationFormatter.h"
 #include "TimeZonesPopUpButton.h"
 
+#include "controls/AccessibleNames.h"
 #include "controls/VLServicesBarAppearance.h"
 #include "controls/VLTableView.h"
 #include "model/ClockRecord.h"
@@ -92,6 +93,12 @@ void CitiesAndTimeZones::buildCitySheet() {
     m_city.eastWest = signButton(&CitiesAndTimeZones::onCityEastWest);
     m_city.plusMinus = signButton(&CitiesAndTimeZones::onCityPlusMinus);
     m_city.plusMinus->setIcon(VLServicesBarAppearance::addTemplate());
+    setAccessibleNames({{m_city.city, "City"}, {m_city.country, "Country"}, {m_city.station, "WeatherStation"},
+                        {m_city.latitudeDegrees, "LatitudeDegrees"}, {m_city.latitudeMinutes, "LatitudeMinutes"},
+                        {m_city.longitudeDegrees, "LongitudeDegrees"}, {m_city.longitudeMinutes, "LongitudeMinutes"},
+                        {m_city.plusMinus, "OffsetSign"}, {m_city.offsetHours, "OffsetHours"},
+                        {m_city.offsetMinutes, "OffsetMinutes"}, {m_city.standardAbbreviation, "StandardAbbreviation"},
+                        {m_city.daylightAbbreviation, "DaylightAbbreviation"}});
     m_city.standardReference = new TimeZonesPopUpButton(0, L("ChooseTimeZone"));
     m_city.daylightReference = new TimeZonesPopUpButton(1, L("ChooseTimeZone"));
     for (TimeZonesPopUpButton* reference : {m_city.standardReference, m_city.daylightReference}) {

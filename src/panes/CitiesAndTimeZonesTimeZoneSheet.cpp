@@ -4,6 +4,7 @@
 #include "CityCoordinates.h"
 #include "LocationFormatter.h"
 
+#include "controls/AccessibleNames.h"
 #include "controls/VLServicesBarAppearance.h"
 #include "model/ClockRecord.h"
 #include "model/DefaultsKeys.h"
@@ -55,6 +56,10 @@ void CitiesAndTimeZones::buildTimeZoneSheet() {
     m_tz.plusMinus->setCheckable(true);
     m_tz.plusMinus->setIcon(VLServicesBarAppearance::addTemplate());
     m_tz.plusMinus->setFixedWidth(28);
+    setAccessibleNames({{m_tz.timeZone, "TimeZoneName"}, {m_tz.abbreviation, "Abbreviation"},
+                        {m_tz.longitudeDegrees, "LongitudeDegrees"}, {m_tz.longitudeMinutes, "LongitudeMinutes"},
+                        {m_tz.plusMinus, "OffsetSign"}, {m_tz.offsetHours, "OffsetHours"},
+                        {m_tz.offsetMinutes, "OffsetMinutes"}});
     connect(m_tz.plusMinus, &QPushButton::toggled, this, &CitiesAndTimeZones::onPlusMinus);
     m_tz.calculate = new QPushButton(L("Calculate"));
     connect(m_tz.calculate, &QPushButton::clicked, this, &CitiesAndTimeZones::onCalculateLongitude);

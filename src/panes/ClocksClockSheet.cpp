@@ -188,6 +188,7 @@ void Clocks::buildClockSheet() {
     auto* alternate = new QHBoxLayout;
     m_cs.alternateTextLabel = new QLabel(L("AlternateTextLabel"));
     m_cs.alternateText = new QLineEdit;
+    m_cs.alternateTextLabel->setBuddy(m_cs.alternateText);
     alternate->addWidget(m_cs.alternateTextLabel);
     alternate->addWidget(m_cs.alternateText, 1);
     column->addLayout(alternate);

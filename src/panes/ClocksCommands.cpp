@@ -7,6 +7,7 @@
 #include "LocationsTableView.h"
 #include "PaneWindowShell.h"
 
+#include "controls/AccessibleNames.h"
 #include "controls/VLServiceButton.h"
 #include "controls/VLServicesBarAppearance.h"
 #include "model/ClockRecord.h"
@@ -220,6 +221,12 @@ QWidget* Clocks::buildSortBox() {
     s.secondarySortOrder->setIcon(sortOrderIcon(*s.secondarySortOrder));
     s.secondaryMinus = toolButton(false);
     s.secondaryMinus->setIcon(VLServicesBarAppearance::removeTemplate());
+    // The image buttons, by what they do.
+    for (QToolButton* order : {s.primarySortOrder, s.secondarySortOrder})
+        order->setAccessibleName(accessibleString("Descending"));
+    s.primaryPlusMinus->setAccessibleName(accessibleString("SecondCriterion"));
+    s.secondaryMinus->setAccessibleName(accessibleString("RemoveCriterion"));
+    s.then->setBuddy(s.secondarySortBy);
     grid->addWidget(s.keepArranged, 0, 0);
     grid->addWidget(s.primarySortBy, 0, 1);
     grid->addWidget(s.primarySortOrder, 0, 2);

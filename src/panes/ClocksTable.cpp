@@ -2,6 +2,7 @@
 
 #include "Clocks.h"
 
+#include "controls/AccessibleNames.h"
 #include "controls/ModifierFlags.h"
 #include "faces/LabelImage.h"
 #include "model/ClocksList.h"
@@ -86,6 +87,9 @@ QVariant ClocksTableModel::data(const QModelIndex& index, int role) const {
         return {};
     const QString& id = m_columns.at(index.column());
     const int row = index.row();
+    // Check boxes and label images show no text: they read as their column and clock.
+    if (role == Qt::AccessibleTextRole && id != kClockColumn)
+        return accessibleCellName(m_titles.value(id), gClocksList->nameAtIndex(row, false, 0));
     if (id == kClockColumn)
         return role == Qt::DisplayRole
                    ? QVariant(gClocksList->digitalClockAtIndex(row, m_pane.tableDate(), false))

@@ -7,6 +7,7 @@
 #include "MeetingPlannerDates.h"
 #include "MeetingPlannerTableView.h"
 
+#include "controls/AccessibleNames.h"
 #include "controls/FramedServicesBar.h"
 #include "controls/VLFocusDrawer.h"
 #include "controls/VLNDSegmentedControl.h"
@@ -182,7 +183,10 @@ void MeetingPlanner::buildView() {
     auto* next = new QToolButton;
     next->setArrowType(Qt::RightArrow);
     next->setToolTip(L("NextYear"));
+    previous->setAccessibleName(previous->toolTip());
+    next->setAccessibleName(next->toolTip());
     m_datePicker = new QDateEdit;
+    m_datePicker->setAccessibleName(accessibleString("Date"));
     m_datePicker->setCalendarPopup(true);
     m_datePicker->setMinimumDate(QDate(-9999, 1, 1));
     m_datePicker->setMaximumDate(QDate(9999, 12, 31));

@@ -4,6 +4,7 @@
 #include "LocationsTableState.h"
 #include "TimeConverterMath.h"
 
+#include "controls/AccessibleNames.h"
 #include "controls/VLDateTime.h"
 #include "controls/VLNDSegmentedControl.h"
 #include "model/ClockZone.h"
@@ -207,6 +208,7 @@ QGroupBox* TimeConverter::buildSide(Side& side, const QString& prefix) {
     side.time->setObjectName(prefix + QStringLiteral("Time"));
     side.time->setType(VLDateTime::TimeType);
     side.time->setHasStepper(true);
+    setAccessibleNames({{side.date, "Date"}, {side.datePicker, "Calendar"}, {side.time, "Time"}});
     side.dstIndicator = new QLabel(page);
     side.dstIndicator->setObjectName(prefix + QStringLiteral("DSTIndicator"));
     side.dstIndicator->setFixedSize(20, 20);

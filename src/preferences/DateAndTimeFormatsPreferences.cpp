@@ -175,6 +175,7 @@ QWidget* DateAndTimeFormatsPreferences::makePart(Kind kind, QWidget* parent) {
                                            [this, kind] { onDuplicateFormat(kind); });
     part.actions->setMenu(actionMenu);
     connect(actionMenu, &QMenu::aboutToShow, this, [this, kind] { validateCommands(kind); });
+    nameServicesButtons(part.add, part.remove, part.actions);
     barLayout->addWidget(part.add);
     barLayout->addWidget(part.remove);
     barLayout->addWidget(part.actions);

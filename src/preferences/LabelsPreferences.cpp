@@ -1,5 +1,6 @@
 #include "preferences/LabelsPreferences.h"
 
+#include "controls/AccessibleNames.h"
 #include "faces/LabelImage.h"
 #include "model/DefaultsKeys.h"
 #include "model/MessageNames.h"
@@ -8,6 +9,7 @@
 #include "platform/Bundle.h"
 #include "platform/Color.h"
 #include "platform/NotificationCenter.h"
+#include "platform/TextFormat.h"
 #include "preferences/ColorWell.h"
 
 #include <QColorDialog>
@@ -61,6 +63,9 @@ LabelsPreferences::LabelsPreferences(QObject* parent) : WindowViewController(par
         name->setText(Bundle::mainBundle().localizedString(
             labels.value(i).value(field::Name).string(), QStringLiteral("Label")));
         connect(name, &QLineEdit::textEdited, this, [this, name] { onNameChanged(name); });
+        const QString number = QString::number(i + 1);
+        well->setAccessibleName(formatText(accessibleString("LabelColor"), {number}));
+        name->setAccessibleName(formatText(accessibleString("LabelName"), {number}));
         // Two columns of five, label 1 to 5 on the left.
         const int row = i % 5, column = (i / 5) * 2;
         grid->addWidget(well, row, column);

@@ -3,6 +3,7 @@
 #include "FontSizeFormatter.h"
 #include "PreferencesShell.h"
 
+#include "controls/AccessibleNames.h"
 #include "model/ClocksList.h"
 #include "model/DefaultsKeys.h"
 #include "model/MessageNames.h"
@@ -57,6 +58,8 @@ void PalettePreferences::buildView() {
     paletteFontSize->setEditable(true);
     paletteFontSize->setInsertPolicy(QComboBox::NoInsert);
     paletteFontSize->setMinimumWidth(64);
+    paletteFontSize->setAccessibleName(accessibleString("FontSize"));
+    paletteFontSize->lineEdit()->setAccessibleName(paletteFontSize->accessibleName());
     paletteOpacity = new ScaledSlider(0.2, 1.0, 1000);
     percent = new QLabel;
     percent->setMinimumWidth(40);

@@ -112,6 +112,14 @@ PaneForm::PaneForm(QWidget* view) : m_view(view), m_grid(new QGridLayout(view)) 
 void PaneForm::addRow(QWidget* caption, std::initializer_list<QWidget*> controls) {
     if (caption) {
         m_grid->addWidget(caption, m_row, 0, Qt::AlignRight | Qt::AlignVCenter);
+        // The caption names the row's first control for assistive technology.
+        if (auto* label = qobject_cast<QLabel*>(caption); label && !label->buddy() && controls.size() > 0)
+            label->setBuddy(*controls.begin());
+    } else if (auto* box = controls.size() > 1 ? qobject_cast<QAbstractButton*>(*controls.begin()) : nullptr) {
+        // A check box that turns on the controls beside it names them.
+        for (QWidget* control : controls)
+            if (control != box && control->accessibleName().isEmpty() && !qobject_cast<QLabel*>(control))
+                control->setAccessibleName(QString(box->text()).remove(QLatin1Char('&')));
     }
     auto* row = new QHBoxLayout;
     row->setSpacing(8);

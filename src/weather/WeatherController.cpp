@@ -158,6 +158,7 @@ void WeatherController::buildWindow() {
     auto* stop = new StopButton(m_window);
     stop->setAutoRaise(true);
     stop->setToolTip(weatherText("StopDownloading"));
+    stop->setAccessibleName(stop->toolTip());
     stop->onHover = [this](bool inside) {
         if (m_tracking)
             setStopImage(inside ? QStringLiteral("DownloadStopRollover")

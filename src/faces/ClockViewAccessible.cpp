@@ -1,0 +1,51 @@
+// How a palette face reads to assistive technology: a text named by what the face shows,
+// asked of the face only when a reader asks, never on the palette's tick.
+#include "ClockView.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+namespace hrl {
+
+namespace {
+
+class AccessibleClockView : public QAccessibleWidget {
+public:
+    explicit AccessibleClockView(ClockView* face) : QAccessibleWidget(face, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const ClockView*>(widget())->spokenText();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* accessibleClockView(const QString& key, QObject* object) {
+    if (key == QLatin1String(ClockView::staticMetaObject.className()))
+        return new AccessibleClockView(static_cast<ClockView*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void installClockViewAccessibility() {
+    static const bool installed = (QAccessible::installFactory(accessibleClockView), true);
+    Q_UNUSED(installed);
+}
+
+QString ClockView::spokenText() const {
+    return m_string.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QStringLiteral(", "));
+}
+
+void ClockView::spokenTextChanged() {
+    if (!QAccessible::isActive())
+        return;
+    QString text = spokenText();
+    if (text == m_spoken)
+        return;
+    m_spoken = std::move(text);
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace hrl
