@@ -1,5 +1,6 @@
 #include "LogController.h"
 
+#include "controls/DefaultButton.h"
 #include "model/DefaultsKeys.h"
 #include "model/OperatingSystem.h"
 #include "model/Preferences.h"
@@ -93,7 +94,6 @@ void LogController::loadLayout(qsizetype totalCount) {
         m_listUsedFirst->setCheckable(true);
         m_actions->setMenu(m_actionsMenu);
         m_logOK = new QPushButton(L("OK"), m_logView);
-        m_logOK->setDefault(true);
         bottom->addWidget(m_actions);
         bottom->addStretch();
         bottom->addWidget(m_logOK);
@@ -110,7 +110,6 @@ void LogController::loadLayout(qsizetype totalCount) {
         auto* message = new QLabel(L("NoChangeMessage"), m_noChangeView);
         message->setWordWrap(true);
         m_noChangeOK = new QPushButton(L("OK"), m_noChangeView);
-        m_noChangeOK->setDefault(true);
         v->addWidget(message);
         auto* bottom = new QHBoxLayout;
         bottom->addStretch();
@@ -121,6 +120,8 @@ void LogController::loadLayout(qsizetype totalCount) {
     }
     for (QWidget* view : {m_progressView, m_logView, m_noChangeView})
         m_views->addWidget(view);
+    makeDefaultButton(*m_logWindow, *m_logOK);
+    makeDefaultButton(*m_logWindow, *m_noChangeOK);
     m_views->setCurrentWidget(m_progressView);
 
     // Progress: as wide as the user likes, never taller.

@@ -4,6 +4,7 @@
 #include "UpdaterShell.h"
 #include "VLSoftwareUpdater.h"
 
+#include "controls/DefaultButton.h"
 #include "platform/Bundle.h"
 
 #include <QHBoxLayout>
@@ -119,12 +120,12 @@ VLUpdateDownloadController::VLUpdateDownloadController() {
     row->addStretch();
     m_cancel = new QPushButton(L("Cancel"));
     m_restart = new QPushButton(L("RestartNow"));
-    m_restart->setDefault(true);
     row->addWidget(m_cancel);
     row->addWidget(m_restart);
     column->addLayout(row);
     stack->addWidget(m_restartView);
     m_restartView->hide();
+    makeDefaultButton(*m_window, *m_restart);
 
     const auto cancel = [this] {
         if (m_cancelAction)
