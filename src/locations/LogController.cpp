@@ -7,6 +7,7 @@
 #include "platform/Bundle.h"
 #include "platform/TextFormat.h"
 
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
@@ -45,6 +46,7 @@ void LogController::loadLayout(qsizetype totalCount) {
     m_logWindow = new QWidget(nullptr, Qt::Window);
     m_logWindow->setObjectName(QStringLiteral("logWindow"));
     m_logWindow->setWindowTitle(L("LogTitle"));
+    m_logWindow->installEventFilter(this);
     auto* outer = new QVBoxLayout(m_logWindow);
     outer->setContentsMargins(0, 0, 0, 0);
     m_views = new QStackedWidget(m_logWindow);
@@ -237,6 +239,18 @@ void LogController::onListUsedFirst() {
     sortLogCities(m_logData, order());
     sortLogTimeZones(m_logData, order(), false);
     rebuildDetails();
+}
+
+// A close from the title bar or the window manager is the OK of the log; while the records
+// are still being applied there is nothing to close yet.
+bool LogController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_logWindow || event->type() != QEvent::Close)
+        return QObject::eventFilter(watched, event);
+    if (m_views->currentWidget() == m_progressView)
+        event->ignore();
+    else
+        onLogOK();
+    return true;
 }
 
 void LogController::onLogOK() {
