@@ -125,6 +125,8 @@ VLUpdateDownloadController::VLUpdateDownloadController() {
     column->addLayout(row);
     stack->addWidget(m_restartView);
     m_restartView->hide();
+    // Closed from its title bar the window cancels, or after staging closes without restarting.
+    m_window->setCloseButton(m_progressCancel);
     makeDefaultButton(*m_window, *m_restart);
 
     const auto cancel = [this] {
@@ -162,6 +164,7 @@ void VLUpdateDownloadController::showRestartView(UpdaterShell* shell) {
     const QRect old = m_window->geometry();
     m_progressView->hide();
     m_restartView->show();
+    m_window->setCloseButton(m_cancel);
     const int height = m_restartView->sizeHint().height();
     // The top edge stays where it was.
     m_window->setMinimumSize(0, 0);
