@@ -3,6 +3,7 @@
 #include "ImportRowsModel.h"
 #include "LocationTexts.h"
 
+#include "controls/DefaultButton.h"
 #include "controls/MultiPaneWindow.h"
 #include "controls/VLTableView.h"
 #include "model/ClockZone.h"
@@ -204,10 +205,10 @@ void ImportationController::loadWindow() {
     bottom->addWidget(m_selectedCities, 1);
     auto* cancel = new QPushButton(L("Cancel"), m_window);
     m_import = new QPushButton(L("Import"), m_window);
-    m_import->setDefault(true);
     bottom->addWidget(cancel);
     bottom->addWidget(m_import);
     layout->addLayout(bottom);
+    makeDefaultButton(*m_window, *m_import);
 
     QObject::connect(m_language, &QComboBox::activated, this,
                      [this](int item) { onLanguage(m_language->itemData(item).toInt()); });
@@ -236,12 +237,12 @@ void ImportationController::loadWindow() {
         auto* no = new QPushButton(L("DontImport"), m_singleSheet);
         auto* cancelSheet = new QPushButton(L("Cancel"), m_singleSheet);
         auto* yes = new QPushButton(L("Import"), m_singleSheet);
-        yes->setDefault(true);
         buttons->addWidget(no);
         buttons->addStretch();
         buttons->addWidget(cancelSheet);
         buttons->addWidget(yes);
         v->addLayout(buttons);
+        makeDefaultButton(*m_singleSheet, *yes);
         QObject::connect(yes, &QPushButton::clicked, this, &ImportationController::onSingleImport);
         QObject::connect(no, &QPushButton::clicked, this, &ImportationController::onSingleDontImport);
         QObject::connect(cancelSheet, &QPushButton::clicked, this, &ImportationController::onSingleCancel);
@@ -272,7 +273,6 @@ void ImportationController::loadWindow() {
         auto* nav = new QHBoxLayout;
         m_multiplePrevious = new QPushButton(L("Previous"), m_multipleSheet);
         m_multipleNext = new QPushButton(L("Next"), m_multipleSheet);
-        m_multipleNext->setDefault(true);
         nav->addWidget(m_multiplePrevious);
         nav->addWidget(m_multipleNext);
         v->addLayout(nav);
@@ -285,6 +285,7 @@ void ImportationController::loadWindow() {
         buttons->addWidget(skipAll);
         buttons->addWidget(importAll);
         v->addLayout(buttons);
+        makeDefaultButton(*m_multipleSheet, *m_multipleNext);
         QObject::connect(m_multipleYes, &QRadioButton::clicked, this, [this] { onMultipleImportOrNot(true); });
         QObject::connect(m_multipleNo, &QRadioButton::clicked, this, [this] { onMultipleImportOrNot(false); });
         QObject::connect(m_multiplePrevious, &QPushButton::clicked, this, &ImportationController::onMultiplePrevious);

@@ -1,11 +1,13 @@
 #include "LogController.h"
 
+#include "controls/DefaultButton.h"
 #include "model/DefaultsKeys.h"
 #include "model/OperatingSystem.h"
 #include "model/Preferences.h"
 #include "platform/Bundle.h"
 #include "platform/TextFormat.h"
 
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
@@ -44,6 +46,7 @@ void LogController::loadLayout(qsizetype totalCount) {
     m_logWindow = new QWidget(nullptr, Qt::Window);
     m_logWindow->setObjectName(QStringLiteral("logWindow"));
     m_logWindow->setWindowTitle(L("LogTitle"));
+    m_logWindow->installEventFilter(this);
     auto* outer = new QVBoxLayout(m_logWindow);
     outer->setContentsMargins(0, 0, 0, 0);
     m_views = new QStackedWidget(m_logWindow);
@@ -93,7 +96,6 @@ void LogController::loadLayout(qsizetype totalCount) {
         m_listUsedFirst->setCheckable(true);
         m_actions->setMenu(m_actionsMenu);
         m_logOK = new QPushButton(L("OK"), m_logView);
-        m_logOK->setDefault(true);
         bottom->addWidget(m_actions);
         bottom->addStretch();
         bottom->addWidget(m_logOK);
@@ -110,7 +112,6 @@ void LogController::loadLayout(qsizetype totalCount) {
         auto* message = new QLabel(L("NoChangeMessage"), m_noChangeView);
         message->setWordWrap(true);
         m_noChangeOK = new QPushButton(L("OK"), m_noChangeView);
-        m_noChangeOK->setDefault(true);
         v->addWidget(message);
         auto* bottom = new QHBoxLayout;
         bottom->addStretch();
@@ -121,6 +122,8 @@ void LogController::loadLayout(qsizetype totalCount) {
     }
     for (QWidget* view : {m_progressView, m_logView, m_noChangeView})
         m_views->addWidget(view);
+    makeDefaultButton(*m_logWindow, *m_logOK);
+    makeDefaultButton(*m_logWindow, *m_noChangeOK);
     m_views->setCurrentWidget(m_progressView);
 
     // Progress: as wide as the user likes, never taller.
@@ -236,6 +239,18 @@ void LogController::onListUsedFirst() {
     sortLogCities(m_logData, order());
     sortLogTimeZones(m_logData, order(), false);
     rebuildDetails();
+}
+
+// A close from the title bar or the window manager is the OK of the log; while the records
+// are still being applied there is nothing to close yet.
+bool LogController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_logWindow || event->type() != QEvent::Close)
+        return QObject::eventFilter(watched, event);
+    if (m_views->currentWidget() == m_progressView)
+        event->ignore();
+    else
+        onLogOK();
+    return true;
 }
 
 void LogController::onLogOK() {

@@ -63,6 +63,9 @@ public:
     QAction* sortCitiesByCountryItem() const { return m_sortByCountry; }
     QAction* listUsedFirstItem() const { return m_listUsedFirst; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void loadLayout(qsizetype totalCount);
     void switchTo(QWidget* view, bool keepCentre);

@@ -7,6 +7,7 @@
 #include "TimeZonesPopUpButton.h"
 
 #include "controls/AccessibleNames.h"
+#include "controls/DefaultButton.h"
 #include "controls/VLServicesBarAppearance.h"
 #include "controls/VLTableView.h"
 #include "model/ClockRecord.h"
@@ -123,7 +124,6 @@ void CitiesAndTimeZones::buildCitySheet() {
     m_city.cancel = new QPushButton(L("Cancel"));
     connect(m_city.cancel, &QPushButton::clicked, this, &CitiesAndTimeZones::onCityCancel);
     m_city.ok = new QPushButton(L("OK"));
-    m_city.ok->setDefault(true);
     connect(m_city.ok, &QPushButton::clicked, this, &CitiesAndTimeZones::onCityOK);
     connect(sheet, &QDialog::rejected, this, [this] {
         if (m_editedRecord && m_city.sheet && m_city.sheet->isVisible())
@@ -163,6 +163,7 @@ void CitiesAndTimeZones::buildCitySheet() {
     buttons->addWidget(m_city.cancel);
     buttons->addWidget(m_city.ok);
     column->addLayout(buttons);
+    makeDefaultButton(*sheet, *m_city.ok);
 }
 
 bool CitiesAndTimeZones::cityUsesDST() const {

@@ -6,6 +6,7 @@
 #include "RulesPanelPlacement.h"
 #include "TimeZonesPopUpButton.h"
 
+#include "controls/DefaultButton.h"
 #include "controls/FramedServicesBar.h"
 #include "controls/TypeSelect.h"
 #include "controls/VLServiceButton.h"
@@ -150,7 +151,6 @@ void CitiesAndTimeZones::buildRuleSheet() {
     m_rules.cancel = new QPushButton(L("Cancel"));
     connect(m_rules.cancel, &QPushButton::clicked, this, &CitiesAndTimeZones::onRuleCancel);
     m_rules.ok = new QPushButton(L("OK"));
-    m_rules.ok->setDefault(true);
     connect(m_rules.ok, &QPushButton::clicked, this, &CitiesAndTimeZones::onRuleOK);
     connect(sheet, &QDialog::rejected, this, [this] {
         if (m_editedRule)
@@ -161,6 +161,7 @@ void CitiesAndTimeZones::buildRuleSheet() {
     buttons->addWidget(m_rules.cancel);
     buttons->addWidget(m_rules.ok);
     column->addLayout(buttons);
+    makeDefaultButton(*sheet, *m_rules.ok);
 }
 
 void CitiesAndTimeZones::reloadRules() {

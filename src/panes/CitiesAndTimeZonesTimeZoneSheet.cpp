@@ -5,6 +5,7 @@
 #include "LocationFormatter.h"
 
 #include "controls/AccessibleNames.h"
+#include "controls/DefaultButton.h"
 #include "controls/VLServicesBarAppearance.h"
 #include "model/ClockRecord.h"
 #include "model/DefaultsKeys.h"
@@ -66,7 +67,6 @@ void CitiesAndTimeZones::buildTimeZoneSheet() {
     m_tz.cancel = new QPushButton(L("Cancel"));
     connect(m_tz.cancel, &QPushButton::clicked, this, &CitiesAndTimeZones::onTimeZoneCancel);
     m_tz.ok = new QPushButton(L("OK"));
-    m_tz.ok->setDefault(true);
     connect(m_tz.ok, &QPushButton::clicked, this, &CitiesAndTimeZones::onTimeZoneOK);
     // Escape and the title bar's close button cancel.
     connect(sheet, &QDialog::rejected, this, [this] {
@@ -94,6 +94,7 @@ void CitiesAndTimeZones::buildTimeZoneSheet() {
     buttons->addWidget(m_tz.cancel);
     buttons->addWidget(m_tz.ok);
     grid->addLayout(buttons, 4, 0, 1, 2);
+    makeDefaultButton(*sheet, *m_tz.ok);
     grid->setColumnMinimumWidth(1, 300);
 }
 

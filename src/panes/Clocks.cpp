@@ -5,6 +5,7 @@
 #include "ClocksTable.h"
 #include "PaneWindowShell.h"
 
+#include "controls/DefaultButton.h"
 #include "controls/FramedServicesBar.h"
 #include "controls/VLFocusDrawer.h"
 #include "controls/VLServiceButton.h"
@@ -449,11 +450,11 @@ void Clocks::buildConfigureListSheet() {
     auto* buttons = new QDialogButtonBox(sheet); // in the sheet already: OK can be its default
     QPushButton* cancel = buttons->addButton(L("Cancel"), QDialogButtonBox::RejectRole);
     QPushButton* ok = buttons->addButton(L("OK"), QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
     connect(cancel, &QPushButton::clicked, this, [this] { onConfigureListCancel(); });
     connect(ok, &QPushButton::clicked, this, [this] { onConfigureListOK(); });
     connect(sheet, &QDialog::rejected, this, [this] { onConfigureListCancel(); });
     column->addWidget(buttons);
+    makeDefaultButton(*sheet, *ok);
 }
 
 void Clocks::onConfigureList() {

@@ -6,6 +6,7 @@
 #include "ClocksSheetParts.h"
 #include "ClocksTable.h"
 
+#include "controls/DefaultButton.h"
 #include "model/ClocksList.h"
 #include "model/DateAndTimeFormats.h"
 #include "model/DefaultsKeys.h"
@@ -73,7 +74,6 @@ void Clocks::buildBatchSheet() {
     auto* buttons = new QDialogButtonBox(sheet); // in the sheet already: OK can be its default
     m_bs.cancel = buttons->addButton(L("Cancel"), QDialogButtonBox::RejectRole);
     m_bs.ok = buttons->addButton(L("OK"), QDialogButtonBox::AcceptRole);
-    m_bs.ok->setDefault(true);
     connect(m_bs.cancel, &QPushButton::clicked, this, [this] { onMultipleCancel(); });
     connect(m_bs.ok, &QPushButton::clicked, this, [this] { onMultipleOK(); });
     connect(sheet, &QDialog::rejected, this, [this] {
@@ -81,6 +81,7 @@ void Clocks::buildBatchSheet() {
             onMultipleCancel();
     });
     column->addWidget(buttons);
+    makeDefaultButton(*sheet, *m_bs.ok);
 }
 
 void Clocks::onBatchChange() {

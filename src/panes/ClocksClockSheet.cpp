@@ -8,6 +8,7 @@
 #include "LocationsTableView.h"
 #include "PaneWindowShell.h"
 
+#include "controls/DefaultButton.h"
 #include "faces/LabelImage.h"
 #include "model/ClockRecord.h"
 #include "model/ClocksList.h"
@@ -226,7 +227,6 @@ void Clocks::buildClockSheet() {
     auto* buttons = new QDialogButtonBox(sheet); // in the sheet already: OK can be its default
     m_cs.cancel = buttons->addButton(L("Cancel"), QDialogButtonBox::RejectRole);
     m_cs.ok = buttons->addButton(L("OK"), QDialogButtonBox::AcceptRole);
-    m_cs.ok->setDefault(true);
     connect(m_cs.cancel, &QPushButton::clicked, this, [this] { onCancel(); });
     connect(m_cs.ok, &QPushButton::clicked, this, [this] { onOK(); });
     // Escape and the title bar's close button cancel.
@@ -235,6 +235,7 @@ void Clocks::buildClockSheet() {
             onCancel();
     });
     column->addWidget(buttons);
+    makeDefaultButton(*sheet, *m_cs.ok);
 
     // The location table, in the order it is set up: state, contents, controller.
     LocationsTableView& table = *m_cs.locationsTable;

@@ -8,6 +8,7 @@
 #include "MeetingPlannerTableView.h"
 
 #include "controls/AccessibleNames.h"
+#include "controls/DefaultButton.h"
 #include "controls/FramedServicesBar.h"
 #include "controls/VLFocusDrawer.h"
 #include "controls/VLNDSegmentedControl.h"
@@ -374,8 +375,9 @@ void MeetingPlanner::buildOptionsSheet() {
 
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(L("Cancel"), QDialogButtonBox::RejectRole);
-    buttons->addButton(L("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    QPushButton* ok = buttons->addButton(L("OK"), QDialogButtonBox::AcceptRole);
     column->addWidget(buttons);
+    makeDefaultButton(*m_optionsSheet, *ok);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { onOptionsOK(); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { onOptionsCancel(); });
     // Escape and the window's close button cancel as the button does.

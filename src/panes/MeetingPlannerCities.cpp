@@ -7,6 +7,7 @@
 #include "MeetingPlannerColumns.h"
 #include "MeetingPlannerTableView.h"
 
+#include "controls/DefaultButton.h"
 #include "controls/VLServiceButton.h"
 #include "controls/VLTableView.h"
 #include "model/ClockRecord.h"
@@ -59,10 +60,10 @@ void MeetingPlanner::buildCitySheet() {
     row->addStretch(1);
     auto* cancel = new QPushButton(L("Cancel"));
     m_ok = new QPushButton(L("OK"));
-    m_ok->setDefault(true);
     row->addWidget(cancel);
     row->addWidget(m_ok);
     column->addLayout(row);
+    makeDefaultButton(*m_citySheet, *m_ok);
     connect(m_addToFavorites, &QPushButton::clicked, this, [this] { onAddToFavorites(true); });
     connect(cancel, &QPushButton::clicked, this, [this] { onCancel(); });
     connect(m_ok, &QPushButton::clicked, this, [this] { onOK(); });
@@ -96,9 +97,9 @@ void MeetingPlanner::buildFavoritesSheet() {
     row->addWidget(m_removeFromFavorites);
     row->addStretch(1);
     auto* done = new QPushButton(L("Done"));
-    done->setDefault(true);
     row->addWidget(done);
     column->addLayout(row);
+    makeDefaultButton(*m_favoritesSheet, *done);
     connect(m_removeFromFavorites, &QPushButton::clicked, this, [this] { onRemoveFromFavorites(true); });
     connect(done, &QPushButton::clicked, this, [this] { onDone(); });
     connect(m_favoritesTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,

@@ -5,6 +5,7 @@
 
 #include "EmbeddedLocationsTableView.h"
 
+#include "controls/DefaultButton.h"
 #include "controls/VLDateTime.h"
 #include "controls/VLNDSegmentedControl.h"
 #include "model/DateTimePreferences.h"
@@ -190,10 +191,10 @@ void TimeConverter::buildOptionsSheet() {
     auto* buttons = new QDialogButtonBox(sheet);
     QPushButton* cancel = buttons->addButton(L("Cancel"), QDialogButtonBox::RejectRole);
     QPushButton* ok = buttons->addButton(L("OK"), QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
     cancel->setObjectName(QStringLiteral("cancel"));
     ok->setObjectName(QStringLiteral("ok"));
     top->addWidget(buttons);
+    makeDefaultButton(*sheet, *ok);
     connect(ok, &QPushButton::clicked, this, [this] { onOK(); });
     connect(cancel, &QPushButton::clicked, this, [this] { onCancel(); });
     connect(sheet, &QDialog::rejected, this, [this] { setOptionsFromDefaults(); });

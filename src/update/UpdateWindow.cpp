@@ -26,6 +26,15 @@ void UpdateWindow::centerAndShow() {
 }
 
 void UpdateWindow::closeEvent(QCloseEvent* event) {
+    if (m_closeButton) {
+        if (!m_closeButton->isEnabled()) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        m_closeButton->click();
+        return;
+    }
     Q_EMIT windowWillClose();
     event->accept();
 }

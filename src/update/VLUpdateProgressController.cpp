@@ -4,6 +4,7 @@
 #include "UpdaterShell.h"
 #include "VLSoftwareUpdater.h"
 
+#include "controls/DefaultButton.h"
 #include "platform/Bundle.h"
 
 #include <QHBoxLayout>
@@ -119,12 +120,14 @@ VLUpdateDownloadController::VLUpdateDownloadController() {
     row->addStretch();
     m_cancel = new QPushButton(L("Cancel"));
     m_restart = new QPushButton(L("RestartNow"));
-    m_restart->setDefault(true);
     row->addWidget(m_cancel);
     row->addWidget(m_restart);
     column->addLayout(row);
     stack->addWidget(m_restartView);
     m_restartView->hide();
+    // Closed from its title bar the window cancels, or after staging closes without restarting.
+    m_window->setCloseButton(m_progressCancel);
+    makeDefaultButton(*m_window, *m_restart);
 
     const auto cancel = [this] {
         if (m_cancelAction)
@@ -161,6 +164,7 @@ void VLUpdateDownloadController::showRestartView(UpdaterShell* shell) {
     const QRect old = m_window->geometry();
     m_progressView->hide();
     m_restartView->show();
+    m_window->setCloseButton(m_cancel);
     const int height = m_restartView->sizeHint().height();
     // The top edge stays where it was.
     m_window->setMinimumSize(0, 0);

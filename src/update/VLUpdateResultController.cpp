@@ -5,6 +5,7 @@
 #include "VLSoftwareUpdater.h"
 #include "WebAddress.h"
 
+#include "controls/DefaultButton.h"
 #include "platform/Bundle.h"
 #include "platform/Network.h"
 #include "platform/TextFormat.h"
@@ -109,19 +110,21 @@ VLUpdateResultController::VLUpdateResultController(VLSoftwareUpdater& updater, c
     addButton(p1, "SkipThisVersion", 7);
     p1->addStretch();
     addButton(p1, "RemindMeLater", 2);
-    addButton(p1, "Download", 3)->setDefault(true);
+    QPushButton* download = addButton(p1, "Download", 3);
     QHBoxLayout* p2 = page();
     p2->addStretch();
     addButton(p2, "RemindMeLater", 2);
-    addButton(p2, "UpdateLocations", 6)->setDefault(true);
+    QPushButton* updateLocations = addButton(p2, "UpdateLocations", 6);
     QHBoxLayout* p3 = page();
     p3->addStretch();
-    addButton(p3, "OK", 1)->setDefault(true);
+    QPushButton* ok = addButton(p3, "OK", 1);
     for (QPushButton* b : m_buttonsView->findChildren<QPushButton*>())
         if (b != m_updateButton)
             connect(b, &QPushButton::clicked, this,
                     [this, b] { onButton(b->property(kTag).toInt()); });
     column->addWidget(m_buttonsView);
+    for (QPushButton* b : {download, updateLocations, ok})
+        makeDefaultButton(*m_window, *b);
 
     m_window->resize(kWindowWidth, m_window->sizeHint().height());
     connect(m_window.get(), &UpdateWindow::windowWillClose, this,

@@ -2,6 +2,7 @@
 // report's observation with the start of a day in the zone of the date display style.
 #include "weather/WeatherController.h"
 
+#include "controls/DefaultButton.h"
 #include "controls/VLDateTime.h"
 #include "controls/VLOutlineView.h"
 #include "model/DSTRules.h"
@@ -78,11 +79,10 @@ void WeatherController::buildDeleteSheet() {
     auto* buttons = new QDialogButtonBox(m_deleteReportsSheet);
     buttons->addButton(Bundle::mainBundle().localizedString(QStringLiteral("Cancel")),
                        QDialogButtonBox::RejectRole);
-    buttons
-        ->addButton(Bundle::mainBundle().localizedString(QStringLiteral("OK")),
-                    QDialogButtonBox::AcceptRole)
-        ->setDefault(true);
+    QPushButton* ok = buttons->addButton(
+        Bundle::mainBundle().localizedString(QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
     layout->addWidget(buttons);
+    makeDefaultButton(*m_deleteReportsSheet, *ok);
     QObject::connect(buttons, &QDialogButtonBox::accepted, this,
                      [this] { onDeleteReportsSheetOK(); });
     QObject::connect(buttons, &QDialogButtonBox::rejected, this,

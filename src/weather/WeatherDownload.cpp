@@ -378,11 +378,10 @@ void WeatherController::_lostConnection() {
 void WeatherController::showAlert(const QString& key) {
     if (!m_window->isVisible())
         orderFront(false);
-    Alert alert;
-    alert.title =
-        formatText(Bundle::mainBundle().localizedString(key, kWeatherTable), {weatherHost()});
-    alert.buttons = {Bundle::mainBundle().localizedString(QStringLiteral("OK"))};
-    alertPresenter().beginSheet(m_window, alert, nullptr);
+    // Counted as the window's sheet: requests beep until it is dismissed.
+    showSheetAlert(
+        formatText(Bundle::mainBundle().localizedString(key, kWeatherTable), {weatherHost()}),
+        QString(), {Bundle::mainBundle().localizedString(QStringLiteral("OK"))}, nullptr);
 }
 
 } // namespace hrl

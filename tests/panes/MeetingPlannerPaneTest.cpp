@@ -23,8 +23,10 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <unicode/gregocal.h>
 
 namespace hrl {
@@ -174,6 +176,62 @@ TEST_F(PlannerPane, OptionsCancelKeepsEveryKeyAndOKStoresThemAtOnce) {
     EXPECT_EQ(p.startHourMenus()[0]->itemText(0), service->stringForDateTimeFormat(Date::fromCivilUTC(2000, 1, 1, 6),
                                                                                     *icu::TimeZone::getGMT(), 0, false));
     EXPECT_TRUE(p.dateSample().text().startsWith("Example: "));
+}
+
+QPushButton& sheetButton(QDialog& sheet, const QString& title) {
+    for (QPushButton* b : sheet.findChildren<QPushButton*>())
+        if (b->text() == title)
+            return *b;
+    ADD_FAILURE() << "no button " << title.toStdString();
+    return *sheet.findChild<QPushButton*>();
+}
+
+void pressKey(QDialog& sheet, int key) {
+    QWidget* target = sheet.focusWidget() ? sheet.focusWidget() : &sheet;
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Escape ? "\x1b" : "\r");
+    QApplication::sendEvent(target, &e);
+}
+
+TEST_F(PlannerPane, OptionsSheetTakesReturnAsOKAndEscapeOrACloseAsCancel) {
+    MeetingPlanner& p = planned({0});
+    QDialog& sheet = p.optionsSheet();
+    p._onOptions();
+    ASSERT_TRUE(sheet.isVisible());
+    QApplication::processEvents();
+    // The focus resting on Cancel: Return is still OK.
+    sheetButton(sheet, "Cancel").setFocus();
+    p.startHourMenus()[1]->setCurrentIndex(1);
+    pressKey(sheet, Qt::Key_Return);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(stored().value(field::DayStartHour).integerValue(), 9);
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "closed");
+        p._onOptions();
+        QApplication::processEvents();
+        p.startHourMenus()[1]->setCurrentIndex(0);
+        if (escape)
+            pressKey(sheet, Qt::Key_Escape);
+        else
+            sheet.close();
+        EXPECT_FALSE(sheet.isVisible());
+        EXPECT_EQ(stored().value(field::DayStartHour).integerValue(), 9);
+        EXPECT_EQ(p.startHourMenus()[1]->currentData().toLongLong(), 9);
+    }
+}
+
+TEST_F(PlannerPane, CitySheetTakesReturnAsOKWhereverTheFocusIs) {
+    MeetingPlanner& p = planned({});
+    QDialog& sheet = p.meetingLocationsSheet();
+    p.onAddCity();
+    ASSERT_TRUE(sheet.isVisible());
+    QApplication::processEvents();
+    p.meetingLocationsTable().selectRow(1);
+    sheetButton(sheet, "Add to Favorites").setFocus();
+    pressKey(sheet, Qt::Key_Return);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(storedIndexes().size(), 1);
+    EXPECT_TRUE(storedFavorites().isEmpty());
+    EXPECT_FALSE(p.currentCityIndex());
 }
 
 TEST_F(PlannerPane, ShowMenuTogglesStoreAndRecompute) {

@@ -26,6 +26,10 @@ public:
     }
     void beginSheet(QWidget*, const Alert& alert, std::function<void(int)> done) override {
         sheets << alert;
+        if (holdSheets) {
+            openSheets.push_back(std::move(done));
+            return;
+        }
         int answer = 0;
         if (!sheetAnswers.empty()) {
             answer = sheetAnswers.front();
@@ -35,6 +39,13 @@ public:
             done(answer);
     }
     void beep() override { ++beeps; }
+    // Dismisses the oldest sheet still open with that button.
+    void answerSheet(int answer = 0) {
+        std::function<void(int)> done = std::move(openSheets.front());
+        openSheets.pop_front();
+        if (done)
+            done(answer);
+    }
 
     QList<Alert> alerts;
     QList<Alert> sheets;
@@ -42,6 +53,9 @@ public:
     std::deque<int> answers;
     // The buttons chosen on sheets, in turn (the first button when none is left).
     std::deque<int> sheetAnswers;
+    // While set, sheets stay open until answerSheet().
+    bool holdSheets = false;
+    std::deque<std::function<void(int)>> openSheets;
     // Runs while a modal alert is up (a quit arriving then, say).
     std::function<void()> duringModal;
 };

@@ -1,10 +1,14 @@
 #include "X11TestSession.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QWidget>
 
 namespace hrl::test {
 
@@ -52,6 +56,36 @@ X11SessionRun runInX11Session(const QString& gtestFilter, const char* variable,
 bool inX11Session(const char* variable) {
     return qEnvironmentVariable(variable) == QLatin1String("1") &&
            QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+namespace {
+
+bool managedByWindowManager(WId id) {
+    QProcess list;
+    list.start(QStringLiteral("wmctrl"), {QStringLiteral("-l")});
+    if (!list.waitForFinished(10000))
+        return false;
+    for (const QByteArray& line : list.readAllStandardOutput().split('\n'))
+        if (QString::fromLatin1(line.split(' ').value(0)).toULongLong(nullptr, 0) == id)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool closeByWindowManager(const QWidget& window) {
+    const WId id = window.winId();
+    const QDeadlineTimer deadline(20000);
+    while (!managedByWindowManager(id)) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop wait;
+        QTimer::singleShot(50, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    return QProcess::execute(QStringLiteral("wmctrl"),
+                             {QStringLiteral("-i"), QStringLiteral("-c"),
+                              QStringLiteral("0x") + QString::number(id, 16)}) == 0;
 }
 
 } // namespace hrl::test

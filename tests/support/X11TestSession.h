@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace hrl::test {
 
 // Runs this test program again inside a private X11 session (xvfb-run -a picks a free
@@ -20,5 +22,10 @@ X11SessionRun runInX11Session(const QString& gtestFilter, const char* variable,
 
 // True inside such a session (the variable is set and Qt runs on xcb).
 bool inX11Session(const char* variable);
+
+// Inside the session: once the window manager manages `window`, asks it to close the window
+// as the title bar's close button does (wmctrl; openbox then sends WM_DELETE_WINDOW). Events
+// keep flowing meanwhile. False when the window was never managed or wmctrl failed.
+bool closeByWindowManager(const QWidget& window);
 
 } // namespace hrl::test

@@ -1,7 +1,10 @@
-// A check's locations download from choice to restart, against the loopback archive server.
+// A check's locations download from choice to restart, against the loopback archive server;
+// DownloadWindowInX11 runs this program again inside an X11 session (Xvfb and openbox) with
+// the DownloadWindowX11 tests only, which close the download window by the window manager.
 #include "UpdateFixture.h"
 
 #include "SealedBundles.h"
+#include "X11TestSession.h"
 
 #include "model/MessageNames.h"
 #include "platform/Bundle.h"
@@ -235,6 +238,73 @@ TEST_F(LocationsUpdateFlow, AScheduledCheckDownloadsInTheBackgroundThenOffersToI
         alerts.duringModal = nullptr;
         drain();
     }
+}
+
+// ---- The download window closed by the window manager ----
+
+constexpr const char* kSessionVariable = "HRL_X11_DOWNLOAD_WINDOW_SESSION";
+
+TEST(DownloadWindowInX11, ClosedByTheWindowManager) {
+    if (test::inX11Session(kSessionVariable))
+        GTEST_SKIP() << "already inside the session";
+    const test::X11SessionRun run =
+        test::runInX11Session(QStringLiteral("DownloadWindowX11.*"), kSessionVariable);
+    if (!run.missing.isEmpty())
+        GTEST_SKIP() << qPrintable(run.missing) << " is not installed (scripts/deps)";
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.output);
+    EXPECT_TRUE(run.output.contains(QLatin1String("[  PASSED  ]")) &&
+                !run.output.contains(QLatin1String("SKIPPED")))
+        << qPrintable(run.output);
+}
+
+class DownloadWindowX11 : public LocationsUpdateFlow {
+protected:
+    void SetUp() override {
+        if (!test::inX11Session(kSessionVariable))
+            GTEST_SKIP() << "runs inside the X11 session only";
+        LocationsUpdateFlow::SetUp();
+    }
+    // Closes the download window from the window manager and waits for the check to end.
+    static void closeWindow(VLUpdateDriver& d) {
+        ASSERT_NE(d.downloadController(), nullptr);
+        ASSERT_TRUE(test::closeByWindowManager(*d.downloadController()->window()));
+        const QDeadlineTimer deadline(20000);
+        while (!d.finished() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ASSERT_TRUE(d.finished()) << "the closed window left the check running";
+        drain();
+    }
+};
+
+TEST_F(DownloadWindowX11, ClosedDuringTheDownloadItCancels) {
+    alerts.answers = {0}; // "Update"
+    VLUserInitiatedUpdateDriver d(updater);
+    // Half of the archive arrives; the rest is held back.
+    d.didLoadUpdateList(offer("/held/good.zip"));
+    ASSERT_TRUE(d.downloading());
+    closeWindow(d);
+    EXPECT_FALSE(d.downloading());
+    EXPECT_EQ(d.downloadController(), nullptr);
+    EXPECT_TRUE(d.applicationShouldTerminate());
+    EXPECT_EQ(alerts.beeps, 0);
+    EXPECT_EQ(alerts.alerts.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(stagedLocationsBundlePath(type)));
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(DownloadWindowX11, ClosedOnceStagedItLeavesTheDataForTheNextStart) {
+    alerts.answers = {0}; // "Update"
+    VLUserInitiatedUpdateDriver d(updater);
+    d.didLoadUpdateList(offer("/good.zip"));
+    waitForDownload(d);
+    ASSERT_NE(d.downloadController(), nullptr);
+    ASSERT_FALSE(d.downloadController()->restartView()->isHidden());
+    closeWindow(d);
+    EXPECT_EQ(d.downloadController(), nullptr);
+    EXPECT_TRUE(shell.restarterArguments.isEmpty());
+    EXPECT_EQ(shell.terminations, 0);
+    EXPECT_TRUE(updater.locationsReadyToBeInstalled());
+    EXPECT_TRUE(d.applicationShouldTerminate());
 }
 
 } // namespace

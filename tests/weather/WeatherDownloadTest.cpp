@@ -197,6 +197,53 @@ TEST_F(WeatherDownload, RequestsDuringABatchOrASheetOnlyBeep) {
     controller->onDeleteReportsSheetCancel();
 }
 
+TEST_F(WeatherDownload, AFailureAlertRefusesRequestsUntilItIsDismissed) {
+    const struct {
+        const char* what;
+        bool reachable;
+        const char* station;
+        const char* title;
+    } cases[] = {
+        {"no network", false, "KORD", "cannot be reached"},
+        {"answer cut off", true, "CUTS", "was lost"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        alerts.sheets.clear();
+        alerts.beeps = 0;
+        alerts.holdSheets = true;
+        requests.clear();
+        make();
+        reach.reachable = c.reachable;
+        setCities({cityRecord("Failing", QString::fromLatin1(c.station)),
+                   cityRecord("Chicago", "KORD")});
+        controller->downloadWeatherReportForCities({0});
+        finish();
+        ASSERT_EQ(alerts.sheets.size(), 1);
+        EXPECT_TRUE(alerts.sheets[0].title.contains(QLatin1String(c.title)));
+        EXPECT_TRUE(controller->hasSheet());
+        const QStringList asked = requests;
+
+        reach.reachable = true;
+        controller->downloadWeatherReportForCities({1});
+        EXPECT_EQ(alerts.beeps, 1);
+        EXPECT_FALSE(controller->downloading());
+        EXPECT_EQ(alerts.sheets.size(), 1);
+        spin([] { return false; }, 200);
+        EXPECT_EQ(requests, asked);
+
+        alerts.answerSheet();
+        alerts.sheets.clear();
+        EXPECT_FALSE(controller->hasSheet());
+        controller->downloadWeatherReportForCities({1});
+        finish();
+        EXPECT_EQ(alerts.beeps, 1);
+        EXPECT_TRUE(alerts.sheets.isEmpty());
+        EXPECT_EQ(requests, asked + QStringList{path("KORD")});
+        EXPECT_EQ(controller->reports().size(), 1);
+    }
+}
+
 TEST_F(WeatherDownload, StopRecordsTheCityUnderWayThenEnds) {
     make();
     setCities({cityRecord("Chicago", "KORD"), cityRecord("Slow", "SLOW"),
