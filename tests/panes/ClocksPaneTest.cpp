@@ -12,6 +12,7 @@
 #include "panes/LocationsTableView.h"
 #include "panes/PaneWindowShell.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -770,6 +771,29 @@ TEST_F(ClocksPane, BatchLabelReSortsByLabelButNotByOffset) {
         }
         pane.reset();
     }
+}
+
+// What a screen reader finds in the table: the check boxes and label images, which show no
+// text, read as their column and clock; the clock column reads as it shows.
+TEST_F(ClocksPane, TableCellsWithoutTextReadAsTheirColumnAndClock) {
+    clocks({cityClock(QStringLiteral("Paris"), 0), cityClock(QStringLiteral("Tokyo"), 2)});
+    Clocks& p = make();
+    window.show();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&p.clocksTable());
+    ASSERT_TRUE(table && table->tableInterface());
+    const ClocksTableModel& model = p.clocksModel();
+    const auto cellName = [&](int row, const QString& column) {
+        QAccessibleInterface* cell = table->tableInterface()->cellAt(row, model.columnOf(column));
+        return cell ? cell->text(QAccessible::Name) : QStringLiteral("(no cell)");
+    };
+    struct Case {
+        QString column, expected;
+    };
+    for (const Case& c : {Case{kVisible, QStringLiteral("Palette, Tokyo")}, Case{kDock, QStringLiteral("Taskbar, Tokyo")},
+                          Case{kMenuBar, QStringLiteral("Tray, Tokyo")}, Case{field::Label, QStringLiteral("Label, Tokyo")}})
+        EXPECT_EQ(cellName(1, c.column), c.expected) << c.column.toStdString();
+    EXPECT_EQ(cellName(0, kVisible), QStringLiteral("Palette, Paris"));
+    EXPECT_EQ(cellName(1, QStringLiteral("Clock")), model.index(1, model.columnOf(QStringLiteral("Clock"))).data().toString());
 }
 
 } // namespace
