@@ -142,7 +142,9 @@ void CitiesAndTimeZones::buildRuleSheet() {
     m_rules.ruleName->setProperty("tag", 18);
     connect(m_rules.ruleName, &QLineEdit::textEdited, this,
             [this] { controlTextDidChange(*m_rules.ruleName); });
-    nameRow->addWidget(new QLabel(L("RuleNameLabel")));
+    auto* nameLabel = new QLabel(L("RuleNameLabel"));
+    nameLabel->setBuddy(m_rules.ruleName);
+    nameRow->addWidget(nameLabel);
     nameRow->addWidget(m_rules.ruleName, 1);
     column->addLayout(nameRow);
     m_rules.editor = new DSTRuleEditor(false);

@@ -31,7 +31,7 @@ def journey(executable):
     program = Program(executable)
     program.write_settings(RETURNING)
     program.start()
-    window = program.window(starts_with("Clocks"))
+    window = program.window("Clocks")
     program.popup(children(services_bars(window)[0])[0], "Down", "Return")  # New Clock…
     sheet = program.window("New Clock")
     cities = program.find(sheet, Atspi.Role.TABLE)

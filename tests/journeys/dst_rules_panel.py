@@ -6,7 +6,7 @@ import calendar
 import os
 import plistlib
 
-from journey import RETURNING, Atspi, Program, checked, fail, main, name_of, role_of, starts_with, walk, wait_until
+from journey import RETURNING, Atspi, Program, checked, fail, main, name_of, role_of, walk, wait_until
 
 CITY, RULE = "Quito", "European Union"
 
@@ -31,9 +31,9 @@ def journey(executable):
     program = Program(executable)
     program.write_settings(RETURNING)
     program.start()
-    window = program.window(starts_with("Clocks"))
+    window = program.window("Clocks")
     program.menu(window, "View", "Cities and Time Zones")
-    window = program.window(starts_with("Cities and Time Zones"))
+    window = program.window("Cities and Time Zones")
     cities = program.find(window, Atspi.Role.TABLE)
 
     # Type-select the city, then open it as a person does: a double click on its row.

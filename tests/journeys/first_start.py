@@ -3,7 +3,7 @@ the Clocks pane. Disagree, in another home, quits and writes no settings."""
 
 import os
 
-from journey import Atspi, Program, fail, main, starts_with
+from journey import Atspi, Program, fail, main
 
 LICENCE = "Horalith Licence Agreement"
 
@@ -20,7 +20,7 @@ def agree_and_answer(executable):
     program.act(program.find(question, Atspi.Role.PUSH_BUTTON, "No"))
     program.gone(question, "the update question stayed on screen after No")
 
-    main_window = program.window(starts_with("Clocks"))
+    main_window = program.window("Clocks")
     program.find(main_window, Atspi.Role.TABLE)
     palette = program.window("Clocks Palette")
     program.find(palette, None, clock_text)
@@ -34,7 +34,7 @@ def agree_and_answer(executable):
 
 
 def clock_text(name):
-    """a clock's "City, time""""
+    """a clock's text (City, time)"""
     return ", " in name
 
 

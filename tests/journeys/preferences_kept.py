@@ -1,7 +1,7 @@
 """Preferences: the palette switched to analog and vertical follows at once; after a quit and
 a new start the palette, the pane shown and the clocks come back as they were left."""
 
-from journey import RETURNING, Atspi, Program, box, checked, fail, main, name_of, starts_with, wait_until
+from journey import RETURNING, Atspi, Program, box, checked, fail, main, name_of, wait_until
 
 PANE = "Time Converter"
 
@@ -13,7 +13,7 @@ def palette_shape(program):
 
 
 def clocks_listed(program):
-    window = program.window(starts_with("Clocks"))
+    window = program.window("Clocks")
     table = program.find(window, Atspi.Role.TABLE)
     return [name_of(Atspi.Table.get_accessible_at(table, r, 3))
             for r in range(Atspi.Table.get_n_rows(table))]
@@ -23,7 +23,7 @@ def journey(executable):
     program = Program(executable)
     program.write_settings(RETURNING)
     program.start()
-    window = program.window(starts_with("Clocks"))
+    window = program.window("Clocks")
     clocks = [c.split(",")[0] for c in clocks_listed(program)]
     wide = palette_shape(program)
 
@@ -41,15 +41,15 @@ def journey(executable):
                         "the palette kept its shape after it was made analog and vertical")
     program.close(prefs)
     program.menu(window, "View", PANE)
-    program.window(starts_with(PANE))
+    program.window(PANE)
     program.terminate()
 
     program.start()
-    program.window(starts_with(PANE))
+    program.window(PANE)
     if palette_shape(program) != analog:
         fail(f"after a new start the palette was {palette_shape(program)}, "
              f"not the analog vertical {analog} it was left as")
-    program.menu(program.window(starts_with(PANE)), "View", "Clocks")
+    program.menu(program.window(PANE), "View", "Clocks")
     again = [c.split(",")[0] for c in clocks_listed(program)]
     if again != clocks:
         fail(f"after a new start the clocks were {again}, not {clocks}")

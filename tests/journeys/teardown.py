@@ -4,8 +4,8 @@ main window opens) and at the end it quits with status 0."""
 
 import sys
 
-from journey import (RETURNING, Atspi, Program, children, fail, main, name_of, role_of,
-                     services_bars, starts_with, wait_until, walk)
+from journey import (RETURNING, Atspi, Program, box, children, fail, main, name_of, role_of,
+                     services_bars, wait_until, walk)
 
 # The Preferences window's panes, in its toolbar's order.
 PREFERENCE_PANES = ["Palette", "Taskbar", "Tray", "Menus", "Date & Time", "Labels",
@@ -15,13 +15,14 @@ PREFERENCE_PANES = ["Palette", "Taskbar", "Tray", "Menus", "Date & Time", "Label
 class Teardown:
     def __init__(self, program):
         self.program = program
-        self.main = program.window(starts_with("Clocks"))
+        self.main = program.window("Clocks")
         self.seen = []  # every window opened, for the report
         self.depth = 0  # rounds inside rounds: a panel of a sheet, a sheet of a panel
+        self.unnamed = unnamed_controls(self.main) | unnamed_controls(program.window("Clocks Palette"))
 
     def pane(self, name):
         self.program.menu(self.main, "View", name)
-        self.main = self.program.window(starts_with(name))
+        self.main = self.program.window(name)
         return self.main
 
     def still_answers(self, after):
@@ -46,6 +47,7 @@ class Teardown:
             opener()
             window = program.window(name)
             self.seen.append(name_of(window))
+            self.unnamed |= unnamed_controls(window)
             if then and how == "title bar":
                 then(window)
             if how == "Escape":
@@ -86,12 +88,31 @@ class Teardown:
         return open_row
 
 
+# What a person operates; a screen reader must be able to say each one's name.
+INTERACTIVE = {Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON, Atspi.Role.CHECK_BOX,
+               Atspi.Role.RADIO_BUTTON, Atspi.Role.COMBO_BOX, Atspi.Role.SPIN_BUTTON,
+               Atspi.Role.SLIDER, Atspi.Role.ENTRY, Atspi.Role.PASSWORD_TEXT, Atspi.Role.MENU_ITEM}
+
+
+def unnamed_controls(window):
+    """The shown controls of a window without an accessible name, as "window: role at x,y"."""
+    found = set()
+    for obj in walk(window, shown_only=True):
+        role = role_of(obj)
+        editable = role == Atspi.Role.TEXT and obj.get_state_set().contains(Atspi.StateType.EDITABLE)
+        if (role in INTERACTIVE or editable) and not name_of(obj).strip():
+            x, y, _, _ = box(obj)
+            found.add(f'"{name_of(window)}": {Atspi.role_get_name(role)} at {x},{y}')
+    return found
+
+
 def preferences_window(name):
     """the Preferences window"""
     return name in PREFERENCE_PANES
 
 
-def preference_panes(program, window):
+def preference_panes(t, window):
+    program = t.program
     toolbar = program.find(window, Atspi.Role.TOOL_BAR)
     for pane in PREFERENCE_PANES:
         item = program.find(toolbar, None, pane)
@@ -99,6 +120,7 @@ def preference_panes(program, window):
         program.click(item.get_parent() if role_of(item) == Atspi.Role.LABEL else item)
         wait_until(lambda: name_of(window) == pane,
                    f'the Preferences window did not show its "{pane}" pane')
+        t.unnamed |= unnamed_controls(window)
 
 
 def journey(executable):
@@ -108,7 +130,7 @@ def journey(executable):
     t = Teardown(program)
 
     t.round(preferences_window, t.menu("Horalith", "Preferences…"),
-            escape=False, then=lambda w: preference_panes(program, w))
+            escape=False, then=lambda w: preference_panes(t, w))
     t.round("About Horalith", t.menu("Horalith", "About Horalith"), escape=False)
     t.round("Weather Reports", t.menu("View", "Weather Reports"), escape=False)
 
@@ -139,6 +161,8 @@ def journey(executable):
     t.round("Favorites", t.services_bar(2, "Up", "Return"))
 
     print("opened and closed:", ", ".join(t.seen), file=sys.stderr)
+    if t.unnamed:
+        fail("controls a screen reader cannot name: " + "; ".join(sorted(t.unnamed)))
     program.terminate()
 
 
