@@ -10,6 +10,12 @@ VLFocusDrawer::VLFocusDrawer(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 
+VLFocusDrawer::~VLFocusDrawer() {
+    // The tables inside tell their drawer when they go: they go while it is still one, not
+    // from QWidget's destructor, when only a QWidget is left of it.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
 bool VLFocusDrawer::becomeFirstResponder() {
     m_iAmFirstResponder = true;
     update();

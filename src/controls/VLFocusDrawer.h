@@ -12,6 +12,7 @@ class VLFocusDrawer : public QWidget {
     Q_OBJECT
 public:
     explicit VLFocusDrawer(QWidget* parent = nullptr);
+    ~VLFocusDrawer() override;
 
     bool becomeFirstResponder();
     bool resignFirstResponder();

@@ -39,16 +39,7 @@ namespace {
 constexpr const char* kSessionVariable = "HRL_X11_DOCK_SESSION";
 
 TEST(X11DockSession, TaskbarStatesAndIconUnderXvfbAndOpenbox) {
-    if (test::inX11Session(kSessionVariable))
-        GTEST_SKIP() << "already inside the session";
-    const test::X11SessionRun run =
-        test::runInX11Session(QStringLiteral("X11Dock.*"), kSessionVariable);
-    if (!run.missing.isEmpty())
-        GTEST_SKIP() << qPrintable(run.missing) << " is not installed (scripts/deps)";
-    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.output);
-    EXPECT_TRUE(run.output.contains(QLatin1String("[  PASSED  ]")) &&
-                !run.output.contains(QLatin1String("SKIPPED")))
-        << qPrintable(run.output);
+    test::expectInnerTestsPassInX11Session(QStringLiteral("X11Dock.*"), kSessionVariable);
 }
 
 // ---- Inside the session ----

@@ -24,16 +24,7 @@ namespace {
 constexpr const char* kSessionVariable = "HRL_X11_LOG_WINDOW_SESSION";
 
 TEST(LogWindowInX11, ClosedByTheWindowManager) {
-    if (test::inX11Session(kSessionVariable))
-        GTEST_SKIP() << "already inside the session";
-    const test::X11SessionRun run =
-        test::runInX11Session(QStringLiteral("LogWindowX11.*"), kSessionVariable);
-    if (!run.missing.isEmpty())
-        GTEST_SKIP() << qPrintable(run.missing) << " is not installed (scripts/deps)";
-    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.output);
-    EXPECT_TRUE(run.output.contains(QLatin1String("[  PASSED  ]")) &&
-                !run.output.contains(QLatin1String("SKIPPED")))
-        << qPrintable(run.output);
+    test::expectInnerTestsPassInX11Session(QStringLiteral("LogWindowX11.*"), kSessionVariable);
 }
 
 // ---- Inside the session ----

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 namespace hrl::test {
 
@@ -51,6 +52,18 @@ X11SessionRun runInX11Session(const QString& gtestFilter, const char* variable,
     }
     result.output = QString::fromLocal8Bit(session.readAll());
     return result;
+}
+
+void expectInnerTestsPassInX11Session(const QString& gtestFilter, const char* variable) {
+    if (inX11Session(variable))
+        GTEST_SKIP() << "already inside the session";
+    const X11SessionRun run = runInX11Session(gtestFilter, variable);
+    if (!run.missing.isEmpty())
+        GTEST_SKIP() << qPrintable(run.missing) << " is not installed (scripts/deps)";
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.output);
+    EXPECT_TRUE(run.output.contains(QLatin1String("[  PASSED  ]")) &&
+                !run.output.contains(QLatin1String("SKIPPED")))
+        << qPrintable(run.output);
 }
 
 bool inX11Session(const char* variable) {

@@ -20,6 +20,10 @@ struct X11SessionRun {
 X11SessionRun runInX11Session(const QString& gtestFilter, const char* variable,
                               const QString& screen = QStringLiteral("1280x800x24"));
 
+// The outer half of a test that runs its inner tests in such a session: skipped inside the
+// session itself or when a tool is missing, else every inner test must have run and passed.
+void expectInnerTestsPassInX11Session(const QString& gtestFilter, const char* variable);
+
 // True inside such a session (the variable is set and Qt runs on xcb).
 bool inX11Session(const char* variable);
 
