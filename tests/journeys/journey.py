@@ -269,6 +269,14 @@ class Program:
         self.act(item, "Press")
         return item
 
+    def menu_by_pointer(self, window, *path):
+        """Picks a command from the window's menu bar with real clicks: for a command that
+        runs a modal dialog, whose accessible action would not return until it closes."""
+        item = window
+        for label in path:
+            item = self.find(item, Atspi.Role.MENU_ITEM, label)
+            self.click(item)
+
     def click(self, obj, button=1):
         """A real pointer click at the centre of the object's on-screen box."""
         x, y, w, h = box(obj)

@@ -88,6 +88,9 @@ class Teardown:
         return open_row
 
 
+# Import Cities… first asks for an earlier version's preferences file.
+IMPORT_FILE_DIALOG = "Choose the preferences file of an earlier version"
+
 # What a person operates; a screen reader must be able to say each one's name.
 INTERACTIVE = {Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON, Atspi.Role.CHECK_BOX,
                Atspi.Role.RADIO_BUTTON, Atspi.Role.COMBO_BOX, Atspi.Role.SPIN_BUTTON,
@@ -121,6 +124,26 @@ def preference_panes(t, window):
         wait_until(lambda: name_of(window) == pane,
                    f'the Preferences window did not show its "{pane}" pane')
         t.unnamed |= unnamed_controls(window)
+        if pane == "Date & Time":
+            for bar, sheet in enumerate(["Date Format", "Time Format"]):
+                t.round(sheet, lambda bar=bar: program.popup(
+                    children(services_bars(window)[bar])[0], "Down", "Return"))
+
+
+def add_second_clock(program, window):
+    """A second clock, then both selected: the batch sheet edits more than one."""
+    program.popup(children(services_bars(window)[0])[0], "Down", "Return")  # New Clock…
+    sheet = program.window("New Clock")
+    cities = program.find(sheet, Atspi.Role.TABLE)
+    program.click(Atspi.Table.get_accessible_at(cities, 0, 0))
+    program.click(program.find(sheet, Atspi.Role.PUSH_BUTTON, "OK"))
+    program.gone(sheet, "the New Clock sheet stayed open after OK")
+    clocks = program.find(window, Atspi.Role.TABLE)
+    wait_until(lambda: Atspi.Table.get_n_rows(clocks) == 2, "the new clock did not join the list")
+    program.click(Atspi.Table.get_accessible_at(clocks, 0, 3))
+    program.key("ctrl+a")
+    wait_until(lambda: len(Atspi.Table.get_selected_rows(clocks)) == 2,
+               "Ctrl+A in the Clocks table did not select both clocks")
 
 
 def journey(executable):
@@ -133,16 +156,21 @@ def journey(executable):
             escape=False, then=lambda w: preference_panes(t, w))
     t.round("About Horalith", t.menu("Horalith", "About Horalith"), escape=False)
     t.round("Weather Reports", t.menu("View", "Weather Reports"), escape=False)
+    t.round(IMPORT_FILE_DIALOG,
+            lambda: program.menu_by_pointer(t.main, "Horalith", "Import Cities…"))
 
     t.pane("Clocks")
     t.round("Edit Clock", t.row(0, 0, 3))
     t.round("New Clock", t.services_bar(0, "Down", "Return"))
     t.round("Configure List", t.services_bar(2, "Up", "Return"))
+    add_second_clock(program, t.main)
+    t.round("Edit Selected Clocks", t.services_bar(2, "Down", "Return"))
 
     t.pane("Cities and Time Zones")
     t.round("Edit City", t.row(0))
     t.round("New City", t.services_bar(0, "Down", "Return"))
     t.round("Edit Time Zone", t.row(1))
+    t.round("New Time Zone", t.services_bar(0, "Down", "Return", bar=1))
 
     def rules_panel(sheet):
         t.round("DST Rules", t.button(lambda: sheet, "DST Rules…"), escape=False,
