@@ -33,15 +33,7 @@ def journey(executable):
     program.start()
     window = program.window("Clocks")
     program.popup(children(services_bars(window)[0])[0], "Down", "Return")  # New Clock…
-    sheet = program.window("New Clock")
-    cities = program.find(sheet, Atspi.Role.TABLE)
-    program.click(Atspi.Table.get_accessible_at(cities, 0, 0))
-    program.type(CITY)
-    wait_until(lambda: any(name_of(Atspi.Table.get_accessible_at(cities, r, 0)) == CITY
-                           for r in Atspi.Table.get_selected_rows(cities)),
-               f"typing {CITY} in the New Clock sheet did not select it")
-    program.click(program.find(sheet, Atspi.Role.PUSH_BUTTON, "OK"))
-    program.gone(sheet, "the New Clock sheet stayed open after OK")
+    program.choose_in_sheet("New Clock", CITY)
 
     clocks = program.find(window, Atspi.Role.TABLE)
     row = program.find(clocks, Atspi.Role.TABLE_CELL, starts_with(CITY + ","), into_tables=True)

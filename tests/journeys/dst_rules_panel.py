@@ -37,12 +37,7 @@ def journey(executable):
     cities = program.find(window, Atspi.Role.TABLE)
 
     # Type-select the city, then open it as a person does: a double click on its row.
-    program.click(Atspi.Table.get_accessible_at(cities, 0, 0))
-    program.type(CITY)
-    row = wait_until(
-        lambda: next((r for r in Atspi.Table.get_selected_rows(cities)
-                      if name_of(Atspi.Table.get_accessible_at(cities, r, 0)) == CITY), None),
-        f"typing {CITY} in the cities table did not select it")
+    row = program.type_select(cities, CITY, "the cities table")
     program.double_click(Atspi.Table.get_accessible_at(cities, row, 0))
     sheet = program.window("Edit City")
     dst = program.find(sheet, Atspi.Role.CHECK_BOX, "Daylight saving time")

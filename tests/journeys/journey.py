@@ -302,6 +302,22 @@ class Program:
                    f"the menu of {describe(name_of(button)) or 'a button'} did not open")
         self.key(*keys)
 
+    def type_select(self, table, text, where):
+        """Types a name into a table, as a person finds a row, and answers the row selected."""
+        self.click(Atspi.Table.get_accessible_at(table, 0, 0))
+        self.type(text)
+        return wait_until(
+            lambda: [r for r in Atspi.Table.get_selected_rows(table)
+                     if name_of(Atspi.Table.get_accessible_at(table, r, 0)) == text],
+            f"typing {text} in {where} did not select it")[0]
+
+    def choose_in_sheet(self, title, text):
+        """In the sheet `title`, the row `text` of its table, then OK."""
+        sheet = self.window(title)
+        self.type_select(self.find(sheet, Atspi.Role.TABLE), text, f"the {title} sheet")
+        self.click(self.find(sheet, Atspi.Role.PUSH_BUTTON, "OK"))
+        self.gone(sheet, f"the {title} sheet stayed open after OK")
+
     def double_click(self, obj):
         x, y, w, h = box(obj)
         xdotool("mousemove", "--sync", x + w // 2, y + h // 2)

@@ -31,15 +31,7 @@ def time_of(cell):
 
 def add_city(program, window, city):
     program.popup(children(services_bars(window)[0])[0], "Down", "Return")  # Add City…
-    sheet = program.window("Choose a City")
-    table = program.find(sheet, Atspi.Role.TABLE)
-    program.click(Atspi.Table.get_accessible_at(table, 0, 0))
-    program.type(city)
-    wait_until(lambda: any(name_of(Atspi.Table.get_accessible_at(table, r, 0)) == city
-                           for r in Atspi.Table.get_selected_rows(table)),
-               f"typing {city} in Choose a City did not select it")
-    program.click(program.find(sheet, Atspi.Role.PUSH_BUTTON, "OK"))
-    program.gone(sheet, "the Choose a City sheet stayed open after OK")
+    program.choose_in_sheet("Choose a City", city)
 
 
 def journey(executable):
