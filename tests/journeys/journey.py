@@ -303,8 +303,9 @@ class Program:
         self.key(*keys)
 
     def type_select(self, table, text, where):
-        """Types a name into a table, as a person finds a row, and answers the row selected."""
-        self.click(Atspi.Table.get_accessible_at(table, 0, 0))
+        """Types a name into a table, as a person finds a row, and answers the row selected.
+        The click that gives the table the focus lands on whatever row is in view."""
+        self.click(table)
         self.type(text)
         return wait_until(
             lambda: [r for r in Atspi.Table.get_selected_rows(table)
