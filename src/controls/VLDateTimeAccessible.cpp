@@ -1,6 +1,7 @@
 // How the date and time entry control reads to assistive technology: a spin box named by
 // its label, whose value is the text its cells show, stepped like the arrow keys step it.
 #include "VLDateTime.h"
+#include "controls/AccessibleNames.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -46,17 +47,8 @@ public:
     }
 };
 
-QAccessibleInterface* accessibleDateTime(const QString& key, QObject* object) {
-    if (key == QLatin1String(VLDateTime::staticMetaObject.className()))
-        return new AccessibleDateTime(static_cast<VLDateTime*>(object));
-    return nullptr;
-}
-
 } // namespace
 
-void installDateTimeAccessibility() {
-    static const bool installed = (QAccessible::installFactory(accessibleDateTime), true);
-    Q_UNUSED(installed);
-}
+void installDateTimeAccessibility() { installAccessibleInterface<VLDateTime, AccessibleDateTime>(); }
 
 } // namespace hrl

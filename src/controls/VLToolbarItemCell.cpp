@@ -1,4 +1,5 @@
 #include "VLToolbarItemCell.h"
+#include "controls/AccessibleNames.h"
 
 #include "VLToolbar.h"
 
@@ -47,18 +48,11 @@ public:
     }
 };
 
-QAccessibleInterface* accessibleItemCell(const QString& key, QObject* object) {
-    if (key == QLatin1String(VLToolbarItemCell::staticMetaObject.className()))
-        return new AccessibleItemCell(static_cast<VLToolbarItemCell*>(object));
-    return nullptr;
-}
-
 } // namespace
 
 VLToolbarItemCell::VLToolbarItemCell(VLToolbarItem& item, bool viewShown, bool labelShown, QWidget* parent)
     : QWidget(parent), m_item(item) {
-    static const bool registered = (QAccessible::installFactory(accessibleItemCell), true);
-    Q_UNUSED(registered);
+    installAccessibleInterface<VLToolbarItemCell, AccessibleItemCell>();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(1);

@@ -1,6 +1,7 @@
 // How a palette face reads to assistive technology: a text named by what the face shows,
 // asked of the face only when a reader asks, never on the palette's tick.
 #include "ClockView.h"
+#include "controls/AccessibleNames.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -20,18 +21,9 @@ public:
     }
 };
 
-QAccessibleInterface* accessibleClockView(const QString& key, QObject* object) {
-    if (key == QLatin1String(ClockView::staticMetaObject.className()))
-        return new AccessibleClockView(static_cast<ClockView*>(object));
-    return nullptr;
-}
-
 } // namespace
 
-void installClockViewAccessibility() {
-    static const bool installed = (QAccessible::installFactory(accessibleClockView), true);
-    Q_UNUSED(installed);
-}
+void installClockViewAccessibility() { installAccessibleInterface<ClockView, AccessibleClockView>(); }
 
 QString ClockView::spokenText() const {
     return m_string.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QStringLiteral(", "));

@@ -47,18 +47,8 @@ public:
     }
 };
 
-QAccessibleInterface* accessibleCornerWidget(const QString& key, QObject* object) {
-    // The grip's own class reads as its base.
-    if (key == QLatin1String(VLWidget::staticMetaObject.className()))
-        return new AccessibleCornerWidget(static_cast<VLWidget*>(object));
-    return nullptr;
-}
-
 } // namespace
 
-void installCornerWidgetAccessibility() {
-    static const bool installed = (QAccessible::installFactory(accessibleCornerWidget), true);
-    Q_UNUSED(installed);
-}
+void installCornerWidgetAccessibility() { installAccessibleInterface<VLWidget, AccessibleCornerWidget>(); }
 
 } // namespace hrl
