@@ -17,6 +17,8 @@ public:
     // Adds the character typed at `timestamp` (seconds) and returns the whole text.
     const QString& add(QChar character, double timestamp);
     const QString& string() const { return m_string; }
+    // The next key starts a new text whenever it comes.
+    void restart() { m_string.clear(); m_lastKeyDown = 0; }
     double lastKeyDown() const { return m_lastKeyDown; }
 
 private:

@@ -3,6 +3,7 @@
 #include "controls/ModifierFlags.h"
 #include "controls/VLTableViewDelegate.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -59,7 +60,18 @@ void VLTableView::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
+void VLTableView::restartTypeSelect() {
+    if (m_typeSelect)
+        m_typeSelect->restart();
+}
+
+void VLTableView::focusInEvent(QFocusEvent* event) {
+    restartTypeSelect();
+    QTableView::focusInEvent(event);
+}
+
 void VLTableView::mousePressEvent(QMouseEvent* event) {
+    restartTypeSelect();
     m_modifiers = hrl::modifierFlags(event->modifiers(), event->button());
     QTableView::mousePressEvent(event);
 }

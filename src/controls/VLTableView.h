@@ -45,6 +45,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    // A click or the focus coming back ends the text being typed, so a name typed in a
+    // sheet opened again is not added to the one typed before.
+    virtual void restartTypeSelect();
 
 private:
     VLTableViewDelegate* m_delegate = nullptr;

@@ -89,6 +89,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyboardSearch(const QString&) override {}
+    void restartTypeSelect() override { m_typeSelect.restart(); }
 
 private:
     void didClickTableColumn(int logicalColumn);

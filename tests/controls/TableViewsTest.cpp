@@ -10,6 +10,7 @@
 #include "controls/VLTableViewDelegate.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStandardItemModel>
@@ -116,6 +117,21 @@ TEST_F(VLTableViewKeys, TypedTextGoesToTheDelegateAndKeepsGrowingAfterNo) {
     EXPECT_EQ(table.typeSelection(), nullptr);
     table.setDelegate(&d);
     EXPECT_EQ(table.typeSelection()->string(), "");
+}
+
+TEST_F(VLTableViewKeys, AClickOrTheFocusComingBackStartsTheTypedTextAfresh) {
+    SelectingDelegate d;
+    table.setDelegate(&d);
+    press(table, Qt::Key_A, "a", 10.0);
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), table.viewport()->mapToGlobal(QPointF(5, 5)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(table.viewport(), &click);
+    press(table, Qt::Key_B, "b", 10.1);
+    press(table, Qt::Key_C, "c", 10.2);
+    QFocusEvent focus(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(&table, &focus);
+    press(table, Qt::Key_D, "d", 10.3);
+    EXPECT_EQ(d.strings, (QStringList{"a", "b", "bc", "d"}));
 }
 
 TEST_F(VLTableViewKeys, ClicksRememberTheirModifiers) {

@@ -127,6 +127,16 @@ def box(obj):
     return ext.x, ext.y, ext.width, ext.height
 
 
+def settled(obj):
+    """Waits until the object's box stays put, as a window the window manager is still
+    placing moves under the pointer."""
+    def still():
+        before = box(obj)
+        time.sleep(0.1)
+        return box(obj) == before
+    wait_until(still, f"{role_name(role_of(obj))} {describe(name_of(obj))} kept moving")
+
+
 def xdotool(*args):
     subprocess.run(["xdotool", *map(str, args)], check=True)
 
@@ -304,8 +314,12 @@ class Program:
 
     def type_select(self, table, text, where):
         """Types a name into a table, as a person finds a row, and answers the row selected.
-        The click that gives the table the focus lands on whatever row is in view."""
+        The click that gives the table the focus lands on whatever row is in view, once the
+        window manager has placed the window."""
+        settled(table)
         self.click(table)
+        wait_until(lambda: table.get_state_set().contains(Atspi.StateType.FOCUSED),
+                   f"a click on {where}'s table did not give it the focus")
         self.type(text)
         return wait_until(
             lambda: [r for r in Atspi.Table.get_selected_rows(table)
