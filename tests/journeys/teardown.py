@@ -1,6 +1,6 @@
-"""Every window, sheet and panel a menu or button reaches, opened and closed from its title
-bar and, where it has one, with Escape. After each the program still answers (a menu of the
-main window opens) and at the end it quits with status 0."""
+"""Every window, sheet, panel and submenu a menu or button reaches, opened and closed from
+its title bar and, where it has one, with Escape. After each the program still answers (a
+menu of the main window opens) and at the end it quits with status 0."""
 
 import sys
 
@@ -146,6 +146,26 @@ def add_second_clock(program, window):
                "Ctrl+A in the Clocks table did not select both clocks")
 
 
+def coming_dst_changes(t):
+    """The palette face's menu, its last item "Coming DST Changes" opened by keys and both
+    menus closed with Escape, one at a time."""
+    program = t.program
+    face = program.find(program.window("Clocks Palette"), Atspi.Role.LABEL)
+    before = program.shown_x_windows()
+    program.click(face)
+    wait_until(lambda: len(program.shown_x_windows() - before) == 1, "a click on a palette clock opened no menu")
+    program.key("Up")
+    program.key("Right")
+    wait_until(lambda: len(program.shown_x_windows() - before) == 2,
+               'the palette menu\'s "Coming DST Changes" opened no submenu')
+    t.seen.append("Coming DST Changes")
+    for left in (1, 0):
+        program.key("Escape")
+        wait_until(lambda: len(program.shown_x_windows() - before) == left,
+                   "Escape did not close the palette's menus one at a time")
+    t.still_answers('closing "Coming DST Changes"')
+
+
 def journey(executable):
     program = Program(executable)
     program.write_settings(RETURNING)
@@ -156,6 +176,7 @@ def journey(executable):
             escape=False, then=lambda w: preference_panes(t, w))
     t.round("About Horalith", t.menu("Horalith", "About Horalith"), escape=False)
     t.round("Weather Reports", t.menu("View", "Weather Reports"), escape=False)
+    coming_dst_changes(t)
     t.round(IMPORT_FILE_DIALOG,
             lambda: program.menu_by_pointer(t.main, "Horalith", "Import Cities…"))
 
