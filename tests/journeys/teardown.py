@@ -175,6 +175,8 @@ def journey(executable):
     t.round(preferences_window, t.menu("Horalith", "Preferences…"),
             escape=False, then=lambda w: preference_panes(t, w))
     t.round("About Horalith", t.menu("Horalith", "About Horalith"), escape=False)
+    # No update server is reachable here: the check ends in its failure alert.
+    t.round("Horalith", lambda: program.menu_by_pointer(t.main, "Horalith", "Check for Updates…"))
     t.round("Weather Reports", t.menu("View", "Weather Reports"), escape=False)
     coming_dst_changes(t)
     t.round(IMPORT_FILE_DIALOG,
