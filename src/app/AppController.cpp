@@ -3,6 +3,7 @@
 #include "AboutController.h"
 #include "ApplicationMenus.h"
 #include "ApplicationServices.h"
+#include "HRLApplication.h"
 #include "TransitionsMenuController.h"
 
 #include "controls/MultiPaneWindow.h"
@@ -282,6 +283,7 @@ LoginItems* AppController::loginItems() {
 }
 
 void AppController::openPaneWindow(const QString& identifier) {
+    HRLApplication::unhide();
     if (m_paneController) {
         const bool switched = m_paneController->switchToViewWithIdentifier(identifier);
         if (switched)
@@ -316,6 +318,7 @@ bool AppController::ignoreKeyEquivalent(const QAction* sender) const {
 void AppController::showClocksPalette(const QAction* sender) {
     if (ignoreKeyEquivalent(sender))
         return;
+    HRLApplication::unhide();
     if (!m_clocksPalette && m_with.makeClocksPalette)
         m_clocksPalette = m_with.makeClocksPalette();
     if (m_clocksPalette)
@@ -343,8 +346,10 @@ void AppController::unregisterPaletteAnchorHotKeys() {
         m_with.hotKey->unregisterPaletteAnchorHotKeys();
 }
 
+bool AppController::clocksPaletteIsOnScreen() const { return m_clocksPalette && !HRLApplication::isHidden(); }
+
 void AppController::showAndHideClocksPalette() {
-    if (!m_clocksPalette)
+    if (!clocksPaletteIsOnScreen())
         showClocksPalette(nullptr);
     else if (!m_clocksPalette->isDragged())
         closeClocksPalette();
@@ -495,6 +500,7 @@ void AppController::importCities() {
 }
 
 void AppController::bringAllWindowsToFront() {
+    HRLApplication::unhide();
     int counted = 0;
     QWidget* miniaturized = nullptr;
     const auto windows = QApplication::topLevelWidgets();
@@ -538,7 +544,7 @@ void AppController::prepareToSaveToDefaults() {
 
 bool AppController::applicationShouldHandleReopen(bool) {
     if (agreementAccepted() && m_sharedObjectsExist && gPreferences->boolForKey(key::EnableDockIconAction)) {
-        if (gPreferences->integerForKey(key::DockIconAction) != 0 && m_clocksPalette)
+        if (gPreferences->integerForKey(key::DockIconAction) != 0 && clocksPaletteIsOnScreen())
             closeClocksPalette();
         else
             showClocksPalette(nullptr);
@@ -550,9 +556,15 @@ void AppController::reopen() {
     bool hasVisibleWindows = false;
     for (const QWidget* w : QApplication::topLevelWidgets())
         hasVisibleWindows |= isDocumentWindow(w) && w->isVisible() && !w->isMinimized();
-    // As on a click on the Dock icon: the delegate's answer, then the program comes forward.
-    if (applicationShouldHandleReopen(hasVisibleWindows))
-        bringAllWindowsToFront();
+    // As on a click on the Dock icon: the delegate's answer, then the program comes forward,
+    // its main window too when it was minimised, as a desktop's reopen brings it back.
+    if (!applicationShouldHandleReopen(hasVisibleWindows))
+        return;
+    HRLApplication::unhide();
+    if (QWidget* main = m_paneController ? m_paneController->paneWindow() : nullptr;
+        main && main->isVisible() && main->isMinimized())
+        main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
+    bringAllWindowsToFront();
 }
 
 void AppController::terminate() {

@@ -65,6 +65,8 @@ public:
     void unregisterPaletteAnchorHotKeys() override;
     void showAndHideClocksPalette();
     bool clocksPaletteIsOpen() const { return bool(m_clocksPalette); }
+    // Open and not hidden with the rest of the program.
+    bool clocksPaletteIsOnScreen() const;
     void startRotationInDock() override;
     void stopRotationInDock() override;
     void showClocksInMenuBar() override;

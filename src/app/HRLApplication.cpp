@@ -9,10 +9,12 @@
 #include "platform/Opener.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QSessionManager>
 #include <QTimer>
 #include <QWidget>
 #include <unistd.h>
+#include <utility>
 
 namespace hrl {
 
@@ -43,14 +45,40 @@ namespace {
 bool refusedKeyEquivalent(const QAction* sender) {
     return gAppController && gAppController->ignoreKeyEquivalent(sender);
 }
+
+// The windows the last Hide minimised, until the program comes back.
+QList<QPointer<QWidget>>& hiddenWindows() {
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
 } // namespace
 
 void HRLApplication::hide(const QAction* sender) {
     if (refusedKeyEquivalent(sender))
         return;
     for (QWidget* w : topLevelWidgets())
-        if (w->isVisible() && !w->isMinimized() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+        if (w->isVisible() && !w->isMinimized() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip) {
+            hiddenWindows() << w;
             w->showMinimized();
+        }
+}
+
+bool HRLApplication::isHidden() {
+    for (const QPointer<QWidget>& w : hiddenWindows())
+        if (w && w->isVisible() && w->isMinimized())
+            return true;
+    return false;
+}
+
+void HRLApplication::unhide() {
+    // Taken first: restoring a window may run the event loop.
+    const QList<QPointer<QWidget>> windows = std::exchange(hiddenWindows(), {});
+    for (const QPointer<QWidget>& w : windows)
+        if (w && w->isVisible() && w->isMinimized()) {
+            // Maximised or full-screen windows come back as they were.
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+            w->raise();
+        }
 }
 
 void HRLApplication::terminate(const QAction* sender) {

@@ -30,6 +30,9 @@ public:
     // Commands that a key equivalent cannot reach while the Dock icon is hidden (the
     // delegate beeps then): minimise the program's windows, quit, open the help pages.
     static void hide(const QAction* sender = nullptr);
+    // Every way back into a hidden program first restores the windows that Hide minimised.
+    static bool isHidden();
+    static void unhide();
     static void terminate(const QAction* sender = nullptr);
     static void showHelp(const QAction* sender = nullptr);
 

@@ -126,6 +126,9 @@ void ClocksPalette::orderFront() {
         });
         m_displayChanges->settle();
     }
+    // A palette left iconic (by the window manager or the program's Hide) comes back too.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     if (level() == Level::Normal)

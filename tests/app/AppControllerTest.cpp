@@ -5,6 +5,7 @@
 
 #include "app/AppController.h"
 #include "app/ApplicationServices.h"
+#include "app/HRLApplication.h"
 #include "model/DefaultsKeys.h"
 #include "model/MessageNames.h"
 #include "model/OperatingSystem.h"
@@ -16,8 +17,10 @@
 #include "platform/UserDefaults.h"
 
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace hrl {
@@ -198,8 +201,10 @@ struct PaneWindow : MainPaneWindow {
     bool canSwitchView() const override { return true; }
     bool toolbarIsVisible() const override { return false; }
     void resetToolbar() override { calls("main window toolbar"); }
+    QMainWindow* paneWindow() const override { return window; }
     Calls& calls;
     bool& switches;
+    QMainWindow* window = nullptr;
 };
 
 class AppStart : public ::testing::Test {
@@ -230,7 +235,9 @@ protected:
         };
         with.makePaneWindow = [this](PaneWindowShell&) {
             calls("main window made");
-            return std::make_unique<PaneWindow>(calls, paneSwitches);
+            auto pane = std::make_unique<PaneWindow>(calls, paneSwitches);
+            pane->window = mainWindow;
+            return pane;
         };
         with.makeClocksPalette = [this] {
             calls("palette made");
@@ -286,6 +293,7 @@ protected:
     AppCollaborators with;
     Agreement agreement = Agreement::Accept;
     bool paletteDragged = false, weatherDownloading = false, paneSwitches = true;
+    QMainWindow* mainWindow = nullptr; // the main window's widget, when a test shows one
     std::unique_ptr<AppController> controller;
 };
 
@@ -657,6 +665,60 @@ TEST_F(AppStart, TheShowHidePaletteKeyAndKeyEquivalentsWithoutDockIcon) {
     EXPECT_EQ(alerts.beeps, 1);
     controller->showClocksPalette(&statusItem);
     EXPECT_TRUE(controller->clocksPaletteIsOpen());
+}
+
+// Hide minimises every window, the palette's too; each way back restores them all, and the
+// show/hide key and a toggling Dock click show a hidden palette instead of closing it.
+TEST_F(AppStart, HideThenEveryWayBackShowsWhatWasHidden) {
+    struct Route {
+        const char* name;
+        std::function<void(AppController&)> run;
+    };
+    const Route routes[] = {
+        {"Clocks Palette command", [](AppController& c) { c.showClocksPalette(nullptr); }},
+        {"show/hide key", [](AppController& c) { c.showAndHideClocksPalette(); }},
+        {"second start", [](AppController& c) { c.reopen(); }},
+        {"pane command", [](AppController& c) { c.openPaneWindow("Clocks"); }},
+        {"Bring All to Front", [](AppController& c) { c.bringAllWindowsToFront(); }},
+    };
+    prefs.setInteger(key::DockIconAction, 1); // the Dock click toggles
+    for (const Route& route : routes) {
+        QMainWindow main;
+        mainWindow = &main;
+        launch();
+        controller->openPaneWindow("Clocks");
+        main.showMaximized();
+        controller->showClocksPalette(nullptr);
+        QWidget palette; // the palette's window as Hide sees it
+        palette.show();
+
+        HRLApplication::hide();
+        ASSERT_TRUE(main.isMinimized() && palette.isMinimized());
+        EXPECT_TRUE(HRLApplication::isHidden());
+        EXPECT_FALSE(controller->clocksPaletteIsOnScreen());
+        route.run(*controller);
+        EXPECT_FALSE(main.isMinimized()) << route.name;
+        EXPECT_TRUE(main.isMaximized()) << route.name;
+        EXPECT_FALSE(palette.isMinimized()) << route.name;
+        EXPECT_TRUE(controller->clocksPaletteIsOnScreen()) << route.name;
+        EXPECT_FALSE(HRLApplication::isHidden()) << route.name;
+        controller.reset();
+    }
+    mainWindow = nullptr;
+}
+
+TEST_F(AppStart, ASecondStartBringsBackAMinimisedMainWindow) {
+    QMainWindow main;
+    mainWindow = &main;
+    launch();
+    controller->openPaneWindow("Clocks");
+    main.show();
+    main.showMinimized();
+    controller->reopen();
+    EXPECT_FALSE(main.isMinimized());
+    EXPECT_TRUE(controller->clocksPaletteIsOpen());
+    controller.reset();
+    mainWindow = nullptr;
 }
 
 TEST_F(AppStart, ThePalettesDragTakesTheAnchorKeysThroughTheDelegate) {
