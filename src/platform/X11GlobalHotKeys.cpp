@@ -107,12 +107,11 @@ public:
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
             return false;
         const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-        if (key->event != m_root)
+        // A release ends the hold wherever it is reported, so that the next press counts.
+        if (kind == XCB_KEY_RELEASE && m_down.remove(key->detail))
+            return key->event == m_root;
+        if (key->event != m_root || kind == XCB_KEY_RELEASE)
             return false;
-        if (kind == XCB_KEY_RELEASE) {
-            m_down.remove(key->detail);
-            return true;
-        }
         // Held down, the key repeats; it counts once.
         if (m_down.contains(key->detail))
             return true;
@@ -153,12 +152,14 @@ private:
     }
 
     // All four variants or none: a refusal (another client holds one) takes back the rest.
+    // The grab does not pass the key on to the program's own focused window: pressed there,
+    // it still reaches the root window and so still toggles.
     bool grabKey(const Grab& grab) {
         const auto variants = lockVariants(grab);
         std::array<xcb_void_cookie_t, 4> cookies;
         for (size_t i = 0; i < variants.size(); ++i)
             cookies[i] =
-                xcb_grab_key_checked(m_connection, 1, m_root, grab.modifiers | variants[i],
+                xcb_grab_key_checked(m_connection, 0, m_root, grab.modifiers | variants[i],
                                      grab.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         bool refused = false;
         std::array<bool, 4> held{};

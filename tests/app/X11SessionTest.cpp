@@ -155,6 +155,23 @@ TEST_F(X11Child, ShowHideKeyTogglesThePaletteAlsoWithNumLock) {
     EXPECT_TRUE(staysFalse([&] { return paletteCalls.size() > 3; }));
 }
 
+// The key pressed while a window of the program has the focus (as after Ctrl+0 in the main
+// window) is still the hot key, press after press.
+TEST_F(X11Child, ShowHideKeyTogglesWhileTheProgramHasTheFocus) {
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &window; }));
+    keys.registerShowHidePaletteHotKey();
+    ASSERT_TRUE(keys.showHideHotKey());
+    const QStringList expected{"front", "close", "front", "close"};
+    for (int press = 1; press <= expected.size(); ++press) {
+        type("ctrl+alt+k");
+        EXPECT_TRUE(waitFor([&] { return paletteCalls.size() == press; })) << "press " << press;
+    }
+    EXPECT_EQ(paletteCalls, expected);
+}
+
 TEST_F(X11Child, AKeyAnotherClientHoldsIsRefusedAndLeavesNoGrab) {
     xcb_connection_t* other = xcb_connect(nullptr, nullptr);
     ASSERT_FALSE(xcb_connection_has_error(other));
