@@ -147,6 +147,8 @@ void ClocksPalette::_updateClocksAction() {
             }
             applyFrame(frame, origins);
         };
+        // Faces that were not due move and widen with the others, so that every face sits
+        // where a full layout would put it.
         if (vert) {
             double widest = -1;
             for (ClockView* face : visited)
@@ -155,16 +157,19 @@ void ClocksPalette::_updateClocksAction() {
                                       face->requiredSizeWithFixedSize(QSizeF(maxSize().width(), -1), m_clockMinSize).width());
             const double w0 = visited.front()->width();
             if (widest > -1 && std::lround(widest) != std::lround(w0)) {
-                for (ClockView* face : visited)
-                    face->resize(int(std::lround(widest)), face->height());
+                for (ClockView* face : faces)
+                    if (face)
+                        face->resize(int(std::lround(widest)), face->height());
                 resizeWindow(std::lround(widest) - w0);
             }
         } else {
             int shift = 0;
             bool changed = false;
-            for (ClockView* face : visited) {
+            for (ClockView* face : faces) {
+                if (!face)
+                    continue;
                 int delta = 0;
-                if (face->checkSize())
+                if (face->checkSize() && std::find(visited.begin(), visited.end(), face) != visited.end())
                     delta = int(std::lround(face->requiredSizeWithFixedSize(QSizeF(-1, -1), m_clockMinSize).width())) -
                             face->width();
                 changed = changed || delta != 0;
