@@ -147,6 +147,18 @@ void ClocksPalette::close() {
 
 // ---- Scrolling, orientation, screens ----
 
+// The faces show the new window; the frame stays on screen, at its anchored edges, when the
+// palette is anchored, has no scroll buttons (its controls hidden) or keeps to the primary
+// screen.
+void ClocksPalette::scrolled() {
+    m_paletteDate = now();
+    withPrimaryDisplay([this] {
+        const bool constrain = !hasScrollers() || intPref(key::PaletteAnchor) != 0 || alwaysShowOnPrimaryScreen();
+        rebuildDisplayedWindow(-1, false, constrain, true);
+    });
+    startTick(_setIntervalsAndCheckSize(), false);
+}
+
 void ClocksPalette::scrollClocksUp() {
     const qsizetype first = intPref(key::FirstDisplayedClock);
     if (first <= clocks().firstVisibleClock() || m_numViews < 1)
@@ -157,9 +169,7 @@ void ClocksPalette::scrollClocksUp() {
         _removeTrackingRect();
     gPreferences->setInteger(key::FirstDisplayedClock, f);
     gPreferences->setInteger(key::LastDisplayedClock, l);
-    m_paletteDate = now();
-    withPrimaryDisplay([this] { _updateWithNewMaxSizeByDisplayingClock(-1, false, true); });
-    startTick(_setIntervalsAndCheckSize(), false);
+    scrolled();
     if (fades())
         _addTrackingRect();
 }
@@ -174,9 +184,7 @@ void ClocksPalette::scrollClocksDown() {
         _removeTrackingRect();
     gPreferences->setInteger(key::FirstDisplayedClock, f);
     gPreferences->setInteger(key::LastDisplayedClock, l);
-    m_paletteDate = now();
-    withPrimaryDisplay([this] { _updateWithNewMaxSizeByDisplayingClock(-1, false, true); });
-    startTick(_setIntervalsAndCheckSize(), false);
+    scrolled();
     if (fades())
         _addTrackingRect();
 }

@@ -59,6 +59,9 @@ public:
     ClockView* _allocClockView(std::optional<Date> date, qint64 index, qint64 tag, QSizeF fixedSize, double opacity);
     QSizeF _clockMinSize() const;
     void _updateWithNewMaxSizeByDisplayingClock(qint64 clock, bool constrain, bool updateShadow);
+    // The same rebuild with its two halves of constraining apart: trimming the displayed window
+    // to the screen, and keeping the frame on it (at its anchored edges).
+    void rebuildDisplayedWindow(qint64 clock, bool trim, bool constrainFrame, bool updateShadow);
     void _updateWithNewMaxSizeByPlayingEffect(bool playEffect, bool constrain);
     qsizetype _maxDisplayableClocks() const;
 
@@ -190,6 +193,8 @@ protected:
 
 private:
     ClocksList& clocks() const;
+    // After a scroll: the new displayed window shown and the tick restarted.
+    void scrolled();
     bool vertical() const;
     bool controlsShown() const { return !m_hidePaletteControls; }
     bool rotating() const;

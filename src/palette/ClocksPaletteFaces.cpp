@@ -85,6 +85,10 @@ void ClocksPalette::updateScrollers() {
 }
 
 void ClocksPalette::_updateWithNewMaxSizeByDisplayingClock(qint64 clock, bool constrain, bool updateShadow) {
+    rebuildDisplayedWindow(clock, constrain, constrain, updateShadow);
+}
+
+void ClocksPalette::rebuildDisplayedWindow(qint64 clock, bool trim, bool constrainFrame, bool updateShadow) {
     qsizetype first = intPref(key::FirstDisplayedClock), last = intPref(key::LastDisplayedClock);
     const bool vert = vertical();
     QSizeF m = maximumSize(first, last);
@@ -93,7 +97,7 @@ void ClocksPalette::_updateWithNewMaxSizeByDisplayingClock(qint64 clock, bool co
     const double opacity = face0 ? face0->opacity() : gPreferences->doubleForKey(key::PaletteOpacity);
 
     std::vector<qsizetype> shown = displayedVisibleClocks(first, last);
-    if (constrain && !shown.empty()) {
+    if (trim && !shown.empty()) {
         std::unique_ptr<ClockView> temporary;
         const ClockView* measure = face0;
         if (!measure) {
@@ -143,7 +147,7 @@ void ClocksPalette::_updateWithNewMaxSizeByDisplayingClock(qint64 clock, bool co
     const palette_layout::FaceLayout layout = palette_layout::layoutFaces(sizes, vert, controlsShown());
     const Rect saved = savedFrame();
     Rect frame = palette_layout::keepTopLeft(saved, layout.window);
-    if (constrain)
+    if (constrainFrame)
         frame = constrained(frame);
     updateScrollers();
     applyFrame(frame, layout.origins);

@@ -132,6 +132,54 @@ TEST_F(ClocksPaletteTest, AWindowTooWideForTheScreenIsTrimmedAndScrolls) {
     EXPECT_EQ(p.viewWithTag(0)->index(), 1);
 }
 
+// Scrolling to clocks of other widths: an anchored palette keeps its gap to the anchored
+// edge, one without scroll buttons (controls hidden) is kept on the screen, and any other
+// keeps its top-left corner where it is.
+TEST_F(ClocksPaletteTest, ScrollingKeepsAnAnchoredOrControlLessPaletteInPlace) {
+    QList<Dict> many;
+    for (int i = 0; i < 10; ++i)
+        many << test::zoneClock(QString(1 + 3 * (i % 4), u'W'), i, 0);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const struct {
+        const char* name;
+        qint64 anchor;
+        bool controlsHidden;
+        int startX;
+    } rows[] = {{"anchored top right", 36, false, 0},
+                {"controls hidden, partly off the left edge", 0, true, -50},
+                {"not anchored, partly off the left edge", 0, false, -50}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        preferences.setInteger(key::PaletteAnchor, row.anchor);
+        preferences.setDouble(key::PaletteHorizontalOffset, 5);
+        preferences.setDouble(key::PaletteVerticalOffset, 5);
+        preferences.setBool(key::HidePaletteControls, row.controlsHidden);
+        preferences.setInteger(key::FirstDisplayedClock, 0);
+        preferences.setInteger(key::LastDisplayedClock, 2); // three of the ten
+        ClocksPalette& p = palette(many);
+        p.orderFront();
+        ASSERT_EQ(p.numViews(), 3);
+        if (row.anchor == 0)
+            p.move(row.startX, 100);
+        const QRect before = p.geometry();
+        for (int scroll = 0; scroll < 3; ++scroll) {
+            const int width = p.width();
+            p.scrollClocksDown();
+            ASSERT_NE(p.width(), width) << "the faces kept their widths";
+            if (row.anchor != 0) {
+                EXPECT_EQ(screen.right() - p.geometry().right(), 5) << "scroll " << scroll;
+                EXPECT_EQ(p.geometry().top() - screen.top(), 5);
+            } else if (row.controlsHidden) {
+                EXPECT_EQ(p.geometry().left(), screen.left() + 1) << "scroll " << scroll;
+            } else {
+                EXPECT_EQ(p.geometry().topLeft(), before.topLeft()) << "scroll " << scroll;
+            }
+        }
+        EXPECT_EQ(preferences.integerForKey(key::FirstDisplayedClock), 3);
+        m_palette.reset();
+    }
+}
+
 TEST_F(ClocksPaletteTest, TheTickFiresAtTheNextChangeShown) {
     ClocksPalette& p = palette({utcClock(), utcClock()});
     p.orderFront();
@@ -624,6 +672,33 @@ TEST_F(ClocksPaletteTest, AVerticalPaletteWidensAllFacesWhenATickNeedsIt) {
     for (ClockView* face : p.facesByTag())
         EXPECT_EQ(face->width(), p.width() - 8);
     EXPECT_EQ(rectFromString(preferences.stringForKey(key::PaletteFrame))->size.width, p.width());
+}
+
+// At 10:00 the minute clock's face grows ("9:59 AM" to "10:00 AM") while the Internet-time
+// face beside it is not due: after the tick both sit as a full layout puts them.
+TEST_F(ClocksPaletteTest, ATickThatWidensOneFaceReplacesTheFacesThatWereNotDue) {
+    for (const bool vert : {false, true}) {
+        SCOPED_TRACE(vert ? "vertical" : "horizontal");
+        time.source.setNow(Date::fromCivilUTC(2024, 3, 5, 9, 59, 42));
+        preferences.setBool(key::VerticalPalette, vert);
+        ClocksPalette& p = palette({utcClock(), utcClock(false, true), utcClock()});
+        p.orderFront();
+        ASSERT_EQ(p.tickInterval(), 18);
+        const QSize before = p.size();
+        time.source.advanceTo(Date::fromCivilUTC(2024, 3, 5, 10, 0, 0).addingSeconds(0.01));
+        ASSERT_NE(p.size(), before) << "no face grew";
+        std::vector<QRect> ticked;
+        for (const ClockView* face : p.facesByTag())
+            ticked.push_back(face->geometry());
+        const QSize tickedWindow = p.size();
+        p._updateWithNewMaxSizeByDisplayingClock(-1, false, false);
+        std::vector<QRect> laidOut;
+        for (const ClockView* face : p.facesByTag())
+            laidOut.push_back(face->geometry());
+        EXPECT_EQ(ticked, laidOut);
+        EXPECT_EQ(tickedWindow, p.size());
+        m_palette.reset();
+    }
 }
 
 TEST_F(ClocksPaletteTest, AnAnchoredDragReplacesThePaletteOnItsScreen) {
