@@ -2,6 +2,7 @@
 
 #include "EmbeddedLocationsTableView.h"
 #include "LocationsTableState.h"
+#include "MeetingPlannerDates.h"
 #include "TimeConverterMath.h"
 
 #include "controls/AccessibleNames.h"
@@ -26,6 +27,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -116,6 +118,14 @@ TimeConverter::TimeConverter(VLDateTimePreferences* service)
 bool TimeConverter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show && watched == view())
         restoreSelections();
+    // Leaving the field ends the typing: it shows the instant as it is now.
+    if (event->type() == QEvent::FocusOut && watched == m_typedField) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            m_typedField = nullptr;
+            _setDatesAndTimes();
+        }
+    }
     return WindowViewController::eventFilter(watched, event);
 }
 
@@ -203,7 +213,7 @@ QGroupBox* TimeConverter::buildSide(Side& side, const QString& prefix) {
     side.datePicker = new QDateEdit(page);
     side.datePicker->setObjectName(prefix + QStringLiteral("DatePicker"));
     side.datePicker->setCalendarPopup(true);
-    side.datePicker->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
+    side.datePicker->setDateRange(QDate(-9999, 1, 1), QDate(9999, 12, 31));
     side.time = new VLDateTime(page, &m_service);
     side.time->setObjectName(prefix + QStringLiteral("Time"));
     side.time->setType(VLDateTime::TimeType);
@@ -241,6 +251,8 @@ QGroupBox* TimeConverter::buildSide(Side& side, const QString& prefix) {
     Side* s = &side;
     side.date->setAction([this, s] { onDateTime(*s, s->date); });
     side.time->setAction([this, s] { onDateTime(*s, s->time); });
+    side.date->installEventFilter(this);
+    side.time->installEventFilter(this);
     connect(side.datePicker, &QDateEdit::dateChanged, this, [this, s] {
         if (!m_showing)
             onDateTime(*s, s->datePicker);
@@ -328,11 +340,14 @@ std::optional<int32_t> TimeConverter::_setDate(Side& side) {
     const icu::SimpleTimeZone zone = HRLFixedOffsetZone(place.offset);
 
     m_showing = true;
-    side.date->setDate(m_instant, zone);
-    const Date::Civil shown = m_instant.addingSeconds(place.offset).civilUTC();
-    side.datePicker->setDate(QDate(int(shown.year), int(shown.month), int(shown.day)));
-    side.time->setUseBeats(place.beats);
-    side.time->setDate(m_instant, zone);
+    // The field being typed in keeps what was typed, and its zone, until it is left.
+    if (side.date != m_typedField)
+        side.date->setDate(m_instant, zone);
+    side.datePicker->setDate(pickerDateForPlannedDay(m_instant.addingSeconds(place.offset)));
+    if (side.time != m_typedField) {
+        side.time->setUseBeats(place.beats);
+        side.time->setDate(m_instant, zone);
+    }
     side.dstIndicator->setPixmap(place.daylight ? m_dstImage : m_noDSTImage);
     side.timeZone->setText(converterZoneText(m_service, m_instant, place.offset, place.abbreviation));
     side.dst->setText(L(place.stateKey));
@@ -345,7 +360,9 @@ std::optional<int32_t> TimeConverter::_setDate(Side& side) {
     return place.offset;
 }
 
-void TimeConverter::_setDatesAndTimes() {
+void TimeConverter::_setDatesAndTimes(bool whileTyping) {
+    if (!whileTyping)
+        m_typedField = nullptr;
     _setDate(m_left);
     _setDate(m_right);
     _setDifferences();
@@ -420,24 +437,25 @@ void TimeConverter::storeInstant() {
 
 void TimeConverter::onDateTime(Side& side, QWidget* sender) {
     restoreSelections();
-    Date edited = m_instant;
-    if (sender == side.datePicker) {
-        const icu::SimpleTimeZone zone = HRLFixedOffsetZone(side.offset.value_or(0));
-        const Date::Civil was = m_instant.addingSeconds(side.offset.value_or(0)).civilUTC();
-        const QDate from(int(was.year), int(was.month), int(was.day));
-        edited = m_instant.addingSeconds(double(from.daysTo(side.datePicker->date())) * 86400.0);
-    } else if (auto* field = qobject_cast<VLDateTime*>(sender)) {
-        edited = field->date();
+    // The picker moves the day and keeps the time shown; a field holds the wall-clock time
+    // typed into it, read in the offset it shows. A field sends its action on every digit:
+    // until the person leaves it, it is not shown again, so that the next digit adds to
+    // what was typed rather than to a corrected value.
+    auto* field = qobject_cast<VLDateTime*>(sender);
+    int32_t typedOffset = side.offset.value_or(0);
+    if (field) {
+        m_instant = field->date();
+        typedOffset = field->timeZone().getRawOffset() / 1000;
+        m_typedField = field->editingCell() >= 0 ? field : nullptr;
+    } else if (sender == side.datePicker) {
+        const QDate from = pickerDateForPlannedDay(m_instant.addingSeconds(typedOffset));
+        m_instant = m_instant.addingSeconds(double(from.daysTo(side.datePicker->date())) * 86400.0);
     }
-    const double delta = edited.secondsSince(m_instant);
-    m_instant = edited;
     const QList<int> rows = side.table->selectedRowList();
-    if (showsCities(*side.table) && !rows.isEmpty() && rows.first() < side.table->locations().size()) {
-        const ConverterPlace place = converterCity(side.table->locations().at(rows.first()).dict(), m_instant);
-        m_instant = correctedEditInstant(m_instant, delta, side.daylight, place);
-    }
+    if (showsCities(*side.table) && !rows.isEmpty() && rows.first() < side.table->locations().size())
+        m_instant = typedCityInstant(side.table->locations().at(rows.first()).dict(), m_instant, typedOffset);
     storeInstant();
-    _setDatesAndTimes();
+    _setDatesAndTimes(true);
 }
 
 void TimeConverter::onSegmentedControl2(int segment) {

@@ -154,7 +154,8 @@ private:
     Side& sideOf(const LocationsTableView& table);
 
     std::optional<int32_t> _setDate(Side& side);
-    void _setDatesAndTimes();
+    // Both sides; `whileTyping` keeps the field being typed in as typed.
+    void _setDatesAndTimes(bool whileTyping = false);
     void _setDifferences();
     QString _toolTipForLocation(const Dict& city) const;
     bool _syncDateWithCalendar();
@@ -189,6 +190,8 @@ private:
     bool m_copyEnabled = false;
     // Set while the pane itself changes a side's controls.
     bool m_showing = false;
+    // The date or time field a person is typing in, from its first change until it is left.
+    QPointer<VLDateTime> m_typedField;
     QPixmap m_dstImage, m_noDSTImage;
 };
 

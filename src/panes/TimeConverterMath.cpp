@@ -93,23 +93,17 @@ ConverterDifference converterDifference(std::optional<int32_t> left, std::option
     return d;
 }
 
-Date correctedEditInstant(Date instant, double delta, bool shownDaylight, const ConverterPlace& place) {
-    if (place.daylight == shownDaylight)
-        return instant;
-    const double off = place.dstOffset;
-    // Only where DST begins is there a skipped hour; an instant in it stays as typed. Ending
-    // DST repeats an hour, and a typed time there already has the offset it was typed in, so
-    // a change of state at an end is always corrected.
-    if (delta > 0 && place.daylight) {
-        const double after = instant.secondsSince(place.begin);
-        if (after >= 0 && after < off)
-            return instant;
-    } else if (delta < 0 && !place.daylight) {
-        const double before = place.begin.secondsSince(instant);
-        if (before > 0 && before <= off)
-            return instant;
-    }
-    return instant.addingSeconds(place.daylight ? -off : off);
+Date typedCityInstant(const Dict& city, Date typed, int32_t typedOffset) {
+    const int32_t standard = machineLoc(city.value(field::Loc).data()).gmtDelta;
+    const int32_t off = converterCity(city, typed).dstOffset;
+    const Date wall = typed.addingSeconds(typedOffset);
+    const Date asStandard = wall.addingSeconds(-standard);
+    const Date asDaylight = wall.addingSeconds(-(standard + off));
+    const bool standardHolds = !converterCity(city, asStandard).daylight;
+    const bool daylightHolds = converterCity(city, asDaylight).daylight;
+    if (standardHolds && daylightHolds)
+        return typedOffset == standard ? asStandard : asDaylight;
+    return daylightHolds ? asDaylight : asStandard;
 }
 
 QString converterZoneText(VLDateTimePreferences& service, Date instant, int32_t offset,

@@ -44,12 +44,12 @@ ConverterDifference converterDifference(std::optional<int32_t> left, std::option
 QString differenceHoursText(qint64 seconds);
 qint64 differenceBeats(qint64 seconds);
 
-// The instant after the user moved a city side's instant by `delta` seconds to `instant`,
-// where `shownDaylight` is the DST state shown before and `place` the city at `instant`.
-// A DST change is corrected by the DST offset so that the typed wall-clock time keeps its
-// meaning, except for a time within the hour skipped when DST begins: typed there it stays.
-// A time in the hour repeated when DST ends keeps the offset it was typed in.
-Date correctedEditInstant(Date instant, double delta, bool shownDaylight, const ConverterPlace& place);
+// The instant of a wall-clock time typed at a city, given as the instant that wall time is in
+// `typedOffset`, the offset it was typed in (the one shown). A time that occurs once is that
+// instant, whichever offset it was typed in; one in the hour repeated when DST ends keeps the
+// offset it was typed in; one in the hour skipped when DST begins is read in standard time,
+// as ICU reads it, and so shows later by the DST offset.
+Date typedCityInstant(const Dict& city, Date typed, int32_t typedOffset);
 
 // "UTC+0545" of the offset (through the service's general formatter, so in the user's
 // digits), with " (abbreviation)" after it when there is one.

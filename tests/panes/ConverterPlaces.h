@@ -57,6 +57,29 @@ inline int32_t icuOffset(const char* id, Date date) {
     return (raw + dst) / 1000;
 }
 
+// The wall-clock reading `local` (the day's time read as UTC) of the zone: every instant
+// ICU maps to it (none in a skipped hour, two in a repeated one).
+inline QList<Date> icuInstantsFor(const char* zone, Date local, int32_t standard, int32_t daylight) {
+    QList<Date> out;
+    for (int32_t offset : {standard, daylight}) {
+        const Date u = local.addingSeconds(-offset);
+        if (icuOffset(zone, u) == offset && !out.contains(u))
+            out << u;
+    }
+    return out;
+}
+
+// ICU's calendar reading of a wall time (a time in a skipped hour read in the offset before
+// the change, one in a repeated hour in the offset after it).
+inline Date icuWallTime(const char* zone, Date local) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::GregorianCalendar calendar(icu::TimeZone::createTimeZone(zone), status);
+    const Date::Civil c = local.civilUTC();
+    calendar.clear();
+    calendar.set(int32_t(c.year), int32_t(c.month) - 1, int32_t(c.day), c.hour, c.minute, c.second);
+    return Date::fromUDate(calendar.getTime(status));
+}
+
 // A date and time service in en_US over UTC, so that texts do not depend on the machine.
 class UsEnglishLocale final : public SystemLocale {
 public:

@@ -25,23 +25,9 @@ struct EditDay {
     Date winter, summer; // days on either side, at noon UTC
 };
 
-// The wall-clock reading `local` (seconds since the day's midnight, read as UTC) of the
-// zone: every instant ICU maps to it (none in a skipped hour, two in a repeated one).
-QList<Date> icuInstantsFor(const char* zone, Date local, int32_t standard, int32_t daylight) {
-    QList<Date> out;
-    for (int32_t offset : {standard, daylight}) {
-        const Date u = local.addingSeconds(-offset);
-        if (icuOffset(zone, u) == offset && !out.contains(u))
-            out << u;
-    }
-    return out;
-}
-
-// What the pane does with an edit: the new instant corrected for the city's DST.
+// What the pane does with an edit: the wall time typed in the offset shown before it.
 Date edit(const Dict& city, Date before, Date typed) {
-    const bool shownDaylight = converterCity(city, before).daylight;
-    return correctedEditInstant(typed, typed.secondsSince(before), shownDaylight,
-                                converterCity(city, typed));
+    return typedCityInstant(city, typed, converterCity(city, before).offset);
 }
 
 class ConverterEdits : public LocationsTest {};
@@ -104,12 +90,14 @@ TEST_F(ConverterEdits, TypedAndMovedTimesAgreeWithIcuAcrossEveryChange) {
                 if (icu.size() == 1) {
                     EXPECT_EQ(result, icu.first()) << where;
                     EXPECT_EQ(shownWall, local) << where;
-                } else {
-                    // Skipped: the instant stays as typed. Repeated: the typed offset is kept.
+                } else if (icu.size() == 2) {
+                    // Repeated: the typed offset is kept.
                     EXPECT_EQ(result, typed) << where;
-                    if (icu.size() == 2) {
-                        EXPECT_EQ(shownWall, local) << where;
-                    }
+                    EXPECT_EQ(shownWall, local) << where;
+                } else {
+                    // Skipped: read in standard time, as ICU's calendar reads it.
+                    EXPECT_EQ(result, local.addingSeconds(-standard)) << where;
+                    EXPECT_EQ(result, icuWallTime(d.zone, local)) << where;
                 }
             }
         }
@@ -117,11 +105,13 @@ TEST_F(ConverterEdits, TypedAndMovedTimesAgreeWithIcuAcrossEveryChange) {
     }
 }
 
-TEST_F(ConverterEdits, TheSkippedHourStaysAsTypedAndTheEndIsAlwaysCorrected) {
+TEST_F(ConverterEdits, TheSkippedHourIsReadInStandardTimeAndTheEndKeepsTheTypedTime) {
     const Dict city = paris();
     const auto at = [](int m, int d, int h, int min) { return Date::fromCivilUTC(2024, unsigned(m), unsigned(d), h, min); };
-    // 02:30 typed over 01:30 CET on 31 March: 01:30 UTC, shown as 03:30 CEST.
+    // 02:30 typed over 01:30 CET on 31 March: 01:30 UTC, shown as 03:30 CEST; the same typed
+    // over 12:00 CEST.
     EXPECT_EQ(edit(city, at(3, 31, 0, 30), at(3, 31, 1, 30)), at(3, 31, 1, 30));
+    EXPECT_EQ(edit(city, at(3, 31, 10, 0), at(3, 31, 0, 30)), at(3, 31, 1, 30));
     // 27 October, 01:30 CEST shown, 03:30 typed: 03:30 CET (02:30 UTC), not 02:30 CET.
     EXPECT_EQ(edit(city, at(10, 26, 23, 30), at(10, 27, 1, 30)), at(10, 27, 2, 30));
     // 05:00 CET shown, 01:30 typed: 01:30 CEST (23:30 UTC), not 02:30 CEST.

@@ -20,8 +20,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -75,6 +77,21 @@ protected:
         prefs.setBool(key::CopyTimeZone, all);
         prefs.setBool(key::CopyDaylightSavingTime, all);
         prefs.setBool(key::CopyDifference, all);
+    }
+    // A person types a time into a field: the focus, the hour's digits, Tab, the minute's,
+    // Tab, A or P; then leaves the field. Each digit sends the field's action.
+    static void typeTime(VLDateTime& field, int hour, int minute) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(&field, &in);
+        const QString keys = QString::asprintf("%02d\t%02d\t", hour % 12 == 0 ? 12 : hour % 12, minute) +
+                             QChar(hour < 12 ? u'a' : u'p');
+        for (const QChar c : keys) {
+            QKeyEvent press(QEvent::KeyPress, c == u'\t' ? Qt::Key_Tab : 0, Qt::NoModifier,
+                            c == u'\t' ? QString() : QString(c));
+            QApplication::sendEvent(&field, &press);
+        }
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&field, &out);
     }
     QString dateTime(TimeConverter::Side& side) {
         const QString time = side.time->useBeats()
@@ -175,6 +192,78 @@ TEST_F(Converter, TypingInTheSkippedHourMovesBothSides) {
     p.right().time->setHour(21);
     p.right().time->sendAction();
     EXPECT_EQ(p.instant(), Date::fromCivilUTC(2024, 4, 1, 2, 30));
+}
+
+// Times typed digit by digit on the days DST starts and ends, over a time shown before the
+// change and one after it: the instant is the wall time typed, as ICU reads it (a time in
+// a repeated hour in the offset it was typed in), and Tokyo follows.
+TEST_F(Converter, TimesTypedDigitByDigitOnDSTChangeDaysAgreeWithIcu) {
+    struct Day {
+        const char* zone;
+        Dict city;
+        int month, day;
+        int32_t standard, daylight;
+    };
+    const Day days[] = {
+        {"Europe/Paris", paris(0), 3, 28, 3600, 7200},
+        {"Europe/Paris", paris(0), 10, 31, 3600, 7200},
+        {"America/New_York", newYork(0), 3, 14, -18000, -14400},
+        {"America/New_York", newYork(0), 11, 7, -18000, -14400},
+        {"Australia/Lord_Howe", lordHowe(0), 10, 3, 37800, 39600},
+        {"Australia/Lord_Howe", lordHowe(0), 4, 4, 37800, 39600},
+    };
+    const QList<QPair<int, int>> typedTimes{{0, 30}, {1, 30}, {1, 45}, {2, 0},  {2, 15},
+                                            {2, 30}, {2, 45}, {3, 30}, {10, 0}, {23, 0}};
+    zones({zoneRecord("Japan Standard Time", "JST", 0, 32400)});
+    showZones(key::RightTimeConverterTable);
+    prefs.setInteger(key::LeftTimeConverterIndex, 0);
+    prefs.setInteger(key::RightTimeConverterIndex, 0);
+    for (const Day& d : days) {
+        cities({d.city});
+        const Date midnight = Date::fromCivilUTC(2027, unsigned(d.month), unsigned(d.day));
+        at(midnight.addingSeconds(900 - d.standard)); // 00:15, before the change
+        TimeConverter& p = make();
+        TimeConverter::Side& side = p.left();
+        for (const QPair<int, int>& start : {qMakePair(0, 15), qMakePair(23, 0)}) {
+            for (const auto& [hour, minute] : typedTimes) {
+                typeTime(*side.time, start.first, start.second);
+                const int32_t shownOffset = icuOffset(d.zone, p.instant());
+                const Date wall = midnight.addingSeconds(hour * 3600 + minute * 60);
+                const QList<Date> icu = icuInstantsFor(d.zone, wall, d.standard, d.daylight);
+                Date expected = icuWallTime(d.zone, wall);
+                for (const Date candidate : icu)
+                    if (icu.size() == 2 && wall.secondsSince(candidate) == shownOffset)
+                        expected = candidate;
+                typeTime(*side.time, hour, minute);
+                const QString where = QStringLiteral("%1 %2-%3, %4:%5 typed over %6 shown")
+                                          .arg(d.zone).arg(d.month).arg(d.day).arg(hour).arg(minute).arg(shownOffset);
+                ASSERT_EQ(p.instant(), expected) << where.toStdString();
+                const int32_t offset = icuOffset(d.zone, expected);
+                const Date::Civil shown = expected.addingSeconds(offset).civilUTC();
+                EXPECT_EQ(side.time->hour(), shown.hour) << where.toStdString();
+                EXPECT_EQ(side.time->minute(), shown.minute) << where.toStdString();
+                EXPECT_EQ(side.time->timeZone().getRawOffset(), offset * 1000) << where.toStdString();
+                EXPECT_EQ(p.right().time->hour(), expected.addingSeconds(32400).civilUTC().hour) << where.toStdString();
+            }
+        }
+        pane.reset();
+    }
+}
+
+// Before year 1 the picker shows the proleptic year as QDate counts it (no year 0), and a
+// day picked moves the instant by whole days.
+TEST_F(Converter, ThePickerShowsAndMovesDaysBeforeYearOne) {
+    cities({paris(0)});
+    prefs.setInteger(key::LeftTimeConverterIndex, 0);
+    at(Date::fromCivilUTC(-43, 3, 15, 11)); // 15 March 44 BC, 12:00 at Paris' offset
+    TimeConverter& p = make();
+    QDateEdit& picker = *p.left().datePicker;
+    EXPECT_EQ(picker.date(), QDate(-44, 3, 15));
+    picker.setDate(QDate(-44, 3, 16));
+    EXPECT_EQ(p.instant(), Date::fromCivilUTC(-43, 3, 16, 11));
+    picker.setDate(QDate(1, 1, 1).addDays(-1)); // 31 December 1 BC
+    EXPECT_EQ(p.instant(), Date::fromCivilUTC(0, 12, 31, 11));
+    EXPECT_EQ(picker.date(), QDate(-1, 12, 31));
 }
 
 TEST_F(Converter, InvertSwapsContentsColumnsWidthsSortSelectionAndFocus) {
