@@ -58,6 +58,24 @@ void VLKeyCombinationTextField::updateDisplayString() {
         selectAll();
 }
 
+bool VLKeyCombinationTextField::isModifierKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool VLKeyCombinationTextField::_isKeyboardNavigationEvent(const QKeyEvent& event) {
     const quint32 upper = eventFlags(event) & 0xffff0000u;
     if (event.key() == Qt::Key_Tab)
@@ -147,7 +165,9 @@ bool VLKeyCombinationTextField::event(QEvent* event) {
         if (_isKeyboardNavigationEvent(*key))
             break; // the focus moves on
         key->accept();
-        _setupKeyCombinationForEvent(*key);
+        // A modifier pressed on its way to the combination is no key of its own.
+        if (!isModifierKey(key->key()))
+            _setupKeyCombinationForEvent(*key);
         return true;
     }
     case QEvent::KeyRelease:

@@ -65,6 +65,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // Shift, Ctrl, Alt, Super and the like: held for a combination, never one alone.
+    static bool isModifierKey(int key);
     static bool _isKeyboardNavigationEvent(const QKeyEvent& event);
     static std::optional<VLKeyCombination> _keyCombinationForEvent(const QKeyEvent& event);
     void _setupKeyCombinationForEvent(const QKeyEvent& event);

@@ -121,7 +121,8 @@ TEST(DefaultKeyboard, LayoutOfTheSystemFileElseUs) {
 
 // X keycodes (evdev + 8) of the keys pressed.
 constexpr quint32 kScanK = 45, kScanQ = 24, kScanTab = 23, kScanF6 = 72, kScanLeft = 113,
-                  kScanKeypad7 = 79, kScanBackspace = 22, kScanEscape = 9;
+                  kScanKeypad7 = 79, kScanBackspace = 22, kScanEscape = 9, kScanControl = 37,
+                  kScanAlt = 64, kScanShift = 50, kScanSuper = 133;
 constexpr quint32 kCapsLock = 0x2;
 
 struct Recorder : KeyCombinationControlDelegate {
@@ -236,6 +237,15 @@ TEST_F(ShortcutField, KeyPresses) {
          "Ctrl+Alt+K", true, false, false},
         {"a key without a code beeps", Qt::Key_unknown, Qt::ControlModifier, 0, 0x4, true, kStart,
          "Ctrl+Alt+K", true, false, false},
+        // On the way to Ctrl+Alt+K each modifier arrives as a press of its own.
+        {"Ctrl alone is ignored", Qt::Key_Control, Qt::ControlModifier, kScanControl, 0, true,
+         kStart, "Ctrl+Alt+K", false, false, false},
+        {"Alt alone is ignored", Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier, kScanAlt, 0x4,
+         true, kStart, "Ctrl+Alt+K", false, false, false},
+        {"Shift alone is ignored", Qt::Key_Shift, Qt::ShiftModifier, kScanShift, 0, true, kStart,
+         "Ctrl+Alt+K", false, false, false},
+        {"Super alone is ignored", Qt::Key_Super_L, Qt::MetaModifier, kScanSuper, 0, true, kStart,
+         "Ctrl+Alt+K", false, false, false},
     };
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(c.name);
