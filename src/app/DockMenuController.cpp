@@ -118,13 +118,15 @@ void DockMenuController::scheduleRotation(double interval) {
 double DockMenuController::nextChangeInterval(qsizetype index, Date date) const {
     if (index < 0)
         return kOneClockInterval;
+    // Seconds and beats change on the whole second, as the palette and the tray have them.
+    const double fraction = date.unixTime() - std::floor(date.unixTime());
     if (gClocksList->showSecondsAtIndex(index))
-        return 1;
+        return 1 - fraction;
     if (gClocksList->useBeatsAtIndex(index)) {
         // Beats count the day of UTC+1 in thousandths.
         const double s = std::floor(std::fmod(std::floor(date.unixTime()) + 3600, 86400));
         const double next = std::ceil((std::floor(s / kBeat) + 1) * kBeat);
-        return std::max(1.0, next - s);
+        return std::max(1.0, next - s) - fraction;
     }
     // To the start of the next minute of the clock's zone.
     const double second = std::fmod(date.unixTime() + gClocksList->gmtDeltaAtIndex(index), 60);

@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 
 #include <QPainter>
+#include <cmath>
 
 namespace hrl {
 namespace {
@@ -91,9 +92,10 @@ TEST_F(DockClocksTest, OneClockNeverPlaysAnEffectAndWaitsForItsNextChange) {
         double interval;
     } rows[] = {
         {{}, 49.5},
-        {{{QString(field::ShowSeconds), true}}, 1},
-        // 13:00:10 at UTC+1 is second 46810 of the beat day; beat 542 begins at 46828.8.
-        {{{QString(field::UseBeats), true}}, 19},
+        {{{QString(field::ShowSeconds), true}}, 0.5},
+        // 13:00:10 at UTC+1 is second 46810 of the beat day; beat 542 begins at 46828.8,
+        // shown from the whole second 46829.
+        {{{QString(field::UseBeats), true}}, 18.5},
     };
     for (const auto& row : rows) {
         icon.shown.clear();
@@ -102,12 +104,24 @@ TEST_F(DockClocksTest, OneClockNeverPlaysAnEffectAndWaitsForItsNextChange) {
         ASSERT_EQ(icon.shown.size(), 1);
         EXPECT_EQ(icon.shown[0].image.pixel(64, 64), colorOf(0));
         time.source.advance(row.interval);
-        EXPECT_EQ(icon.shown.size(), 2) << "redrawn at the change";
+        ASSERT_EQ(icon.shown.size(), 2) << "redrawn at the change";
+        EXPECT_EQ(std::fmod(icon.shown[1].at, 1), 0) << "on the whole second";
         EXPECT_FALSE(dock->effectRunning());
         dock->stopRotation();
         dock.reset();
         time.source.setNow(startDate);
     }
+    // The seconds clock keeps to the whole second from then on.
+    icon.shown.clear();
+    start({inDock("a", {{QString(field::ShowSeconds), true}})});
+    for (int tick = 0; tick < 3; ++tick)
+        time.source.advance(1);
+    ASSERT_EQ(icon.shown.size(), 4);
+    EXPECT_EQ(icon.shown.last().at - icon.shown[1].at, 2);
+    EXPECT_EQ(std::fmod(icon.shown.last().at, 1), 0);
+    dock.reset();
+    time.source.setNow(startDate);
+    icon.shown.clear();
     // The minute clock keeps to the minute's start from then on.
     start({inDock("a")});
     time.source.advance(49.5);
