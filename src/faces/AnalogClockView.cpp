@@ -276,10 +276,11 @@ void AnalogClockView::drawBackground(QPainter& p, const AnalogDialGeometry& g, d
         p.drawEllipse(flippedPoint(dot, H), g.tickDiameter / 2, g.tickDiameter / 2);
 
     const QPointF z = g.centre;
-    // A mark: its rectangle's bottom-left corner (y-up) and size.
+    // A mark: its rectangle's bottom-left corner (y-up) and size; the rectangle is centred on
+    // the dial and fits the widest text, so the text is centred in it.
     const auto drawMark = [&](const QString& text, double points, QPointF at, QSizeF size, const QBrush& color) {
         drawTextLines(p, flippedRect(QRectF(at, size), H), text, fontOfSize(points),
-                      ParagraphStyle{Qt::AlignLeft, 0}, color);
+                      ParagraphStyle{Qt::AlignHCenter, 0}, color);
     };
     if (m_seconds >= 0 && font()) {
         if (useBeats() && !beatsImage().isNull()) {

@@ -137,6 +137,35 @@ TEST_P(AnalogPixels, DotsAndHandsWhereTheTimeSaysAndSecondsOnlyWhenShown) {
 
 INSTANTIATE_TEST_SUITE_P(Ratios, AnalogPixels, ::testing::Values(1.0, 2.0));
 
+// The AM/PM mark, the date-change mark above it and the UTC offset above the centre are
+// centred on the dial: 04:15 on the next day at UTC+10 shows "AM", "+" and "+1000".
+TEST_F(AnalogFaceTest, MarksAreCentredOnTheDial) {
+    setTextMeasure({}); // the marks' boxes as the font measures them
+    Dict clock = zoneClock(QStringLiteral("X"), 0, 36000);
+    clock.insert(field::ShowDateChange, true);
+    clock.insert(field::ShowUTCOffset, true);
+    clocks({clock});
+    auto f = face(Date::fromCivilUTC(2024, 3, 5, 18, 15));
+    ASSERT_EQ(f->ampmString(), QStringLiteral("AM"));
+    const AnalogDialGeometry g = f->geometry();
+    const QImage image = f->renderedImage(1.0, false, 2);
+    const struct {
+        const char* mark;
+        double low, high; // y-up band above the centre, clear of ticks and hands
+    } bands[] = {{"AM", -44, -32}, {"+", -28, -21}, {"+1000", 18, 33}};
+    for (const auto& band : bands) {
+        double left = 1e9, right = -1e9;
+        for (double y = band.low; y <= band.high; y += 0.5)
+            for (double x = -30; x <= 30; x += 0.5)
+                if (darkness(pixelAt(image, qt(*f, g.centre + QPointF(x, y)))) > 100) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_LT(left, right) << band.mark << " not drawn there";
+        EXPECT_NEAR((left + right) / 2, 0, 1) << band.mark;
+    }
+}
+
 TEST_F(AnalogFaceTest, NoTimeNoHandsNoDisc) {
     clocks({utcClock()});
     auto f = face(at(3, 0), 4);
