@@ -677,28 +677,37 @@ TEST_F(ClocksPaletteTest, AVerticalPaletteWidensAllFacesWhenATickNeedsIt) {
 // At 10:00 the minute clock's face grows ("9:59 AM" to "10:00 AM") while the Internet-time
 // face beside it is not due: after the tick both sit as a full layout puts them.
 TEST_F(ClocksPaletteTest, ATickThatWidensOneFaceReplacesTheFacesThatWereNotDue) {
-    for (const bool vert : {false, true}) {
-        SCOPED_TRACE(vert ? "vertical" : "horizontal");
-        time.source.setNow(Date::fromCivilUTC(2024, 3, 5, 9, 59, 42));
-        preferences.setBool(key::VerticalPalette, vert);
-        ClocksPalette& p = palette({utcClock(), utcClock(false, true), utcClock()});
-        p.orderFront();
-        ASSERT_EQ(p.tickInterval(), 18);
-        const QSize before = p.size();
-        time.source.advanceTo(Date::fromCivilUTC(2024, 3, 5, 10, 0, 0).addingSeconds(0.01));
-        ASSERT_NE(p.size(), before) << "no face grew";
-        std::vector<QRect> ticked;
-        for (const ClockView* face : p.facesByTag())
-            ticked.push_back(face->geometry());
-        const QSize tickedWindow = p.size();
-        p._updateWithNewMaxSizeByDisplayingClock(-1, false, false);
-        std::vector<QRect> laidOut;
-        for (const ClockView* face : p.facesByTag())
-            laidOut.push_back(face->geometry());
-        EXPECT_EQ(ticked, laidOut);
-        EXPECT_EQ(tickedWindow, p.size());
-        m_palette.reset();
-    }
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    for (const bool vert : {false, true})
+        for (const qint64 anchor : {0, 36}) { // not anchored; top right, 5 from the edges
+            SCOPED_TRACE(QStringLiteral("%1, anchor %2").arg(vert ? "vertical" : "horizontal").arg(anchor).toStdString());
+            time.source.setNow(Date::fromCivilUTC(2024, 3, 5, 9, 59, 42));
+            preferences.setBool(key::VerticalPalette, vert);
+            preferences.setInteger(key::PaletteAnchor, anchor);
+            preferences.setDouble(key::PaletteHorizontalOffset, 5);
+            preferences.setDouble(key::PaletteVerticalOffset, 5);
+            ClocksPalette& p = palette({utcClock(), utcClock(false, true), utcClock()});
+            p.orderFront();
+            ASSERT_EQ(p.tickInterval(), 18);
+            const QSize before = p.size();
+            time.source.advanceTo(Date::fromCivilUTC(2024, 3, 5, 10, 0, 0).addingSeconds(0.01));
+            ASSERT_NE(p.size(), before) << "no face grew";
+            if (anchor != 0) {
+                EXPECT_EQ(screen.right() - p.geometry().right(), 5);
+                EXPECT_EQ(p.geometry().top() - screen.top(), 5);
+            }
+            std::vector<QRect> ticked;
+            for (const ClockView* face : p.facesByTag())
+                ticked.push_back(face->geometry());
+            const QSize tickedWindow = p.size();
+            p._updateWithNewMaxSizeByDisplayingClock(-1, false, false);
+            std::vector<QRect> laidOut;
+            for (const ClockView* face : p.facesByTag())
+                laidOut.push_back(face->geometry());
+            EXPECT_EQ(ticked, laidOut);
+            EXPECT_EQ(tickedWindow, p.size());
+            m_palette.reset();
+        }
 }
 
 TEST_F(ClocksPaletteTest, AnAnchoredDragReplacesThePaletteOnItsScreen) {
