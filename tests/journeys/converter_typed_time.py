@@ -7,7 +7,7 @@ import datetime
 import re
 import subprocess
 
-from journey import RETURNING, Atspi, Program, box, fail, main, name_of, wait_until, walk, showing, xdotool
+from journey import RETURNING, Atspi, Program, box, fail, main, name_of, wait_until, walk, xdotool
 
 TYPED_OVER = datetime.datetime(2027, 3, 28, 0, 15, tzinfo=datetime.timezone.utc)  # 01:15 CET
 EXPECTED = datetime.datetime(2027, 3, 28, 1, 30, tzinfo=datetime.timezone.utc)
