@@ -61,7 +61,7 @@ LocationsUpdater::LocationsUpdater() : m_pause(waitFor), m_move(moveDirectory) {
 LocationsUpdater::~LocationsUpdater() = default;
 
 void LocationsUpdater::installStagedBundle(const QString& type, const QString& appVersion,
-                                          const QStringList& inUse) {
+                                           const QStringList& inUse) {
     const QString staged = stagedLocationsBundlePath(type),
                   installed = installedLocationsBundlePath(type);
     if (staged.isEmpty() || !QFileInfo::exists(staged))

@@ -20,8 +20,7 @@ QString besideName(const QString& path, const char* kind) {
 }
 
 bool renamePath(const QString& from, const QString& to) {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) ==
-           0;
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 bool removePath(const QString& path) {

@@ -102,12 +102,11 @@ QString entryName(const ArchiveApi& lib, struct archive_entry* entry) {
 // anywhere the bundle goes, no component past the file system's limit.
 bool isReachableName(const QString& root, const QString& name, const ZipLimits& limits) {
     const QByteArray bytes = name.toUtf8();
-    if (bytes.size() > limits.maxNameBytes ||
-        root.toUtf8().size() + 1 + bytes.size() >= PATH_MAX)
+    if (bytes.size() > limits.maxNameBytes || root.toUtf8().size() + 1 + bytes.size() >= PATH_MAX)
         return false;
     const QList<QByteArray> parts = bytes.split('/');
-    const qint64 depth = std::count_if(parts.begin(), parts.end(),
-                                       [](const QByteArray& p) { return !p.isEmpty(); });
+    const qint64 depth =
+        std::count_if(parts.begin(), parts.end(), [](const QByteArray& p) { return !p.isEmpty(); });
     return depth <= limits.maxDepth &&
            std::none_of(parts.begin(), parts.end(),
                         [](const QByteArray& p) { return p.size() > NAME_MAX; });
@@ -125,8 +124,7 @@ QString refusal(const ArchiveApi& lib, struct archive_entry* entry, const QStrin
     if ((type != AE_IFREG && type != AE_IFDIR) || lib.archive_entry_hardlink(entry) ||
         lib.archive_entry_symlink(entry))
         return QStringLiteral("refused entry type: %1").arg(name);
-    if (lib.archive_entry_size_is_set(entry) &&
-        lib.archive_entry_size(entry) > limits.maxEntrySize)
+    if (lib.archive_entry_size_is_set(entry) && lib.archive_entry_size(entry) > limits.maxEntrySize)
         return QStringLiteral("entry too large: %1").arg(name);
     return {};
 }

@@ -92,7 +92,8 @@ private:
     std::unique_ptr<VLUnZipper> m_zipper;
     QFile m_file;
     QTimer m_deadline;
-    std::chrono::milliseconds m_quietTimeout = kQuietTimeout, m_transferDeadline = kTransferDeadline;
+    std::chrono::milliseconds m_quietTimeout = kQuietTimeout,
+                              m_transferDeadline = kTransferDeadline;
     QString m_type, m_appVersion;
     QString m_temporaryDir, m_downloadPath;
     qint64 m_downloadedBytes = 0, m_expectedBytes = -1;

@@ -25,8 +25,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProgressBar>
-#include <QStringDecoder>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QToolButton>
 #include <QWidget>
 #include <unicode/simpletz.h>

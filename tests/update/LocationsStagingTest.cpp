@@ -183,8 +183,8 @@ TEST_F(LocationsStagingTest, OnlyABundleNewerThanTheDataInUseIsStaged) {
 TEST_F(LocationsStagingTest, AFailedCopyKeepsTheBundleWaiting) {
     const QString staged = stagedLocationsBundlePath("Standard");
     UpdateError error;
-    ASSERT_TRUE(stageLocationsBundle(sealedVersion("First.bundle", "4.1"), "Standard", "4.0.0",
-                                     &error))
+    ASSERT_TRUE(
+        stageLocationsBundle(sealedVersion("First.bundle", "4.1"), "Standard", "4.0.0", &error))
         << error.description.toStdString();
     // A copy to another file system that runs out of space.
     const auto fullDisk = [](const QString&, const QString&, QString* why) {
