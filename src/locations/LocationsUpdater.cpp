@@ -6,6 +6,7 @@
 
 #include "model/ApplicationInfo.h"
 #include "model/DefaultsKeys.h"
+#include "model/LocationsBundleFit.h"
 #include "model/LocationsUpdatePaths.h"
 #include "model/Preferences.h"
 #include "model/Versions.h"
@@ -21,12 +22,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
-#include <QUuid>
 #include <QWidget>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace hrl {
 
@@ -64,7 +60,8 @@ void activate(QWidget* window) {
 LocationsUpdater::LocationsUpdater() : m_pause(waitFor), m_move(moveDirectory) {}
 LocationsUpdater::~LocationsUpdater() = default;
 
-void LocationsUpdater::installStagedBundle(const QString& type) {
+void LocationsUpdater::installStagedBundle(const QString& type, const QString& appVersion,
+                                           const QStringList& inUse) {
     const QString staged = stagedLocationsBundlePath(type),
                   installed = installedLocationsBundlePath(type);
     if (staged.isEmpty() || !QFileInfo::exists(staged))
@@ -86,28 +83,20 @@ void LocationsUpdater::installStagedBundle(const QString& type) {
                    .arg(BundleSeal::describe(seal)));
         return;
     }
-    // The old bundle goes aside first and comes back when the new one cannot move in.
-    QString aside;
-    if (QFileInfo::exists(installed) || QFileInfo(installed).isSymLink()) {
-        aside = installed + QStringLiteral(".old-") +
-                QUuid::createUuid().toString(QUuid::WithoutBraces);
-        if (std::rename(QFile::encodeName(installed).constData(),
-                        QFile::encodeName(aside).constData()) != 0) {
-            failed(QStringLiteral("cannot move the installed locations bundle aside: %1")
-                       .arg(QString::fromLocal8Bit(strerror(errno))));
-            return;
-        }
+    // One that would not be used, or is older than the data in use, must not replace it.
+    if (!locationsBundleFits(staged, type, appVersion, inUse)) {
+        QDir(stagingFolder).removeRecursively();
+        logUpdateFailure(kFileDomain, 512,
+                         QStringLiteral("the staged locations update %1 was refused: not newer "
+                                        "than %2 or not for this application")
+                             .arg(locationsBundleVersion(staged), inUse.join(QLatin1Char('/'))));
+        return;
     }
     QString why;
-    if (!m_move(staged, installed, &why)) {
-        if (!aside.isEmpty())
-            std::rename(QFile::encodeName(aside).constData(),
-                        QFile::encodeName(installed).constData());
+    if (!replaceDirectory(staged, installed, &why, m_move)) {
         failed(QStringLiteral("cannot install the staged locations bundle: %1").arg(why));
         return;
     }
-    if (!aside.isEmpty())
-        removePath(aside);
     QDir(stagingFolder).removeRecursively();
 }
 
@@ -245,7 +234,8 @@ bool LocationsUpdater::updateLocations(HRLPreferences& preferences) {
     const QString appVersion = m_appVersion.isEmpty() ? HRLApplicationVersion() : m_appVersion;
     const QString instV = preferences.locationsVersion();
 
-    installStagedBundle(type);
+    installStagedBundle(type, appVersion,
+                        {instV, appV, locationsBundleVersion(installedLocationsBundlePath(type))});
 
     // An installed bundle counts only while its seal holds.
     m_updateBundle.reset();

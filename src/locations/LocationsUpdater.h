@@ -4,6 +4,7 @@
 #include "platform/Value.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -47,7 +48,8 @@ private:
         Array records;
         const Bundle* bundle;
     };
-    void installStagedBundle(const QString& type);
+    void installStagedBundle(const QString& type, const QString& appVersion,
+                             const QStringList& inUse);
     qsizetype collect(HRLPreferences& preferences, QList<Entry>& queue, const QString& instV,
                       const QString& appV, bool bundleKept);
     void apply(HRLPreferences& preferences, QList<Entry>& queue, qsizetype total);

@@ -14,6 +14,22 @@ namespace hrl {
 
 namespace {
 
+QString besideName(const QString& path, const char* kind) {
+    return path + QLatin1Char('.') + QLatin1String(kind) + QLatin1Char('-') +
+           QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+bool renamePath(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool removePath(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        return QDir(path).removeRecursively();
+    return QFile::remove(path);
+}
+
 bool copyTree(const QString& from, const QString& to, QString* error) {
     if (!QDir().mkpath(to)) {
         *error = QStringLiteral("cannot create %1").arg(to);
@@ -64,6 +80,33 @@ bool moveDirectory(const QString& from, const QString& to, QString* error) {
         return false;
     }
     QDir(from).removeRecursively();
+    return true;
+}
+
+bool replaceDirectory(const QString& from, const QString& to, QString* error,
+                      const DirectoryMover& move) {
+    QString reason;
+    if (!error)
+        error = &reason;
+    const QFileInfo target(to);
+    if (!target.exists() && !target.isSymLink())
+        return move(from, to, error);
+    const QString fresh = besideName(to, "new");
+    if (!move(from, fresh, error))
+        return false;
+    const QString aside = besideName(to, "old");
+    if (!renamePath(to, aside)) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        removePath(fresh);
+        return false;
+    }
+    if (!renamePath(fresh, to)) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        renamePath(aside, to);
+        removePath(fresh);
+        return false;
+    }
+    removePath(aside);
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace hrl {
@@ -91,6 +93,68 @@ QString lastError(struct archive* a, const char* fallback) {
     return QString::fromUtf8(text ? text : fallback);
 }
 
+QString entryName(const ArchiveApi& lib, struct archive_entry* entry) {
+    const char* raw = lib.archive_entry_pathname_utf8(entry);
+    return QString::fromUtf8(raw ? raw : lib.archive_entry_pathname(entry));
+}
+
+// A name every later step can reach by path: short enough and shallow enough to move
+// anywhere the bundle goes, no component past the file system's limit.
+bool isReachableName(const QString& root, const QString& name, const ZipLimits& limits) {
+    const QByteArray bytes = name.toUtf8();
+    if (bytes.size() > limits.maxNameBytes || root.toUtf8().size() + 1 + bytes.size() >= PATH_MAX)
+        return false;
+    const QList<QByteArray> parts = bytes.split('/');
+    const qint64 depth =
+        std::count_if(parts.begin(), parts.end(), [](const QByteArray& p) { return !p.isEmpty(); });
+    return depth <= limits.maxDepth &&
+           std::none_of(parts.begin(), parts.end(),
+                        [](const QByteArray& p) { return p.size() > NAME_MAX; });
+}
+
+// Why an entry may not be unpacked; empty when it may.
+QString refusal(const ArchiveApi& lib, struct archive_entry* entry, const QString& root,
+                const ZipLimits& limits) {
+    const QString name = entryName(lib, entry);
+    if (!isSafeName(name))
+        return QStringLiteral("refused entry name: %1").arg(name);
+    if (!isReachableName(root, name, limits))
+        return QStringLiteral("refused entry path, too long or too deep: %1").arg(name.left(200));
+    const mode_t type = lib.archive_entry_filetype(entry);
+    if ((type != AE_IFREG && type != AE_IFDIR) || lib.archive_entry_hardlink(entry) ||
+        lib.archive_entry_symlink(entry))
+        return QStringLiteral("refused entry type: %1").arg(name);
+    if (lib.archive_entry_size_is_set(entry) && lib.archive_entry_size(entry) > limits.maxEntrySize)
+        return QStringLiteral("entry too large: %1").arg(name);
+    return {};
+}
+
+// One reading of the archive from its start; `error` says why it did not open.
+struct Pass {
+    Pass(const ArchiveApi& lib, const QString& archivePath, const std::atomic_bool& cancelled,
+         const std::function<void(qint64)>& chunkRead)
+        : in(lib.archive_read_new(), lib.archive_read_free) {
+        source.file.setFileName(archivePath);
+        source.cancelled = &cancelled;
+        source.chunkRead = &chunkRead;
+        if (!source.file.open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("cannot open the archive: %1").arg(source.file.errorString());
+            return;
+        }
+        lib.archive_read_support_format_zip(in.get());
+        lib.archive_read_set_read_callback(in.get(), readChunk);
+        lib.archive_read_set_seek_callback(in.get(), seekSource);
+        lib.archive_read_set_skip_callback(in.get(), skipSource);
+        lib.archive_read_set_callback_data(in.get(), &source);
+        if (lib.archive_read_open1(in.get()) != ARCHIVE_OK)
+            error = QStringLiteral("not a zip archive: %1").arg(lastError(in.get(), "unreadable"));
+    }
+
+    Source source;
+    std::unique_ptr<struct archive, decltype(ArchiveApi::archive_read_free)> in;
+    QString error;
+};
+
 } // namespace
 
 ZipExtractor::ZipExtractor(const QString& archivePath, const QString& destination, QObject* parent)
@@ -168,55 +232,59 @@ bool ZipExtractor::extract(const QString& archivePath, const QString& destinatio
     if (!lib.error.isEmpty())
         return fail(lib.error);
 
-    Source source;
-    source.file.setFileName(archivePath);
-    source.cancelled = &cancelled;
-    source.chunkRead = &chunkRead;
-    if (!source.file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot open the archive: %1").arg(source.file.errorString()));
+    // First every entry is vetted, so that a refused one leaves nothing behind: the writer
+    // would reach a name past the path limit by changing the process's directory, and
+    // nothing after it could reach what it wrote.
+    {
+        const std::function<void(qint64)> quiet;
+        Pass scan(lib, archivePath, cancelled, quiet);
+        if (!scan.error.isEmpty())
+            return fail(scan.error);
+        qint64 entries = 0;
+        for (;;) {
+            struct archive_entry* entry = nullptr;
+            const int r = lib.archive_read_next_header(scan.in.get(), &entry);
+            if (r == ARCHIVE_EOF)
+                break;
+            if (cancelled)
+                return fail(QStringLiteral("cancelled"));
+            if (r != ARCHIVE_OK)
+                return fail(QStringLiteral("damaged archive: %1")
+                                .arg(lastError(scan.in.get(), "bad entry")));
+            if (++entries > limits.maxEntries)
+                return fail(QStringLiteral("more than %1 entries").arg(limits.maxEntries));
+            if (const QString why = refusal(lib, entry, root, limits); !why.isEmpty())
+                return fail(why);
+        }
+    }
 
-    std::unique_ptr<struct archive, decltype(lib.archive_read_free)> in(lib.archive_read_new(),
-                                                                        lib.archive_read_free);
+    Pass pass(lib, archivePath, cancelled, chunkRead);
+    if (!pass.error.isEmpty())
+        return fail(pass.error);
     std::unique_ptr<struct archive, decltype(lib.archive_write_free)> out(
         lib.archive_write_disk_new(), lib.archive_write_free);
-    lib.archive_read_support_format_zip(in.get());
-    lib.archive_read_set_read_callback(in.get(), readChunk);
-    lib.archive_read_set_seek_callback(in.get(), seekSource);
-    lib.archive_read_set_skip_callback(in.get(), skipSource);
-    lib.archive_read_set_callback_data(in.get(), &source);
-    if (lib.archive_read_open1(in.get()) != ARCHIVE_OK)
-        return fail(QStringLiteral("not a zip archive: %1").arg(lastError(in.get(), "unreadable")));
     // Names are checked before they are joined to the destination, which makes them
     // absolute: the writer checks ".." and links on the joined path.
     lib.archive_write_disk_set_options(out.get(), ARCHIVE_EXTRACT_SECURE_NODOTDOT |
                                                       ARCHIVE_EXTRACT_SECURE_SYMLINKS);
 
-    qint64 entries = 0, total = 0;
+    qint64 total = 0;
     QByteArray buffer(int(kChunkSize), Qt::Uninitialized);
+    struct archive* in = pass.in.get();
     for (;;) {
         struct archive_entry* entry = nullptr;
-        const int r = lib.archive_read_next_header(in.get(), &entry);
+        const int r = lib.archive_read_next_header(in, &entry);
         if (r == ARCHIVE_EOF)
             break;
         if (cancelled)
             return fail(QStringLiteral("cancelled"));
         if (r != ARCHIVE_OK)
-            return fail(
-                QStringLiteral("damaged archive: %1").arg(lastError(in.get(), "bad entry")));
-        if (++entries > limits.maxEntries)
-            return fail(QStringLiteral("more than %1 entries").arg(limits.maxEntries));
-        const char* rawName = lib.archive_entry_pathname_utf8(entry);
-        const QString name =
-            QString::fromUtf8(rawName ? rawName : lib.archive_entry_pathname(entry));
-        if (!isSafeName(name))
-            return fail(QStringLiteral("refused entry name: %1").arg(name));
+            return fail(QStringLiteral("damaged archive: %1").arg(lastError(in, "bad entry")));
+        // The second reading must not bring what the first did not vet.
+        if (const QString why = refusal(lib, entry, root, limits); !why.isEmpty())
+            return fail(why);
+        const QString name = entryName(lib, entry);
         const mode_t type = lib.archive_entry_filetype(entry);
-        if ((type != AE_IFREG && type != AE_IFDIR) || lib.archive_entry_hardlink(entry) ||
-            lib.archive_entry_symlink(entry))
-            return fail(QStringLiteral("refused entry type: %1").arg(name));
-        if (lib.archive_entry_size_is_set(entry) &&
-            lib.archive_entry_size(entry) > limits.maxEntrySize)
-            return fail(QStringLiteral("entry too large: %1").arg(name));
         lib.archive_entry_set_pathname_utf8(entry,
                                             (root + QLatin1Char('/') + name).toUtf8().constData());
         lib.archive_entry_set_perm(entry, type == AE_IFDIR ? 0755 : 0644);
@@ -225,13 +293,12 @@ bool ZipExtractor::extract(const QString& archivePath, const QString& destinatio
                 QStringLiteral("cannot write %1: %2").arg(name, lastError(out.get(), "refused")));
         qint64 written = 0;
         for (;;) {
-            const la_ssize_t n =
-                lib.archive_read_data(in.get(), buffer.data(), size_t(buffer.size()));
+            const la_ssize_t n = lib.archive_read_data(in, buffer.data(), size_t(buffer.size()));
             if (n == 0)
                 break;
             if (n < 0)
-                return fail(QStringLiteral("damaged entry %1: %2")
-                                .arg(name, lastError(in.get(), "bad data")));
+                return fail(
+                    QStringLiteral("damaged entry %1: %2").arg(name, lastError(in, "bad data")));
             // Declared sizes can lie: the caps hold on what is actually unpacked.
             written += n;
             total += n;

@@ -14,11 +14,16 @@ struct ZipLimits {
     qint64 maxEntries = 10000;
     qint64 maxEntrySize = 64 * 1024 * 1024;
     qint64 maxTotalSize = 256 * 1024 * 1024;
+    // What the seal check, the move to the staging folder and the clean-up can still reach by
+    // path, wherever the bundle lands.
+    qint64 maxNameBytes = 1024;
+    qint64 maxDepth = 32;
 };
 
 // Unpacks a zip archive into a folder on a worker thread. Only folders and regular files
-// are accepted: a link, a device, an absolute name, a ".." component or an entry over the
-// limits fails the whole archive. The archive is read in 32 KiB chunks; each chunk read is
+// are accepted: a link, a device, an absolute name, a ".." component, a name too long or too
+// deep, or an entry over the limits fails the whole archive. Every entry is vetted before
+// the first one is written. The archive is read in 32 KiB chunks; each chunk read is
 // reported on the owner's thread, and so is the outcome.
 class ZipExtractor : public QObject {
     Q_OBJECT

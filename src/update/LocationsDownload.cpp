@@ -1,6 +1,7 @@
 #include "LocationsDownload.h"
 
 #include "LocationsStaging.h"
+#include "UpdateLogging.h"
 
 #include "locations/UpdateFailureLog.h"
 #include "model/OperatingSystem.h"
@@ -17,7 +18,13 @@
 namespace hrl {
 
 LocationsDownload::LocationsDownload(LocationsDownloadHost& host, QObject* parent)
-    : QObject(parent), m_host(host) {}
+    : QObject(parent), m_host(host) {
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        fail(kDownloadFailed, QStringLiteral("the download took longer than %1 s")
+                                  .arg(m_transferDeadline.count() / 1000.0));
+    });
+}
 
 LocationsDownload::~LocationsDownload() {
     cancel();
@@ -89,13 +96,14 @@ void LocationsDownload::start(const QUrl& url, const QString& locationsType,
     m_downloadedBytes = 0;
     m_expectedBytes = -1;
     QNetworkRequest request = Network::request(url);
-    request.setTransferTimeout(60000);                   // a minute without data ends it
+    request.setTransferTimeout(int(m_quietTimeout.count()));
     request.setRawHeader("Accept-Encoding", "identity"); // saved exactly as sent
     request.setRawHeader("User-Agent", m_host.userAgent().toUtf8());
     m_reply = Network::accessManager().get(request);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &LocationsDownload::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &LocationsDownload::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &LocationsDownload::onFinished);
+    m_deadline.start(m_transferDeadline);
 }
 
 void LocationsDownload::onMetaData() {
@@ -168,6 +176,7 @@ void LocationsDownload::onFinished() {
     onReadyRead();
     if (!m_reply)
         return;
+    m_deadline.stop();
     const QNetworkReply::NetworkError error = m_reply->error();
     const QString reason = m_reply->errorString();
     m_reply->deleteLater();
@@ -211,6 +220,7 @@ void LocationsDownload::fail(int code, const QString& description) {
 }
 
 void LocationsDownload::cancel() {
+    m_deadline.stop();
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();
@@ -226,9 +236,11 @@ void LocationsDownload::cancel() {
 
 void LocationsDownload::cleanUpDownload() {
     m_file.close();
+    // Deleted, never moved to the Trash: what a server sent has no place among the user's files.
     if (!m_temporaryDir.isEmpty() && QFileInfo::exists(m_temporaryDir) &&
         !QDir(m_temporaryDir).removeRecursively())
-        QFile::moveToTrash(m_temporaryDir);
+        qCWarning(lcUpdate).noquote()
+            << QStringLiteral("Cannot remove the download folder %1").arg(m_temporaryDir);
     m_temporaryDir.clear();
     m_downloadPath.clear();
 }

@@ -10,7 +10,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -41,6 +43,10 @@ class LocationsDownload final : public QObject, private VLUnZipperDelegate {
     Q_OBJECT
 public:
     static constexpr qint64 kMaxArchiveSize = 64 * 1024 * 1024;
+    // A transfer ends after a minute without data, and after ten minutes in all: a server
+    // that sends a byte now and then would otherwise hold it for ever.
+    static constexpr std::chrono::milliseconds kQuietTimeout{60 * 1000};
+    static constexpr std::chrono::milliseconds kTransferDeadline{10 * 60 * 1000};
 
     explicit LocationsDownload(LocationsDownloadHost& host, QObject* parent = nullptr);
     ~LocationsDownload() override;
@@ -58,6 +64,11 @@ public:
     // "<temp>/<prefix>-<UUID>".
     static QString pathForTemporaryFileWithPrefix(const QString& prefix);
 
+    // For the next start; tests shorten them.
+    void setTimeouts(std::chrono::milliseconds quiet, std::chrono::milliseconds deadline) {
+        m_quietTimeout = quiet;
+        m_transferDeadline = deadline;
+    }
     // Starts the download; the outcome reaches the host.
     void start(const QUrl& url, const QString& locationsType, const QString& appVersion);
     // Stops whatever runs (waiting for the unpacking worker) and cleans up; no host call.
@@ -80,6 +91,9 @@ private:
     QPointer<QNetworkReply> m_reply;
     std::unique_ptr<VLUnZipper> m_zipper;
     QFile m_file;
+    QTimer m_deadline;
+    std::chrono::milliseconds m_quietTimeout = kQuietTimeout,
+                              m_transferDeadline = kTransferDeadline;
     QString m_type, m_appVersion;
     QString m_temporaryDir, m_downloadPath;
     qint64 m_downloadedBytes = 0, m_expectedBytes = -1;

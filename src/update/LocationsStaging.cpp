@@ -3,11 +3,10 @@
 #include "VLCodeSigningVerifier.h"
 
 #include "locations/UpdateFailureLog.h"
+#include "model/LocationsBundleFit.h"
 #include "model/LocationsUpdatePaths.h"
 #include "model/OperatingSystem.h"
-#include "model/Versions.h"
-#include "platform/DirectoryMove.h"
-#include "platform/PropertyList.h"
+#include "model/Preferences.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,22 +18,8 @@ QString locationsBundleName() {
                                               : QStringLiteral("Updates_sl.bundle");
 }
 
-int checkLocationsBundleInfo(const QString& bundlePath, const QString& type,
-                             const QString& appVersion) {
-    const auto info = plist::readFile(bundlePath + QStringLiteral("/Contents/Info.plist"));
-    if (!info || !info->isDict())
-        return kWrongLocationsData;
-    const Value bundleType = info->value(infokey::LocationsType),
-                minimum = info->value(infokey::MinAppVersion);
-    if (!bundleType.isString() || !minimum.isString())
-        return kWrongLocationsData;
-    if (bundleType.string() != type || HRLCompareVersions(appVersion, minimum.string()) < 0)
-        return kWrongLocationsData;
-    return 0;
-}
-
 bool stageLocationsBundle(const QString& bundlePath, const QString& type, const QString& appVersion,
-                          UpdateError* error) {
+                          UpdateError* error, const DirectoryMover& move) {
     if (!VLCodeSigningVerifier::bundleUpdateCodeSignatureIsValidAtPath(bundlePath, error))
         return false;
     const QString staged = stagedLocationsBundlePath(type);
@@ -43,29 +28,27 @@ bool stageLocationsBundle(const QString& bundlePath, const QString& type, const 
                                    QStringLiteral("the application has no locations type"));
         return false;
     }
-    if (const int code = checkLocationsBundleInfo(bundlePath, type, appVersion)) {
-        *error =
-            installationError(code, QStringLiteral("the bundle does not fit this application"));
+    const QStringList inUse{gPreferences ? gPreferences->locationsVersion() : QString(),
+                            applicationLocationsVersion(),
+                            locationsBundleVersion(installedLocationsBundlePath(type))};
+    if (!locationsBundleFits(bundlePath, type, appVersion, inUse)) {
+        *error = installationError(
+            kWrongLocationsData,
+            QStringLiteral("the bundle does not fit this application or is not newer than %1")
+                .arg(inUse.join(QLatin1Char('/'))));
         return false;
     }
-    const auto fileFailure = [error](const QString& description) {
-        logUpdateFailure(QStringLiteral("NSCocoaErrorDomain"), 512, description);
-        *error = installationError(kCannotStage, description);
-        return false;
-    };
-    const QFileInfo target(staged);
-    if (target.exists() || target.isSymLink()) {
-        if (target.isDir() && !target.isSymLink() ? !QDir(staged).removeRecursively()
-                                                  : !QFile::remove(staged))
-            return fileFailure(
-                QStringLiteral("cannot remove the bundle waiting at %1").arg(staged));
-    } else if (!QDir().mkpath(target.absolutePath())) {
-        return fileFailure(QStringLiteral("cannot create %1").arg(target.absolutePath()));
-    }
+    const QString parent = QFileInfo(staged).absolutePath();
     QString why;
-    if (!moveDirectory(bundlePath, staged, &why))
-        return fileFailure(QStringLiteral("cannot move the bundle to %1: %2").arg(staged, why));
-    return true;
+    if (!QDir().mkpath(parent))
+        why = QStringLiteral("cannot create %1").arg(parent);
+    else if (!replaceDirectory(bundlePath, staged, &why, move))
+        why = QStringLiteral("cannot move the bundle to %1: %2").arg(staged, why);
+    else
+        return true;
+    logUpdateFailure(QStringLiteral("NSCocoaErrorDomain"), 512, why);
+    *error = installationError(kCannotStage, why);
+    return false;
 }
 
 } // namespace hrl

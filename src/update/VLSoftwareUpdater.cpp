@@ -244,6 +244,9 @@ void VLSoftwareUpdater::setupUpdater() {
 }
 
 void VLSoftwareUpdater::cleanupUpdater() {
+    // A check still running at the end (a quit that did not ask first) leaves no download.
+    if (updateInProgress())
+        m_updateDriver->cancelUpdate();
     if (m_removeObservers) {
         VLPowerManager::unregisterForWake(this);
         NotificationCenter::defaultCenter().removeObserver(this);

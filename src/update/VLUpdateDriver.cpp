@@ -81,12 +81,15 @@ void VLUpdateDriver::cancelUpdate() {
 }
 
 bool VLUpdateDriver::applicationShouldTerminate() {
-    // Only a locations download in progress holds the program back; one in the background
-    // does so without a word.
+    // Only a locations download the user asked for holds the program back; one started in
+    // the background is given up and its folder removed (the next check offers it again).
     if (!m_download)
         return true;
-    if (m_automaticallyDownloaded)
-        return false;
+    if (m_automaticallyDownloaded) {
+        cleanUpDownload();
+        terminateChecking();
+        return true;
+    }
     if (QWidget* window = checkForUpdatesWindow()) {
         activateIfInactive();
         window->raise();

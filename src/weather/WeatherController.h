@@ -52,7 +52,9 @@ class WeatherController final : public QObject,
 public:
     // The answer of one city stays below this; past it the city has no usable report.
     static constexpr qsizetype kMaxAnswerBytes = 64 * 1024;
+    // The quiet wait (re-armed by every piece) and the bound on one city's whole answer.
     static constexpr double kConnectionTimeout = 60.0;
+    static constexpr double kTransferDeadline = 120.0;
     static constexpr double kHideProgressDelay = 0.5;
     static constexpr qsizetype kSpinningThreshold = 100;
 
@@ -244,6 +246,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     QByteArray m_answer;
     std::unique_ptr<Timer> m_connectionTimer;
+    std::unique_ptr<Timer> m_transferDeadlineTimer;
     std::unique_ptr<Timer> m_hideProgressIndicatorTimer;
     int m_progressIndicatorWidth = 0;
     bool m_tracking = false;

@@ -1,5 +1,6 @@
 // The batch download: one GET per city in turn, a 60 s wait for each answer (and for each
-// further piece of it), the records built from the answers, the progress bar and Stop.
+// further piece of it) within a bound on the whole answer, the records built from the
+// answers, the progress bar and Stop.
 #include "weather/WeatherController.h"
 
 #include "model/DSTRules.h"
@@ -25,6 +26,7 @@
 #include <QNetworkReply>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QToolButton>
 #include <QWidget>
 #include <unicode/simpletz.h>
@@ -56,7 +58,12 @@ void dropLocation(Dict& r) {
         r.remove(k);
 }
 
-QString fromMacRoman(const QByteArray& bytes) {
+// The service answers in UTF-8 today; older answers were Mac Roman, which any byte string is.
+QString decodeAnswer(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
     return fromIcu(icu::UnicodeString(bytes.constData(), int32_t(bytes.size()), "macintosh"));
 }
 
@@ -156,6 +163,11 @@ void WeatherController::_downloadNextReport() {
     QObject::connect(reply, &QNetworkReply::readyRead, this, &WeatherController::onReplyReadyRead);
     QObject::connect(reply, &QNetworkReply::finished, this, &WeatherController::onReplyFinished);
     _scheduleConnectionTimeoutTimer(kConnectionTimeout);
+    // A server that sends a byte now and then would re-arm the quiet wait for ever.
+    if (!m_transferDeadlineTimer)
+        m_transferDeadlineTimer = makeTimer();
+    m_transferDeadlineTimer->startAt(now().addingSeconds(kTransferDeadline),
+                                     [this] { _connectionTimedOut(); });
 }
 
 void WeatherController::onReplyReadyRead() {
@@ -218,6 +230,8 @@ void WeatherController::onReplyFinished() {
 
 void WeatherController::endTransfer() {
     _unscheduleConnectionTimeoutTimer();
+    if (m_transferDeadlineTimer)
+        m_transferDeadlineTimer->stop();
     if (QNetworkReply* reply = m_reply) {
         m_reply = nullptr;
         reply->disconnect(this);
@@ -246,7 +260,7 @@ void WeatherController::_reportDownloaded(int status, const QByteArray& bytes) {
     bool accepted = false;
     std::optional<Date> reportDate;
     if (status == 200 && !bytes.isEmpty() && m_reportParser) {
-        m_reportParser->setString(fromMacRoman(bytes));
+        m_reportParser->setString(decodeAnswer(bytes));
         const auto stationRecord = m_reportParser->stationForICAOIndicator(station);
         reportDate = m_reportParser->reportDate();
         accepted = stationRecord && reportDate && _setReportArrayForReport(record, *stationRecord);
@@ -313,6 +327,12 @@ void WeatherController::onStopDownloading() {
     setStopImage(QStringLiteral("DownloadStop"));
     m_stopPressedImageName = QStringLiteral("DownloadStop");
     m_progressIndicator->setRange(0, 0);
+    // The city under way is given up: waiting for its answer would leave the batch, and
+    // Quit, to a server that takes its time.
+    if (m_reply) {
+        endTransfer();
+        _stopDownloading();
+    }
 }
 
 void WeatherController::_stopDownloading() {

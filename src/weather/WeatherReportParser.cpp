@@ -17,7 +17,7 @@ const QString kStationLineKey = QStringLiteral("ABC station name XYZ");
 const QString kTimeLineKey = QStringLiteral("ABC time XYZ");
 
 // A decimal number at the start of `s` (leading white space skipped): sign, digits, an
-// optional fraction and exponent; nothing without a digit.
+// optional fraction and exponent; nothing without a digit or past the float range.
 std::optional<float> scanDecimal(QStringView s) {
     qsizetype i = 0;
     while (i < s.size() && s[i].isSpace())
@@ -47,9 +47,10 @@ std::optional<float> scanDecimal(QStringView s) {
     }
     bool ok = false;
     const double v = s.mid(start, i - start).toString().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    const float f = float(v);
+    if (!ok || !std::isfinite(f))
         return std::nullopt;
-    return float(v);
+    return f;
 }
 
 // The number at the start of the text, 0 when there is none.
@@ -239,6 +240,8 @@ WeatherReportParser::_speedForWindReport(const QString& value, qsizetype from, q
         return std::nullopt;
     const float kmh = roundedSpeed(double(knots) * 1.852);
     const float ms = roundedSpeed(double(knots) * 0.5143);
+    if (!std::isfinite(kmh))
+        return std::nullopt;
     return weatherNumberText(knots) + u'|' + weatherNumberText(miles) + u'|' + speedText(kmh) +
            u'|' + speedText(ms) + u'|' +
            (knots == 1.0f ? QStringLiteral("knot") : QStringLiteral("knots"));
@@ -306,7 +309,7 @@ float WeatherReportParser::_milesForString(const QString& text) {
         if (ab.size() != 2)
             return 0;
         const float a = floatValue(ab[0]), b = floatValue(ab[1]);
-        return a > 0 && b > 0 ? a / b : 0;
+        return a > 0 && b > 0 && std::isfinite(a / b) ? a / b : 0;
     };
     if (parts.size() == 1) {
         const QStringList pieces = parts[0].split(u'/');
@@ -319,7 +322,7 @@ float WeatherReportParser::_milesForString(const QString& text) {
             return 0;
         const float whole = floatValue(parts[0]);
         const float f = fraction(parts[1]);
-        return whole > 0 && f > 0 ? whole + f : 0;
+        return whole > 0 && f > 0 && std::isfinite(whole + f) ? whole + f : 0;
     }
     return 0;
 }
@@ -349,6 +352,8 @@ std::optional<QString> WeatherReportParser::visibility() const {
     if (!(miles > 0))
         return std::nullopt;
     float metres = float(1609.0 * double(miles));
+    if (!std::isfinite(metres))
+        return std::nullopt;
     QString metric, unit;
     if (metres < 1.0f) {
         format = QStringLiteral("less than %@");

@@ -9,6 +9,7 @@
 #include "model/Preferences.h"
 #include "platform/Bundle.h"
 #include "platform/BundleSeal.h"
+#include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 
 #include "RecordingAlerts.h"
@@ -431,6 +432,40 @@ TEST_F(LocationsUpdaterTest, TamperedBundlesAreRefused) {
     EXPECT_FALSE(QFileInfo::exists(staged));
     EXPECT_EQ(installedVersion(), "4.2");
     EXPECT_EQ(alerts.alerts.size(), 1);
+}
+
+TEST_F(LocationsUpdaterTest, AStagedBundleNotNewerThanTheDataInUseChangesNothing) {
+    // The application's data is 4.1; 4.3 is installed and in use.
+    const struct {
+        const char* what;
+        Value version;
+    } cases[] = {
+        {"older than the installed one", "4.2"},
+        {"the installed one's own", "4.3"},
+        {"below the application's own data", "4.0.5"},
+        {"a version that is not a string", 44},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        alerts.alerts.clear();
+        writeBundle("4.3");
+        storeVersion("4.3");
+        const QString staged = stagedLocationsBundlePath("Standard");
+        QDir(staged).removeRecursively();
+        test::writeUpdateBundle(staged, "Standard", "", "4.0");
+        Dict info = plist::readFile(staged + "/Contents/Info.plist")->dict();
+        info.insert(infokey::LocationsVersion, c.version);
+        ASSERT_TRUE(plist::writeFile(staged + "/Contents/Info.plist", info));
+        ASSERT_TRUE(test::sealBundle(staged, key));
+        EXPECT_FALSE(updater->updateLocations(*preferences));
+        EXPECT_FALSE(QFileInfo::exists(staged));
+        EXPECT_EQ(installedVersion(), "4.3");
+        EXPECT_EQ(preferences->locationsVersion(), "4.3");
+        EXPECT_EQ(gLocationsBundle, updater->updateBundle());
+        EXPECT_NE(updater->updateBundle(), nullptr);
+        EXPECT_TRUE(alerts.alerts.isEmpty());
+    }
 }
 
 TEST_F(LocationsUpdaterTest, SettingsReachTheFileOnceAfterTheRun) {

@@ -93,6 +93,9 @@ TEST_F(ZipExtractorTest, RefusesHostileArchivesAndWritesNothingOutside) {
                           {"symlink", "refused entry type"},
                           {"big", "entry too large"},
                           {"many", "more than 10 entries"},
+                          {"deep", "too long or too deep"},
+                          {"nested", "too long or too deep"},
+                          {"longname", "too long or too deep"},
                           {"truncated", ""},
                           {"notzip", ""}};
     ZipLimits limits;
@@ -110,6 +113,16 @@ TEST_F(ZipExtractorTest, RefusesHostileArchivesAndWritesNothingOutside) {
         EXPECT_FALSE(QFile::exists(QDir(dest.path()).absoluteFilePath("../escaped.txt")));
         EXPECT_FALSE(QFile::exists("/tmp/hrl-absolute-escape.txt"));
         EXPECT_FALSE(QFileInfo(dest.filePath("Updates.bundle/link")).isSymLink());
+    }
+}
+
+TEST_F(ZipExtractorTest, AnEntryOutOfReachRefusesTheArchiveBeforeAnythingIsWritten) {
+    for (const char* kind : {"deep", "nested", "longname", "symlink", "dotdot"}) {
+        SCOPED_TRACE(kind);
+        QString error;
+        std::atomic_bool cancelled = false;
+        EXPECT_FALSE(ZipExtractor::extract(makeZip(kind), dest.path(), {}, cancelled, {}, &error));
+        EXPECT_EQ(extracted(), QStringList()) << error.toStdString();
     }
 }
 

@@ -104,7 +104,7 @@ protected:
     // A zip in the served folder: a sealed update bundle, or one of the hostile kinds.
     void makeArchive(const QString& name, const QString& kind, bool goodSeal = true) {
         QStringList args{test::fixturePath("hostile_zips.py"), kind, files.filePath(name)};
-        if (kind == "bundle") {
+        if (kind.startsWith("bundle")) {
             QTemporaryDir source;
             const QString bundle = source.filePath("Updates.bundle");
             test::writeUpdateBundle(bundle, "Standard", "4.2", "4.0",
@@ -135,6 +135,12 @@ protected:
             .entryList({"HRLU-*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
+    // What went to the user's Trash.
+    static QStringList trashed() {
+        return QDir(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files")
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
     QTemporaryDir tmp, files;
     test::SealingKey key;
     QProcess server;
@@ -156,7 +162,8 @@ TEST_F(LocationsDownloadTest, StagesASealedArchive) {
 TEST_F(LocationsDownloadTest, FailuresStageNothingAndLeaveNoTemporaryFolder) {
     makeArchive("good.zip", "bundle");
     makeArchive("badseal.zip", "bundle", false);
-    for (const char* kind : {"dotdot", "absolute", "symlink", "truncated", "notzip"})
+    makeArchive("sealed-deep.zip", "bundle+deep");
+    for (const char* kind : {"dotdot", "absolute", "symlink", "deep", "truncated", "notzip"})
         makeArchive(QString::fromLatin1(kind) + ".zip", kind);
     const struct {
         QString path;
@@ -165,6 +172,8 @@ TEST_F(LocationsDownloadTest, FailuresStageNothingAndLeaveNoTemporaryFolder) {
         {"/dotdot.zip", kUnzipFailed},
         {"/absolute.zip", kUnzipFailed},
         {"/symlink.zip", kUnzipFailed},
+        {"/deep.zip", kUnzipFailed},
+        {"/sealed-deep.zip", kUnzipFailed},
         {"/truncated.zip", kUnzipFailed},
         {"/notzip.zip", kUnzipFailed},
         {"/badseal.zip", kSignatureInvalid},
@@ -187,6 +196,7 @@ TEST_F(LocationsDownloadTest, FailuresStageNothingAndLeaveNoTemporaryFolder) {
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
         EXPECT_FALSE(QFile::exists(QDir(tmp.path()).absoluteFilePath("../escaped.txt")));
         EXPECT_FALSE(QFile::exists("/tmp/hrl-absolute-escape.txt"));
+        EXPECT_TRUE(trashed().isEmpty()) << trashed().join(" ").toStdString();
     }
 }
 
@@ -200,6 +210,25 @@ TEST_F(LocationsDownloadTest, ACancelWaitsForTheWorkerAndCleansUp) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     d.cancel();
     EXPECT_FALSE(d.isActive());
+    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(stagedLocationsBundlePath("Standard")));
+}
+
+TEST_F(LocationsDownloadTest, ATrickleIsCutOffAtTheWholeTransferDeadline) {
+    makeArchive("good.zip", "bundle");
+    RecordingHost host;
+    LocationsDownload d(host);
+    // Each byte comes well inside the quiet wait.
+    d.setTimeouts(std::chrono::seconds(5), std::chrono::milliseconds(600));
+    QTimer::singleShot(20000, &host.loop, &QEventLoop::quit);
+    d.start(QUrl(QStringLiteral("http://127.0.0.1:%1/trickle/good.zip").arg(port)), "Standard",
+            "4.0.0");
+    host.loop.exec();
+    EXPECT_FALSE(d.isActive());
+    EXPECT_EQ(host.error.code, kDownloadFailed);
+    EXPECT_TRUE(host.error.description.contains("longer than"))
+        << host.error.description.toStdString();
+    EXPECT_GT(host.lastReceived, 0);
     EXPECT_TRUE(leftovers().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(stagedLocationsBundlePath("Standard")));
 }

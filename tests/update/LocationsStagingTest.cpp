@@ -2,9 +2,12 @@
 #include "update/VLCodeSigningVerifier.h"
 #include "update/VLUnZipper.h"
 
+#include "model/LocationsBundleFit.h"
 #include "model/LocationsUpdatePaths.h"
+#include "model/Preferences.h"
 #include "platform/BundleSeal.h"
 #include "platform/PropertyList.h"
+#include "platform/UserDefaults.h"
 
 #include "SealedBundles.h"
 #include "TestEnvironment.h"
@@ -34,11 +37,19 @@ protected:
         QDir(QFileInfo(stagedLocationsBundlePath("Standard")).absolutePath()).removeRecursively();
     }
     QString sealed(const QString& name, const QString& type, const QString& minimum,
-                   const QString& identifier = kLocationsUpdateIdentifier) {
+                   const QString& identifier = kLocationsUpdateIdentifier,
+                   const Value& version = "4.1.0") {
         const QString path = work.filePath(name);
-        test::writeUpdateBundle(path, type, "4.1.0", minimum, {{"Cities - Updates", Array{}}});
+        test::writeUpdateBundle(path, type, "", minimum, {{"Cities - Updates", Array{}}});
+        const QString info = path + "/Contents/Info.plist";
+        Dict values = plist::readFile(info)->dict();
+        values.insert(infokey::LocationsVersion, version);
+        EXPECT_TRUE(plist::writeFile(info, values));
         EXPECT_TRUE(test::sealBundle(path, key, identifier));
         return path;
+    }
+    QString sealedVersion(const QString& name, const Value& version) {
+        return sealed(name, "Standard", "4.0.0", kLocationsUpdateIdentifier, version);
     }
 
     QTemporaryDir keys, work;
@@ -129,6 +140,66 @@ TEST_F(LocationsStagingTest, StagingReplacesAWaitingBundleAndMakesMissingFolders
     EXPECT_TRUE(stagedLocationsBundlePath("../x").isEmpty());
     EXPECT_EQ(installationFailureMessageKey(kUnzipFailed), "UpdateFailedMessage2");
     EXPECT_EQ(installationFailureMessageKey(kDownloadFailed), "UpdateFailedMessage1");
+}
+
+TEST_F(LocationsStagingTest, OnlyABundleNewerThanTheDataInUseIsStaged) {
+    // The application's own data is 4.0.0; an installed bundle and the settings may be newer.
+    const QString installed = installedLocationsBundlePath("Standard");
+    test::writeUpdateBundle(installed, "Standard", "4.2", "4.0.0");
+    QTemporaryDir settings;
+    UserDefaults defaults(QStringLiteral("com.vellora.Horalith4"), settings.path());
+    HRLPreferences preferences(defaults);
+    const struct {
+        const char* what;
+        Value version;
+        QString settingsVersion;
+        bool staged;
+    } cases[] = {
+        {"older than the installed bundle", "4.1.5", "", false},
+        {"the installed bundle's own", "4.2", "", false},
+        {"below the application's own data", "3.9", "", false},
+        {"not a string", 43, "", false},
+        {"older than the settings say", "4.3", "4.4", false},
+        {"newer than all", "4.3", "4.2", true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        preferences.setLocationsVersion(c.settingsVersion);
+        gPreferences = &preferences;
+        UpdateError error;
+        const QString bundle = sealedVersion(QStringLiteral("B%1.bundle").arg(++n), c.version);
+        EXPECT_EQ(stageLocationsBundle(bundle, "Standard", "4.0.0", &error), c.staged);
+        gPreferences = nullptr;
+        EXPECT_EQ(QFileInfo::exists(stagedLocationsBundlePath("Standard")), c.staged);
+        if (!c.staged) {
+            EXPECT_EQ(error.code, kWrongLocationsData);
+        }
+        EXPECT_EQ(locationsBundleVersion(installed), "4.2");
+    }
+    QDir(QFileInfo(installed).absolutePath()).removeRecursively();
+}
+
+TEST_F(LocationsStagingTest, AFailedCopyKeepsTheBundleWaiting) {
+    const QString staged = stagedLocationsBundlePath("Standard");
+    UpdateError error;
+    ASSERT_TRUE(
+        stageLocationsBundle(sealedVersion("First.bundle", "4.1"), "Standard", "4.0.0", &error))
+        << error.description.toStdString();
+    // A copy to another file system that runs out of space.
+    const auto fullDisk = [](const QString&, const QString&, QString* why) {
+        *why = "No space left on device";
+        return false;
+    };
+    EXPECT_FALSE(stageLocationsBundle(sealedVersion("Second.bundle", "4.2"), "Standard", "4.0.0",
+                                      &error, fullDisk));
+    EXPECT_EQ(error.code, kCannotStage);
+    EXPECT_TRUE(error.description.contains("No space left")) << error.description.toStdString();
+    EXPECT_EQ(locationsBundleVersion(staged), "4.1");
+    EXPECT_EQ(BundleSeal::check(staged, kLocationsUpdateIdentifier), BundleSeal::Status::Valid);
+    EXPECT_EQ(QDir(QFileInfo(staged).absolutePath())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Updates.bundle"});
 }
 
 class RecordingZipperDelegate final : public VLUnZipperDelegate {

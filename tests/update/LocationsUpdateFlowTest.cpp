@@ -221,10 +221,6 @@ TEST_F(LocationsUpdateFlow, AScheduledCheckDownloadsInTheBackgroundThenOffersToI
         d.didLoadUpdateList(offer(c.path));
         EXPECT_TRUE(alerts.alerts.isEmpty());
         EXPECT_TRUE(d.automaticallyDownloaded());
-        // Quitting now is refused without a word.
-        EXPECT_FALSE(d.applicationShouldTerminate());
-        EXPECT_EQ(alerts.beeps, 0);
-        EXPECT_TRUE(alerts.alerts.isEmpty());
 
         waitForDownload(d);
         ASSERT_EQ(alerts.alerts.size(), 1);
@@ -238,6 +234,27 @@ TEST_F(LocationsUpdateFlow, AScheduledCheckDownloadsInTheBackgroundThenOffersToI
         alerts.duringModal = nullptr;
         drain();
     }
+}
+
+TEST_F(LocationsUpdateFlow, QuitGivesUpABackgroundDownloadAndCleansUp) {
+    updater.setDownloadLocationsInBackground(true);
+    VLScheduledUpdateDriver d(updater);
+    // Half of the archive arrives; the rest is held back.
+    d.didLoadUpdateList(offer("/held/good.zip"));
+    ASSERT_TRUE(d.automaticallyDownloaded());
+    const QDeadlineTimer deadline(20000);
+    while (leftovers().isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_FALSE(leftovers().isEmpty());
+    EXPECT_TRUE(d.applicationShouldTerminate());
+    EXPECT_TRUE(d.finished());
+    EXPECT_FALSE(d.downloading());
+    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(stagedLocationsBundlePath(type)));
+    EXPECT_EQ(alerts.beeps, 0);
+    EXPECT_TRUE(alerts.alerts.isEmpty());
+    release();
+    drain();
 }
 
 // ---- The download window closed by the window manager ----

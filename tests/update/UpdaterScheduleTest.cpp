@@ -116,6 +116,16 @@ TEST_F(UpdaterSchedule, TheFirstCheckStartsTwentySecondsAfterSetUpWithAScheduled
     EXPECT_EQ(delay(), std::nullopt);
 }
 
+TEST_F(UpdaterSchedule, TheEndCancelsACheckStillRunning) {
+    updater.setupUpdater();
+    updater.checkForUpdates();
+    ASSERT_EQ(made.size(), 1);
+    // A quit that went ahead without asking, as a signal's does.
+    updater.cleanupUpdater();
+    EXPECT_TRUE(made[0]->cancelled);
+    EXPECT_EQ(updater.updateDriver(), nullptr);
+}
+
 TEST_F(UpdaterSchedule, SettingChangesWithinASecondRescheduleOnce) {
     updater.setupUpdater();
     EXPECT_EQ(delay(), std::nullopt);

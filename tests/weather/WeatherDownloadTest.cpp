@@ -244,23 +244,53 @@ TEST_F(WeatherDownload, AFailureAlertRefusesRequestsUntilItIsDismissed) {
     }
 }
 
-TEST_F(WeatherDownload, StopRecordsTheCityUnderWayThenEnds) {
+TEST_F(WeatherDownload, StopCutsTheCityUnderWayAndEnds) {
     make();
-    setCities({cityRecord("Chicago", "KORD"), cityRecord("Slow", "SLOW"),
-               cityRecord("Denver", "KDEN"), cityRecord("Chicago", "KORD"),
+    setCities({cityRecord("Chicago", "KORD"), cityRecord("Silent", "SLNT"),
                cityRecord("Denver", "KDEN")});
-    controller->downloadWeatherReportForCities({0, 1, 2, 3, 4});
+    controller->downloadWeatherReportForCities({0, 1, 2});
     ASSERT_TRUE(spin([this] { return requests.size() == 2; }));
     controller->onStopDownloading();
     EXPECT_EQ(controller->stopButtonImageName(), "DownloadStop");
     EXPECT_EQ(controller->progressIndicator()->maximum(), 0); // indeterminate
-    ASSERT_TRUE(spin([this] { return controller->reports().size() == 2; }));
+    time.source.advance(WeatherController::kHideProgressDelay);
+    EXPECT_FALSE(controller->downloading());
     spin([] { return false; }, 200);
+    EXPECT_EQ(requests.size(), 2);
+    EXPECT_EQ(controller->reports().size(), 1);
+    EXPECT_TRUE(alerts.sheets.isEmpty());
+}
+
+TEST_F(WeatherDownload, AServerThatDripsIsCutOffAtTheDeadline) {
+    make();
+    setCities({cityRecord("Drip", "DRIP"), cityRecord("Chicago", "KORD")});
+    controller->downloadWeatherReportForCities({0, 1});
+    ASSERT_TRUE(spin([this] { return !requests.isEmpty(); }));
+    // Every step stays inside the quiet wait, and bytes come between the steps.
+    double waited = 0;
+    while (waited + 30 < WeatherController::kTransferDeadline) {
+        spin([] { return false; }, 150);
+        time.source.advance(30);
+        waited += 30;
+        ASSERT_TRUE(alerts.sheets.isEmpty()) << "cut off after " << waited << " s";
+    }
+    spin([] { return false; }, 150);
+    time.source.advance(31);
+    ASSERT_EQ(alerts.sheets.size(), 1);
+    EXPECT_TRUE(alerts.sheets[0].title.contains("cannot be reached"));
     time.source.advance(1);
     EXPECT_FALSE(controller->downloading());
-    EXPECT_EQ(requests.size(), 2);
-    EXPECT_EQ(controller->reports().size(), 2);
-    EXPECT_EQ(error(1), "o"); // its text names another station
+    EXPECT_EQ(requests, QStringList{path("DRIP")});
+}
+
+TEST_F(WeatherDownload, StationNamesReadAsUtf8OrElseMacRoman) {
+    make();
+    download({cityRecord("Zurich", "LSZH"), cityRecord("Geneva", "LSGG")});
+    ASSERT_EQ(controller->reports().size(), 2);
+    EXPECT_EQ(controller->reports()[0].value(field::Report).at(0).string(),
+              QString::fromUtf8("s|Zürich-Kloten, Switzerland"));
+    EXPECT_EQ(controller->reports()[1].value(field::Report).at(0).string(),
+              QString::fromUtf8("s|Genève-Cointrin, Switzerland"));
 }
 
 TEST_F(WeatherDownload, DatesCarryTheCitysOffsetAtTheReport) {

@@ -127,6 +127,24 @@ TEST(WeatherReportParser, TemperaturesHumidityAndPressure) {
     });
 }
 
+TEST(WeatherReportParser, NumbersPastTheFloatRangeAreMissingFields) {
+    using P = WeatherReportParser;
+    checkCases({
+        {"Temperature: 1e39 F (15 C)", &P::temperature, std::nullopt},
+        {"Temperature: 59 F (-4e38 C)", &P::temperature, std::nullopt},
+        {"Dew Point: 50 F (1e400 C)", &P::dewPoint, std::nullopt},
+        {"Pressure (altimeter): 30.01 in. Hg (9e99 hPa)", &P::pressure, std::nullopt},
+        {"Wind: from the N (010 degrees) at 10 MPH (1e39 KT):0", &P::wind, std::nullopt},
+        // In range, but not once turned into km/h.
+        {"Wind: from the N (010 degrees) at 10 MPH (3e38 KT):0", &P::wind, std::nullopt},
+        {"Wind: Variable at 1e39 MPH (5 KT):0", &P::wind, std::nullopt},
+        {"Visibility: 1e39 mile(s):0", &P::visibility, std::nullopt},
+        {"Visibility: 3e38/1e-9 mile(s):0", &P::visibility, std::nullopt},
+        {"Visibility: 3e38 mile(s):0", &P::visibility, std::nullopt},
+        {"Visibility: 3e38 3e38/1 mile(s):0", &P::visibility, std::nullopt},
+    });
+}
+
 TEST(WeatherReportParser, StationTimeAndRepeatedKeys) {
     WeatherReportParser parser;
     parser.setString(fixture("KORD.TXT"));
