@@ -20,16 +20,22 @@ std::optional<Value> read(const QByteArray& bytes, QString* error) {
 
 FileRead readFileNow(const QString& path) {
     FileRead read;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO at the path would block the open until a writer comes.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         read.found = errno != ENOENT && errno != ENOTDIR;
         read.error = QString::fromLocal8Bit(std::strerror(errno));
         return read;
     }
     read.found = true;
-    QByteArray bytes;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        read.error = QStringLiteral("not a regular file");
+        ::close(fd);
+        return read;
+    }
+    QByteArray bytes;
+    if (st.st_size > 0)
         bytes.reserve(qsizetype(st.st_size));
     char chunk[65536];
     for (;;) {
