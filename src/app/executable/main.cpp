@@ -171,8 +171,12 @@ int main(int argc, char** argv) {
             hrl::releaseFreedMemory();
         });
         updater.setShell(&delegate);
+        // Told once until a save works again, not at every change.
+        hrl::UserDefaults::standard().setSaveFailureHandler(
+            [&delegate](const QString& reason) { delegate.settingsNotSaved(reason); });
         paletteHotKeys.setShowHideTarget(&delegate, [&delegate] { delegate.showAndHideClocksPalette(); });
         status = app.run(delegate);
+        hrl::UserDefaults::standard().setSaveFailureHandler({});
         running = nullptr;
         updater.setShell(nullptr);
     }
