@@ -93,14 +93,14 @@ bool SingleInstance::usePrivateDirectory(const QString& dir, QString* whyNot) {
     return false;
 }
 
-SingleInstance::HandOver SingleInstance::handOverToRunningInstance() {
+std::optional<SingleInstance::Start> SingleInstance::handOverToRunningInstance() {
     QLocalSocket socket;
     socket.connectToServer(m_path);
     if (!socket.waitForConnected(kConnectTimeoutMs))
-        return HandOver::NoServer;
+        return std::nullopt;
     if (!peerIsOurUser(&socket)) {
         qCWarning(lcApp) << "the program listening on" << m_path << "is another user's";
-        return HandOver::NoServer;
+        return std::nullopt;
     }
     socket.write(kReopen.data(), kReopen.size());
     QElapsedTimer waited;
@@ -110,17 +110,14 @@ SingleInstance::HandOver SingleInstance::handOverToRunningInstance() {
     }
     const bool taken = socket.canReadLine() && socket.readLine(kMaxMessage) == kTaken;
     socket.abort();
-    return taken ? HandOver::Taken : HandOver::NotTaken;
+    return taken ? Start::HandedOver : Start::NotTaken;
 }
 
 SingleInstance::Start SingleInstance::start(std::function<void()> onReopen) {
     if (m_path.isEmpty())
         return Start::Alone;
-    switch (handOverToRunningInstance()) {
-    case HandOver::Taken: return Start::HandedOver;
-    case HandOver::NotTaken: return Start::NotTaken;
-    case HandOver::NoServer: break;
-    }
+    if (const std::optional<Start> ended = handOverToRunningInstance())
+        return *ended;
     m_onReopen = std::move(onReopen);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -130,11 +127,8 @@ SingleInstance::Start SingleInstance::start(std::function<void()> onReopen) {
     if (m_server->serverError() == QAbstractSocket::AddressInUseError) {
         // Another start may have won the race a moment ago; otherwise the socket was left
         // by a program that did not end cleanly and nobody answers on it.
-        switch (handOverToRunningInstance()) {
-        case HandOver::Taken: return Start::HandedOver;
-        case HandOver::NotTaken: return Start::NotTaken;
-        case HandOver::NoServer: break;
-        }
+        if (const std::optional<Start> ended = handOverToRunningInstance())
+            return *ended;
         if (QLocalServer::removeServer(m_path) && m_server->listen(m_path))
             return Start::First;
     }

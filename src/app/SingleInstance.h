@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
@@ -39,8 +40,8 @@ public:
     Start start(std::function<void()> onReopen);
 
 private:
-    enum class HandOver { Taken, NotTaken, NoServer };
-    HandOver handOverToRunningInstance();
+    // How this start ends when a program of ours listens; none when nobody does.
+    std::optional<Start> handOverToRunningInstance();
     void accept();
     void read(QLocalSocket* socket);
 
