@@ -39,14 +39,6 @@ Place placeOf(const Dict& record) {
     return {loc.latitude, loc.longitude};
 }
 
-QStringList stringsOf(const Array& records, const QString& key) {
-    QStringList out;
-    out.reserve(records.size());
-    for (const Value& record : records)
-        out << record.dict().value(key).string();
-    return out;
-}
-
 // The "TimeZoneReference" entry of a country as an old file names it.
 std::optional<Dict> referenceForCountry(const QString& country, const Dict& reference, const Bundle& locations) {
     const QString equivalent = locations.localizedString(country, QStringLiteral("EquivalentCountry"));
@@ -98,7 +90,7 @@ QString importOffsetText(qint64 seconds, const Bundle& bundle) {
 QList<ImportConflict> findImportConflicts(const Array& rows, const Array& cities, const Bundle& locations) {
     // The stored cities by name and by place, so that each row is one look-up: a file of the
     // format's 32,767 cities against every stored one would take minutes.
-    const LocalizedNameIndex names(stringsOf(cities, kCity), kCity, locations);
+    const LocalizedNameIndex names(cities, kCity, locations);
     QHash<Place, qsizetype> firstAtPlace;
     for (qsizetype i = 0; i < cities.size(); ++i) {
         const Place place = placeOf(cities[i].dict());
