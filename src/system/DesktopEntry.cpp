@@ -27,14 +27,14 @@ std::optional<QByteArray> readEntryFile(const QString& path) {
         // One byte more than its size: a file that grows while it is read is refused.
         QByteArray read(qsizetype(st.st_size) + 1, Qt::Uninitialized);
         qsizetype total = 0;
-        for (ssize_t n; total < read.size(); total += n) {
-            n = ::read(fd, read.data() + total, size_t(read.size() - total));
-            if (n < 0 && errno == EINTR)
-                n = 0;
-            else if (n <= 0)
+        ssize_t n = 1;
+        while (total < read.size() && (n = ::read(fd, read.data() + total, size_t(read.size() - total))) != 0) {
+            if (n > 0)
+                total += n;
+            else if (errno != EINTR)
                 break;
         }
-        if (total <= st.st_size)
+        if (n >= 0 && total <= st.st_size)
             bytes = read.left(total);
     }
     ::close(fd);
