@@ -100,6 +100,10 @@ int AppController::runModalAlert(const Alert& alert) {
     return answer;
 }
 
+void AppController::settingsNotSaved(const QString& reason) {
+    runModalAlert({L("SettingsNotSaved"), formatText(L("SettingsNotSavedMessage"), {reason}), {L("OK")}});
+}
+
 bool AppController::quitIfRequested() {
     if (!m_quitRequested)
         return false;

@@ -110,6 +110,8 @@ public:
     void replyToApplicationShouldTerminate(bool shouldTerminate);
     // Saves once and releases; later calls do nothing.
     void applicationWillTerminate();
+    // Tells the person that their settings could not be saved, and why.
+    void settingsNotSaved(const QString& reason);
     bool hasTerminated() const { return m_terminated; }
 
     // A menu command reached by its key equivalent while the Dock icon is hidden (and so the

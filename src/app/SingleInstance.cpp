@@ -3,6 +3,7 @@
 #include "AppLogging.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -18,13 +19,17 @@ namespace hrl {
 namespace {
 
 constexpr QByteArrayView kReopen = "reopen\n";
+// The running program's answer once it has the request: a later start that does not get it
+// cannot tell a dropped request from a taken one otherwise.
+constexpr QByteArrayView kTaken = "taken\n";
 constexpr int kConnectTimeoutMs = 1000;
+constexpr int kAnswerTimeoutMs = 3000;
 constexpr int kMaxMessage = 64;
 // A later start sends its request at once; a peer silent for longer only holds a descriptor.
 constexpr int kPeerTimeoutMs = 3000;
 constexpr int kMaxPeers = 16;
 
-// Only our own user may hand us requests, whatever the socket's permissions say.
+// Only our own user may hand us requests or take ours, whatever the socket's permissions say.
 bool peerIsOurUser(const QLocalSocket* socket) {
     ucred cred{};
     socklen_t len = sizeof cred;
@@ -49,13 +54,16 @@ SingleInstance::~SingleInstance() {
 
 QString SingleInstance::defaultSocketPath() {
     const QString name = QStringLiteral(HRL_BUNDLE_ID ".instance");
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return runtime + u'/' + name;
-    // A folder in /tmp may have been made by someone else, who would then receive our
-    // requests or answer them.
-    const QString dir = QDir::tempPath() + QStringLiteral("/horalith-%1").arg(::getuid());
+    // Either folder may have been made by someone else, who would then receive our requests
+    // or answer them.
     QString whyNot;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir()) {
+        if (usePrivateDirectory(runtime, &whyNot))
+            return runtime + u'/' + name;
+        qCWarning(lcApp).noquote() << "XDG_RUNTIME_DIR is not private, the temporary folder is used:" << whyNot;
+    }
+    const QString dir = QDir::tempPath() + QStringLiteral("/horalith-%1").arg(::getuid());
     if (!usePrivateDirectory(dir, &whyNot)) {
         qCWarning(lcApp).noquote() << "running without the single-instance socket:" << whyNot;
         return {};
@@ -85,24 +93,31 @@ bool SingleInstance::usePrivateDirectory(const QString& dir, QString* whyNot) {
     return false;
 }
 
-bool SingleInstance::handOverToRunningInstance() {
+std::optional<SingleInstance::Start> SingleInstance::handOverToRunningInstance() {
     QLocalSocket socket;
     socket.connectToServer(m_path);
     if (!socket.waitForConnected(kConnectTimeoutMs))
-        return false;
+        return std::nullopt;
+    if (!peerIsOurUser(&socket)) {
+        qCWarning(lcApp) << "the program listening on" << m_path << "is another user's";
+        return std::nullopt;
+    }
     socket.write(kReopen.data(), kReopen.size());
-    const bool sent = socket.waitForBytesWritten(kConnectTimeoutMs);
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(kConnectTimeoutMs);
-    return sent;
+    QElapsedTimer waited;
+    waited.start();
+    while (!socket.canReadLine() && waited.elapsed() < kAnswerTimeoutMs &&
+           socket.waitForReadyRead(int(kAnswerTimeoutMs - waited.elapsed()))) {
+    }
+    const bool taken = socket.canReadLine() && socket.readLine(kMaxMessage) == kTaken;
+    socket.abort();
+    return taken ? Start::HandedOver : Start::NotTaken;
 }
 
 SingleInstance::Start SingleInstance::start(std::function<void()> onReopen) {
     if (m_path.isEmpty())
         return Start::Alone;
-    if (handOverToRunningInstance())
-        return Start::HandedOver;
+    if (const std::optional<Start> ended = handOverToRunningInstance())
+        return *ended;
     m_onReopen = std::move(onReopen);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -112,8 +127,8 @@ SingleInstance::Start SingleInstance::start(std::function<void()> onReopen) {
     if (m_server->serverError() == QAbstractSocket::AddressInUseError) {
         // Another start may have won the race a moment ago; otherwise the socket was left
         // by a program that did not end cleanly and nobody answers on it.
-        if (handOverToRunningInstance())
-            return Start::HandedOver;
+        if (const std::optional<Start> ended = handOverToRunningInstance())
+            return *ended;
         if (QLocalServer::removeServer(m_path) && m_server->listen(m_path))
             return Start::First;
     }
@@ -148,6 +163,8 @@ void SingleInstance::read(QLocalSocket* socket) {
         return;
     }
     const QByteArray line = socket->readLine(kMaxMessage);
+    if (line == kReopen)
+        socket->write(kTaken.data(), kTaken.size());
     socket->disconnectFromServer();
     if (line == kReopen && m_onReopen)
         m_onReopen();

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
@@ -18,8 +19,9 @@ public:
     explicit SingleInstance(const QString& socketPath, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // $XDG_RUNTIME_DIR/<bundle identifier>.instance, else the same in /tmp/horalith-<uid>;
-    // empty (and the reason logged) when that folder is not one only we can enter.
+    // $XDG_RUNTIME_DIR/<bundle identifier>.instance when that folder is ours and private,
+    // else the same in /tmp/horalith-<uid>; empty (and the reason logged) when that folder
+    // is not one only we can enter.
     static QString defaultSocketPath();
     // Makes `dir` with mode 0700 when it is missing; false with the reason when it is not a
     // real directory (a symbolic link is not) owned by us with mode 0700.
@@ -33,11 +35,13 @@ public:
         First,      // this is the running program now; `onReopen` is called for later starts
         HandedOver, // a running program took the request: this one should end
         Alone,      // no safe place or the socket cannot be made: runs without it
+        NotTaken,   // a program of ours listens but did not take the request: this one ends too
     };
     Start start(std::function<void()> onReopen);
 
 private:
-    bool handOverToRunningInstance();
+    // How this start ends when a program of ours listens; none when nobody does.
+    std::optional<Start> handOverToRunningInstance();
     void accept();
     void read(QLocalSocket* socket);
 

@@ -1,5 +1,6 @@
 #include "CitiesImport.h"
 
+#include "model/LocalizedNameIndex.h"
 #include "model/LocationRecords.h"
 #include "model/Preferences.h"
 #include "model/SystemLocation.h"
@@ -9,8 +10,10 @@
 
 #include "LocationTexts.h"
 
+#include <QHash>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace hrl {
 
@@ -29,16 +32,11 @@ int compareByKey(const Dict& a, const Dict& b, const QString& key) {
     return finderCompare(a.value(key).string(), b.value(key).string());
 }
 
-bool sameNames(const Dict& row, const Dict& city, const Bundle& locations) {
-    return HRLPreferences::_localizedStringIsEqual(row.value(kCity).string(), city.value(kCity).string(), kCity,
-                                                   locations) &&
-           HRLPreferences::_localizedStringIsEqual(row.value(kCountry).string(), city.value(kCountry).string(),
-                                                   kCountry, locations);
-}
+using Place = std::pair<int32_t, int32_t>;
 
-bool samePlace(const Dict& row, const Dict& city) {
-    const MachineLocation a = machineLoc(row.value(kLoc).data()), b = machineLoc(city.value(kLoc).data());
-    return a.latitude == b.latitude && a.longitude == b.longitude;
+Place placeOf(const Dict& record) {
+    const MachineLocation loc = machineLoc(record.value(kLoc).data());
+    return {loc.latitude, loc.longitude};
 }
 
 // The "TimeZoneReference" entry of a country as an old file names it.
@@ -90,39 +88,46 @@ QString importOffsetText(qint64 seconds, const Bundle& bundle) {
 }
 
 QList<ImportConflict> findImportConflicts(const Array& rows, const Array& cities, const Bundle& locations) {
+    // The stored cities by name and by place, so that each row is one look-up: a file of the
+    // format's 32,767 cities against every stored one would take minutes.
+    const LocalizedNameIndex names(cities, kCity, locations);
+    QHash<Place, qsizetype> firstAtPlace;
+    for (qsizetype i = 0; i < cities.size(); ++i) {
+        const Place place = placeOf(cities[i].dict());
+        if (!firstAtPlace.contains(place))
+            firstAtPlace.insert(place, i);
+    }
     QList<ImportConflict> conflicts;
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const Dict& row = rows[r].dict();
         if (!row.value(kImport).boolValue())
             continue;
-        std::optional<ImportConflict> found;
-        bool namesMatch = false;
-        for (const Value& city : cities) {
-            if (!sameNames(row, city.dict(), locations))
+        const Place place = placeOf(row);
+        bool namesMatch = false, placeMatches = false;
+        for (const qsizetype i : names.matches(row.value(kCity).string())) {
+            const Dict& city = cities[i].dict();
+            if (!HRLPreferences::_localizedStringIsEqual(row.value(kCountry).string(), city.value(kCountry).string(),
+                                                         kCountry, locations))
                 continue;
             namesMatch = true;
-            if (samePlace(row, city.dict())) {
-                found = ImportConflict{r, true, QStringLiteral("CityAndCoordinatesExistAlready"), {}};
+            if (placeOf(city) == place) {
+                placeMatches = true;
                 break;
             }
         }
-        if (!found && namesMatch)
-            found = ImportConflict{r, true, QStringLiteral("CityExistsAlready"), {}};
-        if (!found) {
-            for (const Value& city : cities) {
-                if (samePlace(row, city.dict())) {
-                    const QString name = locations.localizedString(city[kCity].string(), kCity);
-                    const QString country = city[kCountry].string();
-                    found = ImportConflict{r, true, QStringLiteral("CoordinatesExistAlready"),
-                                           cityCountryText(name, country.isEmpty() ? country
-                                                           : locations.localizedString(country, kCountry),
-                                                           Bundle::mainBundle())};
-                    break;
-                }
-            }
+        if (placeMatches) {
+            conflicts.append({r, true, QStringLiteral("CityAndCoordinatesExistAlready"), {}});
+        } else if (namesMatch) {
+            conflicts.append({r, true, QStringLiteral("CityExistsAlready"), {}});
+        } else if (const auto at = firstAtPlace.constFind(place); at != firstAtPlace.cend()) {
+            const Dict& city = cities[*at].dict();
+            const QString name = locations.localizedString(city[kCity].string(), kCity);
+            const QString country = city[kCountry].string();
+            conflicts.append({r, true, QStringLiteral("CoordinatesExistAlready"),
+                              cityCountryText(name, country.isEmpty() ? country
+                                                                      : locations.localizedString(country, kCountry),
+                                              Bundle::mainBundle())});
         }
-        if (found)
-            conflicts.append(*found);
     }
     return conflicts;
 }
@@ -130,6 +135,9 @@ QList<ImportConflict> findImportConflicts(const Array& rows, const Array& cities
 Array appendImportedCities(const Array& rows, Array cities, const Bundle& locations, int* appended) {
     int count = 0;
     std::optional<Dict> reference;
+    // Rows of one country share its entry; the search goes through every country once.
+    QHash<QString, std::optional<Dict>> entries;
+    FreeIndexes indexes(cities);
     for (const Value& value : rows) {
         Dict row = value.dict();
         if (!row.value(kImport).boolValue())
@@ -138,10 +146,13 @@ Array appendImportedCities(const Array& rows, Array cities, const Bundle& locati
             reference = locations.propertyListResource(QStringLiteral("TimeZoneReference")).dict();
         const qint64 offset = machineLoc(row.value(kLoc).data()).gmtDelta;
         const DSTInfo dst = dstInfo(row.value(QStringLiteral("DSTInfo")).data());
-        const auto entry = referenceForCountry(row.value(kCountry).string(), *reference, locations);
-        row.insert(QStringLiteral("STZ"), abbreviation(entry, "STZ", offset));
-        row.insert(QStringLiteral("DTZ"), dst.observes ? abbreviation(entry, "DTZ", offset + dst.offset) : QString());
-        row.insert(QStringLiteral("Index"), HRLFirstFreeIndex(cities));
+        const QString country = row.value(kCountry).string();
+        auto entry = entries.constFind(country);
+        if (entry == entries.cend())
+            entry = entries.insert(country, referenceForCountry(country, *reference, locations));
+        row.insert(QStringLiteral("STZ"), abbreviation(*entry, "STZ", offset));
+        row.insert(QStringLiteral("DTZ"), dst.observes ? abbreviation(*entry, "DTZ", offset + dst.offset) : QString());
+        row.insert(QStringLiteral("Index"), indexes.take());
         row.remove(kImport);
         cities.append(row);
         ++count;

@@ -6,6 +6,7 @@
 #include "controls/DefaultButton.h"
 #include "controls/MultiPaneWindow.h"
 #include "controls/VLTableView.h"
+#include "controls/WaitCursor.h"
 #include "model/ClockZone.h"
 #include "model/DaylightSavingTimeInfo.h"
 #include "model/DefaultsKeys.h"
@@ -520,7 +521,11 @@ bool ImportationController::multiplePreviousEnabled() const { return m_window &&
 void ImportationController::onImport() {
     if (!m_citiesDict)
         return;
-    m_existingCities = findImportConflicts(currentCities(), m_preferences.locationsForKey(key::Cities), locationsBundle());
+    {
+        const WaitCursor busy;
+        m_existingCities =
+            findImportConflicts(currentCities(), m_preferences.locationsForKey(key::Cities), locationsBundle());
+    }
     if (m_existingCities.isEmpty()) {
         importTicked();
     } else {
@@ -629,6 +634,9 @@ void ImportationController::onMultipleCancel() {
 // 9. Importing
 void ImportationController::importTicked() {
     m_window->hide();
+    // The window is gone and the cities' tables change only after the work: the pointer
+    // tells that it goes on.
+    const WaitCursor busy;
     Array rows = currentCities();
     for (const ImportConflict& c : m_existingCities) {
         if (!c.import && c.row < rows.size())

@@ -8,6 +8,19 @@
 
 namespace hrl {
 
+namespace {
+QStringList stringsOf(const Array& records, const QString& field) {
+    QStringList out;
+    out.reserve(records.size());
+    for (const Value& r : records)
+        out << r.value(field).string();
+    return out;
+}
+} // namespace
+
+LocalizedNameIndex::LocalizedNameIndex(const Array& records, const QString& field, const Bundle& bundle)
+    : LocalizedNameIndex(stringsOf(records, field), field, bundle) {}
+
 LocalizedNameIndex::LocalizedNameIndex(const QStringList& names, const QString& table,
                                        const Bundle& bundle)
     : m_names(names), m_table(table), m_bundle(bundle) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Value.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -15,6 +17,8 @@ class Bundle;
 class LocalizedNameIndex {
 public:
     LocalizedNameIndex(const QStringList& names, const QString& table, const Bundle& bundle);
+    // The names under `field` of the records, compared through the table of the same name.
+    LocalizedNameIndex(const Array& records, const QString& field, const Bundle& bundle);
 
     // Positions in `names` of the matching names, ascending.
     QList<qsizetype> matches(const QString& name) const;

@@ -167,19 +167,11 @@ void checkExtraRules(const Dict& asRead, Dict& repaired) {
         repaired.remove(k.dstInfo2);
 }
 
-QStringList stringsOf(const Array& records, const QString& field) {
-    QStringList out;
-    out.reserve(records.size());
-    for (const Value& r : records)
-        out << r.value(field).string();
-    return out;
-}
-
 // The bundle's cities, looked up by name, country and coordinates.
 class ResourceCities {
 public:
     ResourceCities(Array cities, const Bundle& bundle)
-        : m_cities(std::move(cities)), m_names(stringsOf(m_cities, field::City), QStringLiteral("City"), bundle),
+        : m_cities(std::move(cities)), m_names(m_cities, field::City, bundle),
           m_bundle(bundle) {}
 
     // The first city, in the bundle's order, whose name and country match by the localized
@@ -368,7 +360,7 @@ std::optional<Array> HRLPreferences::_validateTimeZones() {
         Dict z = entry.dict();
         if (!resourceZones) {
             resourceZones = resourceTable(bundle, key::TimeZones, sanitizedZone).value_or(Array());
-            resourceNames.emplace(stringsOf(*resourceZones, field::TimeZone), field::TimeZone, bundle);
+            resourceNames.emplace(*resourceZones, field::TimeZone, bundle);
         }
         const Value* match = nullptr;
         for (const qsizetype i : resourceNames->matches(z.value(field::TimeZone).string())) {

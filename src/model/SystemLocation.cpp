@@ -147,19 +147,24 @@ bool HRLBoolValue(const Value& value) {
     return !value.isNull() && value.boolValue();
 }
 
-qint64 HRLFirstFreeIndex(const Array& records) {
+qint64 HRLFirstFreeIndex(const Array& records) { return FreeIndexes(records).take(); }
+
+FreeIndexes::FreeIndexes(const Array& records) {
     // Values are unique in a sound table, but a damaged one may repeat an index: the answer
     // is the smallest value not in use either way. Negative values never block one.
-    QSet<qint64> used;
     for (const Value& record : records) {
         const qint64 index = record[field::Index].integerValue();
         if (index >= 0)
-            used.insert(index);
+            m_used.insert(index);
     }
-    qint64 free = 0;
-    while (used.contains(free))
-        ++free;
-    return free;
+}
+
+qint64 FreeIndexes::take() {
+    // Values only ever become used, so the search goes on from where the last one ended.
+    while (m_used.contains(m_next))
+        ++m_next;
+    m_used.insert(m_next);
+    return m_next++;
 }
 
 } // namespace hrl

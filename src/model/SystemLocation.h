@@ -4,6 +4,7 @@
 #include "platform/Date.h"
 #include "platform/Value.h"
 
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -52,5 +53,18 @@ bool HRLBoolValue(const Value& value);
 
 // The smallest non-negative "Index" that no record uses (0 for no records).
 qint64 HRLFirstFreeIndex(const Array& records);
+
+// The free "Index" values of a table, handed out in turn as records are added: adding many
+// records costs one pass over the table, not one per record.
+class FreeIndexes {
+public:
+    explicit FreeIndexes(const Array& records);
+    // The smallest free value, then counted as used.
+    qint64 take();
+
+private:
+    QSet<qint64> m_used;
+    qint64 m_next = 0;
+};
 
 } // namespace hrl

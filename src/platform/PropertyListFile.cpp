@@ -3,7 +3,8 @@
 #include "PropertyListReadAhead.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -20,16 +21,22 @@ std::optional<Value> read(const QByteArray& bytes, QString* error) {
 
 FileRead readFileNow(const QString& path) {
     FileRead read;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO at the path would block the open until a writer comes.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         read.found = errno != ENOENT && errno != ENOTDIR;
         read.error = QString::fromLocal8Bit(std::strerror(errno));
         return read;
     }
     read.found = true;
-    QByteArray bytes;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        read.error = QStringLiteral("not a regular file");
+        ::close(fd);
+        return read;
+    }
+    QByteArray bytes;
+    if (st.st_size > 0)
         bytes.reserve(qsizetype(st.st_size));
     char chunk[65536];
     for (;;) {
@@ -75,18 +82,67 @@ bool encodeChecked(const Value& value, QByteArray* bytes, QString* error) {
 }
 } // namespace
 
+namespace {
+QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// The file a path stands for: a link to the settings (kept with other dot files, say) stays
+// a link and its target is replaced.
+QByteArray finalTarget(const QString& path) {
+    const QFileInfo info(path);
+    return QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : path);
+}
+
+// Writes `bytes` to a new file beside `target` and renames it over `target` once it is whole
+// on the disk; `target` is never left half written. Plain system calls, so that a failure
+// comes with its reason (QSaveFile answers a full disk with "Unknown error").
+bool replaceFile(const QByteArray& target, const QByteArray& bytes, QString* error) {
+    static std::atomic<unsigned> serial = 0;
+    const QByteArray temporary =
+        target + ".saving-" + QByteArray::number(qint64(::getpid())) + '-' + QByteArray::number(serial++);
+    // The mode a new file gets from the umask, or the one the file had.
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *error = systemError();
+        return false;
+    }
+    struct stat old {};
+    bool ok = ::stat(target.constData(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
+    for (qsizetype done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n == 0 || errno != EINTR) {
+            errno = n == 0 ? EIO : errno;
+            ok = false;
+        }
+    }
+    ok = ok && ::fsync(fd) == 0;
+    if (!ok)
+        *error = systemError();
+    if (::close(fd) != 0 && ok) {
+        *error = systemError();
+        ok = false;
+    }
+    if (ok && ::rename(temporary.constData(), target.constData()) != 0) {
+        *error = systemError();
+        ok = false;
+    }
+    if (!ok)
+        ::unlink(temporary.constData());
+    return ok;
+}
+} // namespace
+
 bool writeFile(const QString& path, const Value& value, QString* error) {
     QByteArray bytes;
     if (!encodeChecked(value, &bytes, error))
         return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    return true;
+    QString reason;
+    if (replaceFile(finalTarget(path), bytes, &reason))
+        return true;
+    if (error)
+        *error = reason;
+    return false;
 }
 
 } // namespace hrl::plist

@@ -136,9 +136,14 @@ bool UserDefaults::synchronize() {
     QString error;
     if (!plist::writeFile(m_path, Value(m_values), &error)) {
         qCWarning(lcDefaults).noquote() << "Cannot save the settings to" << m_path << ":" << error;
+        if (!m_saveFailureTold && m_saveFailed) {
+            m_saveFailureTold = true;
+            m_saveFailed(error);
+        }
         return false;
     }
     m_dirty = false;
+    m_saveFailureTold = false;
     return true;
 }
 

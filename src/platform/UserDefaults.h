@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QTimer>
+#include <functional>
 
 namespace hrl {
 
@@ -58,6 +59,11 @@ public:
     // Writes pending changes now. Returns false (and keeps them pending) when the file
     // cannot be written; the previous file is then left as it was.
     bool synchronize();
+    // Called with the reason when a save fails, once until a save succeeds again: a person
+    // is told that their settings are not being kept, not at every change.
+    void setSaveFailureHandler(std::function<void(const QString& reason)> handler) {
+        m_saveFailed = std::move(handler);
+    }
     bool hasPendingChanges() const { return m_dirty; }
     // While held, changes wait in memory and no delayed save runs: a run of related changes
     // reaches the file whole or not at all. Releasing arms the delayed save again.
@@ -77,6 +83,8 @@ private:
     Dict m_values;
     bool m_dirty = false;
     bool m_autoSaveHeld = false;
+    bool m_saveFailureTold = false;
+    std::function<void(const QString&)> m_saveFailed;
     QString m_movedAside;
     QTimer* m_saveTimer = nullptr;
 };

@@ -101,11 +101,11 @@ Value Value::fromData(QByteArray&& bytes) {
     return v;
 }
 
-const QString& Value::string() const {
+const QString& Value::string() const& {
     const QString* s = std::get_if<QString>(&m_v);
     return s ? *s : kEmptyString;
 }
-const QByteArray& Value::data() const {
+const QByteArray& Value::data() const& {
     const QByteArray* p = std::get_if<QByteArray>(&m_v);
     return p ? *p : kEmptyData;
 }
@@ -113,14 +113,15 @@ Date Value::date() const {
     const Date* d = std::get_if<Date>(&m_v);
     return d ? *d : Date();
 }
-const Array& Value::array() const {
+const Array& Value::array() const& {
     const auto* p = std::get_if<std::shared_ptr<const Array>>(&m_v);
     return p ? **p : kEmptyArray;
 }
-const Dict& Value::dict() const {
+const Dict& Value::dict() const& {
     const auto* p = std::get_if<std::shared_ptr<const Dict>>(&m_v);
     return p ? **p : kEmptyDict;
 }
+Dict Value::dict() && { return std::as_const(*this).dict(); }
 
 bool Value::boolValue() const {
     switch (type()) {

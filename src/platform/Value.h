@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 #include <variant>
 
 namespace hrl {
@@ -54,12 +55,18 @@ public:
     bool isArray() const { return type() == Type::Array; }
     bool isDict() const { return type() == Type::Dict; }
 
-    // Typed access: the stored value, or an empty one when the type differs.
-    const QString& string() const;
-    const QByteArray& data() const;
+    // Typed access: the stored value, or an empty one when the type differs. On a temporary
+    // (`record().value(k).array()`) the result is a copy that shares the storage: a reference
+    // would outlive the value it points into, as the range of a for loop does.
+    const QString& string() const&;
+    const QByteArray& data() const&;
     hrl::Date date() const;
-    const Array& array() const;
-    const Dict& dict() const;
+    const Array& array() const&;
+    const Dict& dict() const&;
+    QString string() && { return std::as_const(*this).string(); }
+    QByteArray data() && { return std::as_const(*this).data(); }
+    Array array() && { return std::as_const(*this).array(); }
+    Dict dict() &&;
 
     // Number conversions in the manner of the original platform: numbers convert,
     // strings are parsed from their start, everything else is 0 / NO.

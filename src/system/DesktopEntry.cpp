@@ -1,17 +1,55 @@
 #include "DesktopEntry.h"
 
 #include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace hrl {
 
+namespace {
+// An entry is a few lines; a file far past that is not one, and is not read whole.
+constexpr qint64 kMaxEntryBytes = 1 << 20;
+// Runs the program named after it: the Exec value's first word when the program's own path
+// cannot be (launchers look that word up before they read "%%" as "%").
+constexpr auto kLauncher = QLatin1String("/usr/bin/env");
+
+// The file's bytes when it is a regular file of a sane size. Opened without blocking, so a
+// FIFO under an entry's name is refused rather than waited on.
+std::optional<QByteArray> readEntryFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    std::optional<QByteArray> bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxEntryBytes) {
+        // One byte more than its size: a file that grows while it is read is refused.
+        QByteArray read(qsizetype(st.st_size) + 1, Qt::Uninitialized);
+        qsizetype total = 0;
+        ssize_t n = 1;
+        while (total < read.size() && (n = ::read(fd, read.data() + total, size_t(read.size() - total))) != 0) {
+            if (n > 0)
+                total += n;
+            else if (errno != EINTR)
+                break;
+        }
+        if (n >= 0 && total <= st.st_size)
+            bytes = read.left(total);
+    }
+    ::close(fd);
+    return bytes;
+}
+} // namespace
+
 std::optional<DesktopEntry> readDesktopEntry(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = readEntryFile(path);
+    if (!bytes)
         return std::nullopt;
     DesktopEntry entry;
     bool inGroup = false, seen = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QByteArray& raw : bytes->split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         if (line.startsWith(u'[')) {
@@ -91,8 +129,11 @@ QString unescapeDesktopString(const QString& value) {
 }
 
 QString desktopExecLine(const QString& program, const QStringList& arguments) {
+    QStringList words{program};
+    if (program.contains(u'%'))
+        words.prepend(kLauncher);
     QStringList quoted;
-    for (const QString& arg : QStringList{program} + arguments) {
+    for (const QString& arg : words + arguments) {
         QString q = QStringLiteral("\"");
         for (QChar c : arg) {
             if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
@@ -146,6 +187,12 @@ std::optional<QStringList> splitDesktopExec(const QString& exec) {
     if (inArg)
         args << current;
     return args;
+}
+
+QString execProgram(const QStringList& arguments) {
+    if (arguments.size() > 1 && arguments.first() == kLauncher)
+        return arguments.at(1);
+    return arguments.value(0);
 }
 
 } // namespace hrl

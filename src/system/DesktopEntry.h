@@ -23,10 +23,13 @@ QString unescapeDesktopString(const QString& value);
 
 // An Exec value that runs `program` with `arguments` exactly: each quoted with the
 // characters the format reserves escaped, then as a string value, with "%" doubled so no
-// part reads as a field code.
+// part reads as a field code. A program whose path holds "%" is started through
+// /usr/bin/env, since launchers look the first word up before they read "%%".
 QString desktopExecLine(const QString& program, const QStringList& arguments = {});
 // The arguments of an unescaped Exec value, quotes removed, "%%" read as "%" and other
 // field codes dropped; none when the quoting is broken.
 std::optional<QStringList> splitDesktopExec(const QString& exec);
+// The program that split Exec arguments start: the first, or the one /usr/bin/env starts.
+QString execProgram(const QStringList& arguments);
 
 } // namespace hrl

@@ -30,7 +30,7 @@ QString resolveProgram(const QString& exec) {
     const std::optional<QStringList> args = splitDesktopExec(exec);
     if (!args || args->isEmpty())
         return {};
-    const QString program = args->first();
+    const QString program = execProgram(*args);
     if (!program.contains(u'/'))
         return QStandardPaths::findExecutable(program);
     const QFileInfo info(program);

@@ -3,77 +3,18 @@
 // unpaired surrogates, control characters, a date that is not finite and integers beyond
 // 64 bits keeps every other setting and starts the same way twice.
 #include "BinaryPlistFixtures.h"
-#include "TestEnvironment.h"
+#include "ProgramHome.h"
 
 #include "platform/PropertyList.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <cmath>
-#include <csignal>
 
 using namespace hrl;
 using namespace hrl::test::bplist;
 
-namespace {
-
-struct Home {
-    Home() {
-        QDir().mkpath(config());
-        QDir().mkpath(dir.filePath("runtime"));
-        QFile::setPermissions(dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    QString config() const { return dir.filePath(".config"); }
-    QString settings() const { return config() + "/com.vellora.Horalith4.plist"; }
-    QStringList aside() const { return QDir(config()).entryList({"com.vellora.Horalith4.plist.corrupt-*"}); }
-
-    // Starts the program, waits until it serves later starts (its settings are loaded and
-    // repaired by then), and quits it with SIGTERM; the output when something went wrong.
-    ::testing::AssertionResult runOnce() const {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", dir.path());
-        env.insert("XDG_CONFIG_HOME", config());
-        env.insert("XDG_DATA_HOME", dir.filePath(".local/share"));
-        env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(HRL_EXECUTABLE), {});
-        if (!p.waitForStarted(10000))
-            return ::testing::AssertionFailure() << "did not start";
-        QElapsedTimer t;
-        t.start();
-        while (!QFileInfo::exists(dir.filePath("runtime/com.vellora.Horalith4.instance")) && t.elapsed() < 10000)
-            QThread::msleep(20);
-        QThread::msleep(300);
-        ::kill(pid_t(p.processId()), SIGTERM);
-        if (!p.waitForFinished(10000)) {
-            p.kill();
-            p.waitForFinished();
-            return ::testing::AssertionFailure() << "did not quit on SIGTERM: " << p.readAll().toStdString();
-        }
-        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            return ::testing::AssertionFailure() << "exit " << p.exitCode() << ": " << p.readAll().toStdString();
-        return ::testing::AssertionSuccess();
-    }
-
-    void write(const QByteArray& bytes) const {
-        QFile f(settings());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-
-    QTemporaryDir dir;
-};
-
-} // namespace
+using Home = hrl::test::ProgramHome;
 
 TEST(EdgeSettingsStart, AFileThatExpandsWithoutEndIsMovedAsideAndTheProgramRuns) {
     Home home;

@@ -13,6 +13,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QtEndian>
@@ -262,6 +263,20 @@ TEST_F(ImportationTest, SingleConflictSheet) {
     controller->onSingleImport();
     EXPECT_EQ(cityNames(), (QStringList{"London", "London"}));
     EXPECT_EQ(imported, 1);
+}
+
+TEST_F(ImportationTest, ThePointerIsBusyWhileTheCitiesAreAppendedAndNotAfter) {
+    QList<bool> busyWhenAnnounced;
+    NotificationCenter::defaultCenter().addObserver(&busyWhenAnnounced, msg::CitiesImported, QString(msg::Object),
+                                                    [&](const Notification&) {
+                                                        busyWhenAnnounced << (QApplication::overrideCursor() != nullptr);
+                                                    });
+    open({{"English", entry(cityList({record("Paris", "France", 48.85, 2.35, 3600, true)}))}});
+    tick("Paris");
+    controller->onImport();
+    NotificationCenter::defaultCenter().removeObserver(&busyWhenAnnounced);
+    EXPECT_EQ(busyWhenAnnounced, QList<bool>{true});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(ImportationTest, DetailsOfTheSelectedRow) {

@@ -1,12 +1,16 @@
 // A settings file damaged in any of the ways a disk, an editor or another program can
 // damage it is refused with a reason and moved aside, never half read and never a crash.
+#include "DamagedSettingsFiles.h"
+
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace hrl;
 
@@ -59,10 +63,6 @@ void expectRefused(const QByteArray& bytes, const char* what, const char* reason
     EXPECT_TRUE(o.warning.contains(QLatin1String(reason))) << what << ": " << o.warning.toStdString();
 }
 
-QByteArray doc(const QByteArray& body) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n" + body + "\n</plist>\n";
-}
-
 } // namespace
 
 TEST(DamagedSettingsFile, EveryTruncationIsRefusedOrReadWhole) {
@@ -82,32 +82,30 @@ TEST(DamagedSettingsFile, EveryTruncationIsRefusedOrReadWhole) {
 }
 
 TEST(DamagedSettingsFile, MalformedContentIsRefusedWithItsReason) {
-    QByteArray deep;
-    for (int i = 0; i < 600; ++i)
-        deep += "<array>";
-    for (int i = 0; i < 600; ++i)
-        deep += "</array>";
+    for (const auto& c : test::malformedSettingsFiles())
+        expectRefused(c.bytes, c.what, c.reason);
+}
+
+TEST(DamagedSettingsFile, AnythingButARegularFileIsMovedAsideWithoutWaiting) {
     const struct {
         const char* what;
-        QByteArray bytes;
-        const char* reason;
+        bool (*make)(const QByteArray& path);
     } cases[] = {
-        {"bad UTF-8", doc("<dict><key>a</key><string>\xC3\x28</string></dict>"), "invalid UTF-8"},
-        {"overlong UTF-8", doc("<dict><key>a</key><string>\xC0\xAF</string></dict>"), "invalid UTF-8"},
-        {"UTF-8 of a surrogate", doc("<dict><key>\xED\xA0\x80</key><true/></dict>"), "invalid UTF-8"},
-        {"unknown tag", doc("<dict><key>a</key><frob>1</frob></dict>"), "unknown element <frob>"},
-        {"unknown entity", doc("<dict><key>a</key><string>&nbsp;</string></dict>"), "unknown entity &nbsp;"},
-        {"entity declaration",
-         "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;\">]>"
-         "<plist><string>&b;</string></plist>",
-         "entity declarations are not supported"},
-        {"deep nesting", doc(deep), "nesting too deep"},
-        {"mismatched tags", doc("<dict><key>a</key><string>x</key></dict>"), "closed by"},
-        {"text between elements", doc("<dict>stray<key>a</key><true/></dict>"), "unexpected text"},
-        {"two top-level values", doc("<dict/><dict/>"), "<plist> closed by </dict>"},
-        {"binary header only", "bplist00", "not a binary property list"},
-        {"top level not a dictionary", doc("<array/>"), "not a dictionary"},
+        // Opened for reading the usual way, a FIFO waits for a writer for ever.
+        {"a FIFO", [](const QByteArray& path) { return ::mkfifo(path.constData(), 0600) == 0; }},
+        {"a folder", [](const QByteArray& path) { return ::mkdir(path.constData(), 0700) == 0; }},
     };
-    for (const auto& c : cases)
-        expectRefused(c.bytes, c.what, c.reason);
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString file = QDir(dir.path()).filePath(kDomain + QStringLiteral(".plist"));
+        ASSERT_TRUE(c.make(QFile::encodeName(file))) << c.what;
+        gWarnings.clear();
+        const auto previous = qInstallMessageHandler(recordWarning);
+        UserDefaults d(kDomain, dir.path());
+        qInstallMessageHandler(previous);
+        EXPECT_TRUE(d.persistentDomain().isEmpty()) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(file)) << c.what;
+        EXPECT_TRUE(QFileInfo::exists(d.corruptFileMovedTo())) << c.what;
+        EXPECT_TRUE(gWarnings.join(u'\n').contains(QLatin1String("not a regular file"))) << c.what;
+    }
 }

@@ -6,10 +6,14 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace hrl;
 
@@ -115,14 +119,10 @@ TEST(UserDefaults, TheFileReadAheadIsWhatTheApplicationDomainStartsFrom) {
     }
 }
 
-TEST(UserDefaults, AFailedSaveKeepsThePreviousFileAndThePendingChanges) {
-    QTemporaryDir dir;
-    UserDefaults d(kDomain, dir.path());
-    d.setObject("A", 1);
-    ASSERT_TRUE(d.synchronize());
-    // A file-size limit makes the next, larger save fail part-way, whatever our privileges.
-    d.setObject("A", 2);
-    d.setObject("Big", Value::fromData(QByteArray(256 * 1024, 'x')));
+namespace {
+// Saves under a file-size limit, which makes a large save fail part-way whatever our
+// privileges, as a full disk does.
+bool synchronizeWithLittleRoom(UserDefaults& d) {
     struct rlimit old;
     getrlimit(RLIMIT_FSIZE, &old);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -132,12 +132,50 @@ TEST(UserDefaults, AFailedSaveKeepsThePreviousFileAndThePendingChanges) {
     const bool saved = d.synchronize();
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_FALSE(saved);
+    return saved;
+}
+} // namespace
+
+TEST(UserDefaults, AFailedSaveKeepsThePreviousFileAndThePendingChangesAndIsToldOnceWithItsReason) {
+    QTemporaryDir dir;
+    UserDefaults d(kDomain, dir.path());
+    QStringList told;
+    d.setSaveFailureHandler([&](const QString& reason) { told << reason; });
+    d.setObject("A", 1);
+    ASSERT_TRUE(d.synchronize());
+    d.setObject("A", 2);
+    d.setObject("Big", Value::fromData(QByteArray(256 * 1024, 'x')));
+    EXPECT_FALSE(synchronizeWithLittleRoom(d));
+    EXPECT_FALSE(synchronizeWithLittleRoom(d));
+    EXPECT_EQ(told, QStringList{QString::fromLocal8Bit(std::strerror(EFBIG))}) << "once, with the system's reason";
     EXPECT_TRUE(d.hasPendingChanges());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{kDomain + ".plist"}) << "nothing left beside it";
     UserDefaults reread(kDomain, dir.path());
     EXPECT_TRUE(reread.corruptFileMovedTo().isEmpty());
     EXPECT_EQ(reread.integerForKey("A"), 1);
     EXPECT_TRUE(d.synchronize()); // and the pending changes go out once writing works again
+    // A failure after a save that worked is news again.
+    d.setObject("A", 3);
+    EXPECT_FALSE(synchronizeWithLittleRoom(d));
+    EXPECT_EQ(told.size(), 2);
+}
+
+TEST(UserDefaults, ASettingsFileThatIsALinkStaysALinkAndKeepsItsMode) {
+    QTemporaryDir dir, dotfiles;
+    const QString target = dotfiles.filePath("horalith.plist");
+    writeBytes(target, plist::writeXml(Value(Dict{{"A", 1}})));
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+    const QString link = QDir(dir.path()).filePath(kDomain + ".plist");
+    ASSERT_TRUE(QFile::link(target, link));
+    UserDefaults d(kDomain, dir.path());
+    EXPECT_EQ(d.integerForKey("A"), 1);
+    d.setObject("A", 2);
+    ASSERT_TRUE(d.synchronize());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(UserDefaults(kDomain, dir.path()).integerForKey("A"), 2);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST(UserDefaults, HeldChangesWaitForTheReleaseAndOneSave) {

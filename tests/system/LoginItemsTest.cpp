@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace hrl;
 
@@ -196,11 +197,15 @@ TEST(LoginItems, ABackgroundRunCompletesOnceAndACancelledOneAddsNothing) {
 TEST(LoginItems, ExecQuotingKeepsEveryCharacterOfThePath) {
     const QString path = QStringLiteral("/a b/100% \"x\" $HOME `id` back\\slash/Horalith");
     const QString exec = desktopExecLine(path, {QStringLiteral("--flag")});
-    EXPECT_EQ(exec, QStringLiteral("\"/a b/100%% \\\\\"x\\\\\" \\\\$HOME \\\\`id\\\\` "
+    // A "%" in the program's path puts a launcher first (see the GIO test below).
+    EXPECT_EQ(exec, QStringLiteral("\"/usr/bin/env\" \"/a b/100%% \\\\\"x\\\\\" \\\\$HOME \\\\`id\\\\` "
                                    "back\\\\\\\\slash/Horalith\" \"--flag\""));
     const std::optional<QStringList> back = splitDesktopExec(unescapeDesktopString(exec));
     ASSERT_TRUE(back);
-    EXPECT_EQ(*back, (QStringList{path, QStringLiteral("--flag")}));
+    EXPECT_EQ(*back, (QStringList{"/usr/bin/env", path, QStringLiteral("--flag")}));
+    EXPECT_EQ(execProgram(*back), path);
+    EXPECT_EQ(execProgram({"/bin/prog", "x"}), "/bin/prog");
+    EXPECT_EQ(desktopExecLine("/bin/prog"), "\"/bin/prog\"");
     EXPECT_FALSE(splitDesktopExec(QStringLiteral("\"open")));
     EXPECT_EQ(*splitDesktopExec(QStringLiteral("prog %f  %% x")), (QStringList{"prog", "%", "x"}));
 }
@@ -210,9 +215,8 @@ TEST(LoginItems, TheEntryValidatesAndGioStartsThisProgramOnly) {
         QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     if (validator.isEmpty())
         GTEST_SKIP() << "desktop-file-validate is not installed (scripts/deps)";
-    // GLib's own check that the program exists reads "%%" as two characters, so it refuses
-    // any entry whose program path holds a percent sign: that path is checked by the
-    // validator and by our own reading of the entry only.
+    // GLib looks the program up before it reads "%%" as "%": a path with a percent sign
+    // must start all the same.
     for (const char* name :
          {"Horalith $HOME \"q\" `x` back\\slash.app", "Horalith 100% $HOME.app"}) {
         LoginFolder f;
@@ -226,8 +230,6 @@ TEST(LoginItems, TheEntryValidatesAndGioStartsThisProgramOnly) {
         ASSERT_TRUE(validate.waitForFinished(30000));
         EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().toStdString();
         EXPECT_TRUE(items.pathInLoginItems(app + "/Contents/MacOS/Horalith")) << name;
-        if (app.contains(u'%'))
-            continue;
 
         QProcess gio;
         gio.setProcessChannelMode(QProcess::MergedChannels);
@@ -250,4 +252,28 @@ TEST(LoginItems, TheEntryValidatesAndGioStartsThisProgramOnly) {
         EXPECT_EQ(QString::fromUtf8(record.readAll()),
                   app + QStringLiteral("/Contents/MacOS/Horalith\n0\n"));
     }
+}
+
+TEST(LoginItems, AFifoOrAHugeFileInTheFolderIsNoEntryAndIsNotWaitedOn) {
+    LoginFolder f;
+    const QString app = f.bundle(QStringLiteral("Horalith.app"));
+    // A FIFO under our own entry's name: opened the usual way it waits for a writer for ever.
+    const QString ours = f.autostart + QStringLiteral("/horalith.desktop");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(ours).constData(), 0600), 0);
+    // A valid start followed by a hole far past any entry's size: refused, not read whole.
+    {
+        QFile big(f.autostart + QStringLiteral("/big.desktop"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        big.write("[Desktop Entry]\nType=Application\nName=Big\nExec=/bin/true\n");
+        ASSERT_TRUE(big.resize(qint64(64) << 20));
+    }
+    f.entry("small.desktop", "Small", QStringLiteral("/bin/true"), false);
+    VLLoginItems items(app, kId, f.autostart);
+    items.synchronizeLoginItems(true);
+    const Array listed = items.loginItems();
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed.first().value("Name"), Value("Small"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(ours).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "what is not ours is left as it is";
 }

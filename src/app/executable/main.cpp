@@ -1,4 +1,5 @@
 #include "app/AgreementController.h"
+#include "app/AppLogging.h"
 #include "app/AppController.h"
 #include "app/DesktopLoginItems.h"
 #include "app/DockClockFaces.h"
@@ -82,11 +83,17 @@ int main(int argc, char** argv) {
 
     // A second start hands "reopen" to the running program and ends here.
     hrl::SingleInstance instance(hrl::SingleInstance::defaultSocketPath());
-    if (instance.start([&running] {
-            if (running)
-                running->reopen();
-        }) == hrl::SingleInstance::Start::HandedOver)
-        return 0;
+    switch (instance.start([&running] {
+        if (running)
+            running->reopen();
+    })) {
+    case hrl::SingleInstance::Start::HandedOver: return 0;
+    case hrl::SingleInstance::Start::NotTaken:
+        qCWarning(lcApp) << "a running program did not take the request to open; this start ends";
+        return 1;
+    case hrl::SingleInstance::Start::First:
+    case hrl::SingleInstance::Start::Alone: break;
+    }
 
     // With the icon hidden no window may reach the taskbar, not even the first.
     hrl::NSUIElementManager& elementManager = hrl::NSUIElementManager::sharedElementManager();
@@ -171,8 +178,12 @@ int main(int argc, char** argv) {
             hrl::releaseFreedMemory();
         });
         updater.setShell(&delegate);
+        // Told once until a save works again, not at every change.
+        hrl::UserDefaults::standard().setSaveFailureHandler(
+            [&delegate](const QString& reason) { delegate.settingsNotSaved(reason); });
         paletteHotKeys.setShowHideTarget(&delegate, [&delegate] { delegate.showAndHideClocksPalette(); });
         status = app.run(delegate);
+        hrl::UserDefaults::standard().setSaveFailureHandler({});
         running = nullptr;
         updater.setShell(nullptr);
     }
