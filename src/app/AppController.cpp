@@ -241,7 +241,8 @@ bool AppController::_showCheckForUpdatesAlert() {
     if (!m_app.isActive())
         m_app.activateIgnoringOtherApps();
     const int answer = runModalAlert({L("WantToCheckForUpdates"), L("WantToCheckForUpdatesMessage"),
-                                      {L("Yes"), L("OpenPreferences"), L("No")}});
+                                      {L("Yes"), L("OpenPreferences"), L("No")},
+                                      Alert::Kind::Question});
     // Dismissed by a quit rather than answered: ask again next time.
     if (m_quitRequested)
         return false;

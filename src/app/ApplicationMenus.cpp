@@ -88,7 +88,8 @@ void ApplicationMenus::buildFileMenu() {
     m.addSeparator();
     add(m, "CloseWindow", "performClose:", QKeySequence(QStringLiteral("Ctrl+W")),
         [this](const QAction*) { closeFrontWindow(); });
-    add(m, "Quit", "terminate:", QKeySequence::Quit, &HRLApplication::terminate);
+    add(m, "Quit", "terminate:", QKeySequence(QStringLiteral("Ctrl+Q")),
+        &HRLApplication::terminate);
 }
 
 void ApplicationMenus::closeFrontWindow() {
@@ -143,11 +144,12 @@ void ApplicationMenus::buildPaneMenu() {
     add(m, "WeatherReports", "showWeatherReports:", QKeySequence(QStringLiteral("Ctrl+Shift+W")),
         [this](const QAction* s) { m_app.showWeatherReports(s); });
     m.addSeparator();
-    m_fullScreen = add(m, "EnterFullScreen", "toggleFullScreen:",
-                       QKeySequence(QStringLiteral("F11")), [](const QAction*) {
-                           if (QWidget* w = QApplication::activeWindow())
-                               w->isFullScreen() ? w->showNormal() : w->showFullScreen();
-                       });
+    m_fullScreen =
+        add(m, "EnterFullScreen", "toggleFullScreen:", QKeySequence(QStringLiteral("F11")),
+            [](const QAction*) {
+                if (QWidget* w = QApplication::activeWindow())
+                    w->isFullScreen() ? w->showNormal() : w->showFullScreen();
+            });
     m_fullScreen->setCheckable(true);
     m.addSeparator();
     m_app.addDateAndTimeIconToItem(
@@ -162,7 +164,6 @@ void ApplicationMenus::buildPaneMenu() {
         if (m_fullScreen)
             m_fullScreen->setChecked(front && front->isFullScreen());
     });
-
 }
 
 void ApplicationMenus::buildWindowMenu() {

@@ -66,7 +66,7 @@ private:
     std::unique_ptr<QMenu> m_help;
     QAction* m_copy = nullptr;
     QPointer<QAction> m_fullScreen; // gone on releases without full-screen windows
-    QList<QAction*> m_keyed; // the actions with key combinations
+    QList<QAction*> m_keyed;        // the actions with key combinations
 };
 
 } // namespace hrl
