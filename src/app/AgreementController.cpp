@@ -8,6 +8,7 @@
 #include "platform/Bundle.h"
 #include "platform/RtfWriter.h"
 #include "platform/TextFormat.h"
+#include "platform/UserFolders.h"
 
 #include <QDialog>
 #include <QFile>
@@ -19,7 +20,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -133,7 +133,7 @@ void AgreementController::onSave() {
     panel->setAcceptMode(QFileDialog::AcceptSave);
     panel->setNameFilter(L("RichTextFiles") + QStringLiteral(" (*.rtf)"));
     panel->setDefaultSuffix(QStringLiteral("rtf"));
-    panel->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    panel->setDirectory(documentsFolder());
     panel->selectFile(L("Agreement") + QStringLiteral(".rtf"));
     connect(panel, &QFileDialog::fileSelected, this, [this](const QString& path) { saveToPath(path); });
     panel->open();

@@ -90,7 +90,7 @@ void AppController::awakeFromNib() {
     setImageNamed(QStringLiteral("menuMeetingPlanner"), 4, paneMenu);
     // Full-screen windows exist only from 10.11 on.
     if (VLOperatingSystem::isLower10_11())
-        m_menus->removeItemWithCommand(*m_menus->windowMenu(), QStringLiteral("toggleFullScreen:"));
+        m_menus->removeItemWithCommand(*m_menus->paneMenu(), QStringLiteral("toggleFullScreen:"));
 }
 
 int AppController::runModalAlert(const Alert& alert) {
@@ -108,7 +108,7 @@ bool AppController::quitIfRequested() {
     if (!m_quitRequested)
         return false;
     m_quitRequested = false;
-    terminate();
+    m_quitForced ? terminateNow() : terminate();
     return m_terminated;
 }
 
@@ -246,7 +246,8 @@ bool AppController::_showCheckForUpdatesAlert() {
     if (!m_app.isActive())
         m_app.activateIgnoringOtherApps();
     const int answer = runModalAlert({L("WantToCheckForUpdates"), L("WantToCheckForUpdatesMessage"),
-                                      {L("Yes"), L("OpenPreferences"), L("No")}});
+                                      {L("Yes"), L("OpenPreferences"), L("No")},
+                                      Alert::Kind::Question});
     // Dismissed by a quit rather than answered: ask again next time.
     if (m_quitRequested)
         return false;
@@ -591,6 +592,21 @@ void AppController::terminate() {
     case SoftwareUpdater::TerminateReply::Cancel:
         break;
     }
+}
+
+void AppController::terminateNow() {
+    if (m_terminated)
+        return;
+    if (m_phase == Phase::Agreement || m_modalDepth > 0) {
+        m_quitForced = true;
+        terminate();
+        return;
+    }
+    // A logout or a service stop waits for no drag, download or update: the program saves
+    // and ends before the session kills it.
+    m_terminationPending = false;
+    applicationWillTerminate();
+    m_app.quitEventLoop();
 }
 
 void AppController::replyToApplicationShouldTerminate(bool shouldTerminate) {

@@ -103,8 +103,11 @@ public:
     // The second start: the reopen request followed by the desktop's own handling of it.
     void reopen();
 
-    // The one way out: every Quit command, the session's end and the quit signals come here.
+    // The Quit commands: refused (with a beep) while the palette is dragged or weather
+    // downloads, and deferred or refused as the updater answers.
     void terminate();
+    // The quit signals and the session's end: saves and quits whatever runs, never asks.
+    void terminateNow();
     SoftwareUpdater::TerminateReply applicationShouldTerminate();
     // The updater's late answer to a deferred termination.
     void replyToApplicationShouldTerminate(bool shouldTerminate);
@@ -203,6 +206,7 @@ private:
     AppCollaborators m_with;
     enum class Phase { Created, Agreement, Launching, Running, Terminated };
     Phase m_phase = Phase::Created;
+    bool m_quitForced = false; // the requested quit may not be refused
     bool m_quitRequested = false;
     int m_modalDepth = 0;
     bool m_terminated = false;

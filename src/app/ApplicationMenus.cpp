@@ -3,6 +3,7 @@
 #include "AppController.h"
 #include "HRLApplication.h"
 
+#include "palette/ClocksPalette.h"
 #include "panes/PaneIdentifiers.h"
 #include "platform/Bundle.h"
 
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -45,7 +47,7 @@ bool isProgramWindow(const QWidget* w) {
 } // namespace
 
 ApplicationMenus::ApplicationMenus(AppController& app) : m_app(app) {
-    buildApplicationMenu();
+    buildFileMenu();
     buildEditMenu();
     buildPaneMenu();
     buildWindowMenu();
@@ -62,7 +64,7 @@ ApplicationMenus::~ApplicationMenus() {
 }
 
 QList<QMenu*> ApplicationMenus::menus() const {
-    return {m_application.get(), m_edit.get(), m_panes.get(), m_window.get(), m_help.get()};
+    return {m_file.get(), m_edit.get(), m_panes.get(), m_window.get(), m_help.get()};
 }
 
 QAction* ApplicationMenus::add(QMenu& menu, const char* titleKey, const char* command,
@@ -79,20 +81,26 @@ QAction* ApplicationMenus::add(QMenu& menu, const char* titleKey, const char* co
     return item;
 }
 
-void ApplicationMenus::buildApplicationMenu() {
-    m_application = std::make_unique<QMenu>(QCoreApplication::applicationName());
-    QMenu& m = *m_application;
-    add(m, "AboutHoralith", "showAbout:", {}, [this](const QAction*) { m_app.showAbout(); });
-    add(m, "CheckForUpdates", "checkForUpdates:", {},
-        [this](const QAction* s) { m_app.checkForUpdates(s); });
-    m.addSeparator();
-    add(m, "Preferences...", "showPreferences:", QKeySequence(QStringLiteral("Ctrl+,")),
-        [this](const QAction* s) { m_app.showPreferences(s); });
-    m.addSeparator();
+void ApplicationMenus::buildFileMenu() {
+    m_file = std::make_unique<QMenu>(L("File"));
+    QMenu& m = *m_file;
     add(m, "ImportCities", "importCities:", {}, [this](const QAction*) { m_app.importCities(); });
     m.addSeparator();
-    add(m, "HideHoralith", "hide:", QKeySequence(QStringLiteral("Ctrl+H")), &HRLApplication::hide);
-    add(m, "QuitHoralith", "terminate:", QKeySequence::Quit, &HRLApplication::terminate);
+    add(m, "CloseWindow", "performClose:", QKeySequence(QStringLiteral("Ctrl+W")),
+        [this](const QAction*) { closeFrontWindow(); });
+    add(m, "Quit", "terminate:", QKeySequence(QStringLiteral("Ctrl+Q")),
+        &HRLApplication::terminate);
+}
+
+void ApplicationMenus::closeFrontWindow() {
+    QWidget* front = QApplication::activeWindow();
+    if (!front)
+        return;
+    // The palette closes as its own command does, so that it is known to be closed.
+    if (qobject_cast<ClocksPalette*>(front))
+        m_app.closeClocksPalette();
+    else
+        front->close();
 }
 
 void ApplicationMenus::buildEditMenu() {
@@ -104,6 +112,9 @@ void ApplicationMenus::buildEditMenu() {
     add(m, "Paste", "paste:", QKeySequence::Paste, [](const QAction*) { sendToFocus("paste()"); });
     add(m, "SelectAll", "selectAll:", QKeySequence::SelectAll,
         [](const QAction*) { sendToFocus("selectAll()"); });
+    m.addSeparator();
+    add(m, "Preferences...", "showPreferences:", QKeySequence(QStringLiteral("Ctrl+,")),
+        [this](const QAction* s) { m_app.showPreferences(s); });
     connect(&m, &QMenu::aboutToShow, this, [this] { m_app.validateCopyMenuItem(); });
     // Closed again, the key combination reaches the command, which copies what it can.
     connect(&m, &QMenu::aboutToHide, this, [this] { m_copy->setEnabled(true); });
@@ -133,13 +144,26 @@ void ApplicationMenus::buildPaneMenu() {
     add(m, "WeatherReports", "showWeatherReports:", QKeySequence(QStringLiteral("Ctrl+Shift+W")),
         [this](const QAction* s) { m_app.showWeatherReports(s); });
     m.addSeparator();
+    m_fullScreen =
+        add(m, "EnterFullScreen", "toggleFullScreen:", QKeySequence(QStringLiteral("F11")),
+            [](const QAction*) {
+                if (QWidget* w = QApplication::activeWindow())
+                    w->isFullScreen() ? w->showNormal() : w->showFullScreen();
+            });
+    m_fullScreen->setCheckable(true);
+    m.addSeparator();
     m_app.addDateAndTimeIconToItem(
         add(m, "DateAndTime", "openDateAndTimePreferences:", {},
             [this](const QAction*) { m_app.openDateAndTimePreferences(); }));
     m_app.addInternationalIconToItem(
         add(m, "LanguageAndRegion", "openInternationalPreferences:", {},
             [this](const QAction*) { m_app.openInternationalPreferences(); }));
-    connect(&m, &QMenu::aboutToShow, this, [this] { m_app.menuNeedsUpdate(m_panes.get()); });
+    connect(&m, &QMenu::aboutToShow, this, [this] {
+        m_app.menuNeedsUpdate(m_panes.get());
+        const QWidget* front = QApplication::activeWindow();
+        if (m_fullScreen)
+            m_fullScreen->setChecked(front && front->isFullScreen());
+    });
 }
 
 void ApplicationMenus::buildWindowMenu() {
@@ -150,10 +174,7 @@ void ApplicationMenus::buildWindowMenu() {
             if (QWidget* w = QApplication::activeWindow())
                 w->showMinimized();
         });
-    add(m, "EnterFullScreen", "toggleFullScreen:", QKeySequence::FullScreen, [](const QAction*) {
-        if (QWidget* w = QApplication::activeWindow())
-            w->isFullScreen() ? w->showNormal() : w->showFullScreen();
-    });
+    add(m, "HideHoralith", "hide:", QKeySequence(QStringLiteral("Ctrl+H")), &HRLApplication::hide);
     m.addSeparator();
     add(m, "BringAllToFront", "bringAllWindowsToFront", {},
         [this](const QAction*) { m_app.bringAllWindowsToFront(); });
@@ -175,6 +196,11 @@ void ApplicationMenus::buildHelpMenu() {
         [this](const QAction*) { m_app.visitVelloraSite(); });
     add(m, "EmailSupport", "getEmailSupport:", {},
         [this](const QAction*) { m_app.getEmailSupport(); });
+    m.addSeparator();
+    add(m, "CheckForUpdates", "checkForUpdates:", {},
+        [this](const QAction* s) { m_app.checkForUpdates(s); });
+    m.addSeparator();
+    add(m, "AboutHoralith", "showAbout:", {}, [this](const QAction*) { m_app.showAbout(); });
 }
 
 void ApplicationMenus::installMenuBar(QMainWindow& window, bool shown) {
@@ -202,12 +228,22 @@ void ApplicationMenus::removeItemWithCommand(QMenu& menu, const QString& command
 }
 
 bool ApplicationMenus::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
-        auto* w = static_cast<QWidget*>(watched);
-        if (isProgramWindow(w))
-            w->addActions(m_keyed);
-    }
+    if (!watched->isWidgetType())
+        return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Show && isProgramWindow(w))
+        w->addActions(m_keyed);
+    else if (event->type() == QEvent::KeyPress && w->isWindow() && w->isFullScreen())
+        return leaveFullScreen(*w, *static_cast<QKeyEvent*>(event));
     return false;
+}
+
+bool ApplicationMenus::leaveFullScreen(QWidget& window, const QKeyEvent& event) {
+    // Only an Escape that no control inside took (an editor, a sheet's Cancel) reaches here.
+    if (event.key() != Qt::Key_Escape || event.modifiers() != Qt::NoModifier)
+        return false;
+    window.showNormal();
+    return true;
 }
 
 } // namespace hrl

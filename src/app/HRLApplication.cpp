@@ -97,11 +97,9 @@ void HRLApplication::showHelp(const QAction* sender) {
 }
 
 int HRLApplication::run(AppController& delegate) {
-    connect(this, &QGuiApplication::commitDataRequest, this, [&delegate](QSessionManager& session) {
-        delegate.terminate();
-        if (!delegate.hasTerminated() && session.allowsInteraction())
-            session.cancel();
-    });
+    // The session ends whatever the program is doing: it saves and quits, never asks.
+    connect(this, &QGuiApplication::commitDataRequest, this,
+            [&delegate](QSessionManager&) { delegate.terminateNow(); });
     // Should anything end the loop without asking, the shut-down still runs once.
     connect(this, &QCoreApplication::aboutToQuit, this, [&delegate] { delegate.applicationWillTerminate(); });
 

@@ -13,7 +13,7 @@ namespace hrl {
 namespace {
 
 constexpr double kFaceWidth = 21, kFaceHeight = 22;
-constexpr double kHourHand = 4, kMinuteHand = 6;
+constexpr double kHourHand = 5.5, kMinuteHand = 8;
 constexpr size_t kLabelsKept = 24; // ten labels, at 1x and 2x, and a few offsets
 
 } // namespace
@@ -39,8 +39,9 @@ QImage MenuBarImages::clockFace(const MenuBarFace& face, qreal scale) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
 
-    // The 17-pixel square at (x + 2, 2), one pixel in.
-    const QRectF dial(x + 3, 3, 15, 15);
+    // The dial fills the slot's height: its rim (2 wide) touches the top and leaves one
+    // point below, where panels draw their edge.
+    const QRectF dial(x + 1, 1, 19, 19);
     const std::optional<QBrush> label =
         face.labelColor ? std::optional<QBrush>(colorOf(*face.labelColor)) : std::nullopt;
     p.setBrush(label ? safeBackgroundColorWithHighlightLevel(*label, 0.6)
@@ -50,8 +51,8 @@ QImage MenuBarImages::clockFace(const MenuBarFace& face, qreal scale) {
                   2));
     p.drawEllipse(flippedRect(dial, H));
 
-    const QPointF centre = flippedPoint({x + 10, 10}, H);
-    p.setPen(QPen(calibratedGrey(0.3), 0.6, Qt::SolidLine, Qt::FlatCap));
+    const QPointF centre = flippedPoint({x + 10.5, 10.5}, H);
+    p.setPen(QPen(calibratedGrey(0.3), 1.2, Qt::SolidLine, Qt::FlatCap));
     const auto hand = [&](double degrees, double length) {
         const double a = qDegreesToRadians(degrees);
         p.drawLine(centre, centre + length * QPointF(std::cos(a), -std::sin(a)));

@@ -163,6 +163,7 @@ void MenuBarMenuController::showIcon() {
         return;
     m_statusItem->setImage(menuBarIcon(1), menuBarIcon(2));
     m_statusItem->setTitle({});
+    m_statusItem->setIconText({});
     m_statusItem->setTitleGuide({});
     m_statusItem->setToolTip(QCoreApplication::applicationName(), {});
     m_statusItem->setLength(StatusItem::kSquareLength);
@@ -396,6 +397,8 @@ void MenuBarMenuController::_setImageAndTitleForDate(Date date) {
         image2x = menuBarIcon(2);
     }
     m_statusItem->setTitle(title);
+    // Hosts that show no title get a digital clock's time in the icon.
+    m_statusItem->setIconText(m_menuBarStyle == 0 ? title : QString());
     m_statusItem->setImage(image, image2x);
     m_statusItem->setToolTip(QCoreApplication::applicationName(), title);
 }

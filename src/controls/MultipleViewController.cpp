@@ -70,6 +70,12 @@ bool MultipleViewController::switchToViewWithIdentifier(const QString& identifie
     return switched;
 }
 
+void MultipleViewController::setFixedWindowTitle(const QString& title) {
+    m_fixedTitle = title;
+    if (m_window)
+        m_window->setWindowTitle(title);
+}
+
 bool MultipleViewController::canSwitchView() const { return !(m_window && attachedSheet(*m_window)); }
 
 void MultipleViewController::setContentView(QWidget* view) {
@@ -104,7 +110,9 @@ bool MultipleViewController::_viewWithIdentifier(const QString& identifier) {
             setContentView(pane->view());
         }
         if (m_window) {
-            m_window->setWindowTitle(Bundle::mainBundle().localizedString(identifier));
+            m_window->setWindowTitle(m_fixedTitle.isNull()
+                                         ? Bundle::mainBundle().localizedString(identifier)
+                                         : m_fixedTitle);
             if (VLToolbar* toolbar = windowToolbar(*m_window))
                 toolbar->setSelectedItemIdentifier(identifier);
         }

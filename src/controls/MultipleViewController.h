@@ -50,6 +50,9 @@ public:
     // False while a sheet is shown on the window.
     bool canSwitchView() const;
 
+    // A title the window keeps whatever pane it shows; by default it is the pane's name.
+    void setFixedWindowTitle(const QString& title);
+
     bool resizeOnSwitch() const { return m_resizeOnSwitch; }
     void setResizeOnSwitch(bool resize) { m_resizeOnSwitch = resize; }
     WindowViewController* currentController() const { return m_currentController; }
@@ -71,6 +74,7 @@ private:
     QList<QPointer<WindowViewController>> m_views;
     QStringList m_viewIdentifiers;
     QString m_currentIdentifier;
+    QString m_fixedTitle;
     QPointer<WindowViewController> m_currentController;
     bool m_resizeOnSwitch = true;
     QPointer<QWidget> m_initialFirstResponder;

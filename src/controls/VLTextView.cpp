@@ -1,8 +1,8 @@
 #include "VLTextView.h"
 
-#include <QDesktopServices>
+#include "platform/Opener.h"
+
 #include <QMouseEvent>
-#include <QUrl>
 
 namespace hrl {
 
@@ -23,7 +23,7 @@ void VLTextView::mouseMoveEvent(QMouseEvent* event) {
 void VLTextView::mousePressEvent(QMouseEvent* event) {
     const QString link = anchorAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && !link.isEmpty()) {
-        QDesktopServices::openUrl(QUrl(link));
+        openURLString(link);
         event->accept();
         return;
     }

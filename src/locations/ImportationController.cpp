@@ -65,6 +65,7 @@ QString chooseWithDialog(const QString& start, const QString& title, const QStri
 
 QLabel* detailLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText); // names from the imported file
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
@@ -229,8 +230,10 @@ void ImportationController::loadWindow() {
     {
         auto* v = new QVBoxLayout(m_singleSheet);
         m_singleCityCountry = new QLabel(m_singleSheet);
+        m_singleCityCountry->setTextFormat(Qt::PlainText);
         m_singleCityCountry->setFont(bold);
         m_singleMessage = new QLabel(m_singleSheet);
+        m_singleMessage->setTextFormat(Qt::PlainText);
         m_singleMessage->setWordWrap(true);
         v->addWidget(m_singleCityCountry);
         v->addWidget(m_singleMessage);
@@ -255,10 +258,12 @@ void ImportationController::loadWindow() {
     {
         auto* v = new QVBoxLayout(m_multipleSheet);
         m_multipleCityCountry = new QLabel(m_multipleSheet);
+        m_multipleCityCountry->setTextFormat(Qt::PlainText);
         m_multipleCityCountry->setFont(bold);
         m_multipleCityCountry->setMinimumWidth(320);
         m_multipleCityCountry->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_multipleMessage = new QLabel(m_multipleSheet);
+        m_multipleMessage->setTextFormat(Qt::PlainText);
         m_multipleMessage->setWordWrap(true);
         v->addWidget(m_multipleCityCountry);
         v->addWidget(m_multipleMessage);

@@ -62,6 +62,7 @@ void LogController::loadLayout(qsizetype totalCount) {
         m_progressIndicator = new QProgressBar(m_progressView);
         m_progressIndicator->setTextVisible(false);
         m_progressDetails = new QLabel(m_progressView);
+        m_progressDetails->setTextFormat(Qt::PlainText); // the city being updated
         v->addWidget(m_progressTitle);
         v->addWidget(m_progressIndicator);
         v->addWidget(m_progressDetails);

@@ -48,10 +48,20 @@ std::pair<Array, Array> splitDSTRules(const Array& rules) {
 
 } // namespace
 
+QStringList fontFamilyNames(const QStringList& databaseFamilies) {
+    QStringList names;
+    for (const QString& family : databaseFamilies) {
+        const qsizetype foundry = family.lastIndexOf(QLatin1String(" ["));
+        names << (foundry > 0 && family.endsWith(u']') ? family.left(foundry) : family);
+    }
+    names.removeDuplicates();
+    return names;
+}
+
 HRLPreferences::HRLPreferences(UserDefaults& defaults)
     : m_defaults(defaults), m_desktopWindowLevel(defaultDesktopWindowLevel()) {
     m_defaults.registerDefaults(HRLRegisteredDefaults());
-    m_fontFamilies = [] { return QFontDatabase::families(); };
+    m_fontFamilies = [] { return fontFamilyNames(QFontDatabase::families()); };
     m_systemFamily = [] { return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(); };
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::fontDatabaseChanged, this,

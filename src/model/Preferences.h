@@ -125,8 +125,8 @@ public:
     void _loadDefaultValuesForKey(const QString& key, const Bundle& bundle);
     void _loadDefaultTableForKey(const QString& key);
 
-    // Font families available now, and the family of the desktop's general font; tests
-    // replace them.
+    // Font families available now, each once by its family name (fontFamilyNames), and the
+    // family of the desktop's general font; tests replace them.
     using FontFamilies = std::function<QStringList()>;
     using SystemFamily = std::function<QString()>;
     void setFontSources(FontFamilies families, SystemFamily systemFamily);
@@ -165,5 +165,9 @@ private:
 
 // The one preferences store, made at start-up and kept for the life of the process.
 extern HRLPreferences* gPreferences;
+
+// The families as a person knows them: the font database names a family that several
+// foundries offer "Nimbus Sans [URW ]"; by its family name alone it picks one of them.
+QStringList fontFamilyNames(const QStringList& databaseFamilies);
 
 } // namespace hrl

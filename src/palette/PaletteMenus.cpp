@@ -349,7 +349,7 @@ QAction* dialSizeItem(QMenu& menu, ClocksPalette* palette) {
                       scale),
               false);
     checkMatching(*submenu, gPreferences->doubleForKey(key::PaletteDialScale));
-    return withSubmenu(newItem(menu, L("DialSize"), 0, rep(key::PaletteDialScale)), submenu);
+    return withSubmenu(newItem(menu, L("DialSizeMenu"), 0, rep(key::PaletteDialScale)), submenu);
 }
 
 } // namespace
@@ -397,7 +397,7 @@ PaletteMenu* ClocksPalette::paletteMenu() {
     menu.addAction(withSubmenu(newItem(menu, L("Level"), 0, rep(key::PaletteLevel)), level));
 
     menu.addAction(
-        withSubmenu(newItem(menu, L("Font"), 0, rep(key::PaletteFont)), new PaletteMenu(&menu)));
+        withSubmenu(newItem(menu, L("FontMenu"), 0, rep(key::PaletteFont)), new PaletteMenu(&menu)));
     updateFontSubmenu();
 
     auto* sizes = new PaletteMenu(&menu);
@@ -416,7 +416,7 @@ PaletteMenu* ClocksPalette::paletteMenu() {
         setOn(addItem(*opacity, formatText(QStringLiteral("%.0f%%"), {double(p)}), this,
                       &ClocksPalette::_changeOpacityFromPalette, 0, double(p)),
               false);
-    menu.addAction(withSubmenu(newItem(menu, L("Opacity"), 0, rep(key::PaletteOpacity)), opacity));
+    menu.addAction(withSubmenu(newItem(menu, L("OpacityMenu"), 0, rep(key::PaletteOpacity)), opacity));
     updateOpacitySubmenu();
     menu.addSeparator();
 

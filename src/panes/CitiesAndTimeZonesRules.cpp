@@ -20,6 +20,7 @@
 #include "platform/Alerts.h"
 #include "platform/Bundle.h"
 #include "platform/ScreenGeometry.h"
+#include "platform/Sounds.h"
 #include "platform/TextFormat.h"
 
 #include <QDialog>
@@ -282,7 +283,8 @@ void CitiesAndTimeZones::onApplyRule() {
     if (!cityUsedDST || oldOffset != dstInfo(rule.value(field::DSTInfo).data()).offset)
         m_checkDaylightAbbreviation = true;
     m_city.editor->fillFromRecord(false, false);
-    alertPresenter().beep();
+    // The rule took: the sound of a done change, as the palette's anchor plays it.
+    soundPlayer().play(QStringLiteral("Pop"));
 }
 
 void CitiesAndTimeZones::onNewRule() {

@@ -218,6 +218,7 @@ void Clocks::buildClockSheet() {
     connect(m_cs.label, &QComboBox::activated, this, [this] { onLabel(); });
 
     m_cs.preview = new QLabel;
+    m_cs.preview->setTextFormat(Qt::PlainText); // the clock's text, a typed one included
     m_cs.preview->setObjectName(QStringLiteral("preview"));
     m_cs.preview->setAlignment(Qt::AlignCenter);
     m_cs.preview->setFrameShape(QFrame::StyledPanel);

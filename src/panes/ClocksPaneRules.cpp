@@ -45,7 +45,8 @@ CheckBoxClick checkBoxClick(const QList<ClockVisibility>& clocks, const QString&
         }
         return click;
     }
-    if (modifiers & modifier::kOption) {
+    // Most window managers take Alt+click for moving windows: Shift+click does the same.
+    if (modifiers & (modifier::kOption | modifier::kShift)) {
         for (qsizetype i = 0; i < clocks.size(); ++i) {
             // Hiding the palette column hides the others: the clicked clock stays.
             const bool v = visibleColumn && !value && i == row ? true : value;

@@ -43,7 +43,8 @@ struct CheckBoxClick {
 
 // A click that gives column `key` ("Visible", "VisibleInDock" or "VisibleInMenuBar") of
 // `row` the value `value`, with the modifier word of the click (ModifierFlags.h): control
-// sets the three flags of the row, option the column of every clock, neither the one box.
+// sets the three flags of the row, option (or shift) the column of every clock, neither the
+// one box.
 // The last palette clock is never hidden.
 CheckBoxClick checkBoxClick(const QList<ClockVisibility>& clocks, const QString& key, qsizetype row,
                             bool value, quint32 modifiers);

@@ -7,6 +7,7 @@
 #include "faces/LabelImage.h"
 #include "model/ClocksList.h"
 #include "model/DefaultsKeys.h"
+#include "platform/Bundle.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -116,6 +117,8 @@ QVariant ClocksTableModel::headerData(int section, Qt::Orientation orientation, 
         return m_titles.value(id);
     if (role == Qt::TextAlignmentRole && id != kClockColumn)
         return int(Qt::AlignCenter);
+    if (role == Qt::ToolTipRole && isCheckBoxColumn(id))
+        return Bundle::mainBundle().localizedString(QStringLiteral("VisibilityColumnToolTip"));
     return {};
 }
 

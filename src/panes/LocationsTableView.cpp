@@ -370,6 +370,16 @@ bool LocationsTableView::_selectTypedString() {
 }
 
 void LocationsTableView::keyPressEvent(QKeyEvent* event) {
+    // Return on one selected row opens it, as a double-click does.
+    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (returnKey && event->modifiers() == Qt::NoModifier) {
+        const QList<int> rows = selectedRowList();
+        auto* c = dynamic_cast<LocationsTableDoubleClick*>(m_controller);
+        if (c && rows.size() == 1) {
+            c->doubleClickedRow(rows.first(), *this);
+            return;
+        }
+    }
     const QString text = event->text();
     if (text.size() == 1 || isDeleteKey(*event)) {
         if (isDeleteKey(*event)) {

@@ -75,6 +75,7 @@ Date withoutSeconds(Date date) {
 QLabel* textField(QWidget* parent, const QString& name) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText); // city and zone names
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }

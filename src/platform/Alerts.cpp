@@ -1,6 +1,7 @@
 #include "Alerts.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -11,10 +12,14 @@ namespace {
 // Builds the box; the index of each button is kept in its "alertIndex" property.
 QMessageBox* makeBox(QWidget* parent, const Alert& alert) {
     auto* box = new QMessageBox(parent);
-    box->setIcon(QMessageBox::Warning);
+    box->setIcon(alert.kind == Alert::Kind::Question ? QMessageBox::Question
+                                                     : QMessageBox::Warning);
     box->setWindowTitle(QApplication::applicationDisplayName());
     box->setText(alert.title);
     box->setInformativeText(alert.message);
+    // A city named "<b>x</b>" shows its brackets: no label of the box reads markup.
+    for (QLabel* label : box->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
     const QStringList buttons = alert.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : alert.buttons;
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         const auto role = i == 0 ? QMessageBox::AcceptRole

@@ -10,11 +10,13 @@ namespace hrl {
 
 // An alert panel or sheet: a bold title, an explanatory message and buttons. The first
 // button is the default one; with several buttons the last also answers Escape and a
-// closed window.
+// closed window. Title and message are shown as plain text: they carry names people typed.
 struct Alert {
+    enum class Kind { Warning, Question };
     QString title;
     QString message;
     QStringList buttons;
+    Kind kind = Kind::Warning; // a neutral question shows the question icon
 };
 
 // Where alerts, sheets and beeps go. The real one shows Qt message boxes; tests install

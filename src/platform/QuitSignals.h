@@ -8,7 +8,7 @@ class QSocketNotifier;
 namespace hrl {
 
 // Turns SIGTERM, SIGINT and SIGHUP into a call on the main event loop (self-pipe), so that a
-// signalled quit takes the same ordered path as the Quit command.
+// signalled quit saves and releases in order, as the Quit command does.
 class QuitSignals : public QObject {
     Q_OBJECT
 public:

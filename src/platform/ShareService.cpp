@@ -24,9 +24,10 @@ constexpr int kPortalTimeoutMs = 5000;
 ShareService* gInstalled = nullptr;
 
 bool openMailto(const QString& text) {
-    const bool opened = opener().openUrl(mailtoUrlWithBody(text));
+    const QString url = mailtoUrlWithBody(text);
+    const bool opened = opener().openUrl(url);
     if (!opened)
-        qCWarning(lcPlatform) << "No mail program could be opened for the shared text";
+        alertCannotOpen(url);
     return opened;
 }
 

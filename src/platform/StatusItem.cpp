@@ -3,12 +3,14 @@
 #include "DBusMenuExporter.h"
 #include "Logging.h"
 #include "StatusItemAdaptor.h"
+#include "TrayTextImage.h"
 
 #include <QCursor>
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
@@ -17,6 +19,16 @@
 namespace hrl {
 
 namespace {
+
+// Plasma's tray draws icons only; the other status-notifier hosts show the label.
+bool hostIgnoresLabel() {
+    return qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+        .split(u':')
+        .contains(QStringLiteral("KDE"), Qt::CaseInsensitive);
+}
+
+// The tray slot a host gives an icon when it does not say: panels are about 22 points.
+constexpr int kDefaultSlot = 22;
 
 QString nextServiceName() {
     static int items = 0;
@@ -29,7 +41,7 @@ QString nextServiceName() {
 
 StatusItem::StatusItem(QDBusConnection bus, bool trayIconFallback, QObject* parent)
     : QObject(parent), m_bus(std::move(bus)), m_trayIconFallback(trayIconFallback),
-      m_serviceName(nextServiceName()) {
+      m_serviceName(nextServiceName()), m_hostIgnoresLabel(hostIgnoresLabel()) {
     registerStatusItemTypes();
 }
 
@@ -42,8 +54,43 @@ void StatusItem::setImage(const QImage& image, const QImage& image2x) {
         return;
     m_image = image;
     m_image2x = image2x;
+    updateShownIcon();
+}
+
+void StatusItem::setIconText(const QString& text) {
+    if (text == m_iconText)
+        return;
+    m_iconText = text;
+    updateShownIcon();
+}
+
+bool StatusItem::drawsTextInIcon() const {
+    if (m_iconText.isEmpty())
+        return false;
+    return m_presentation == Presentation::TrayIcon ||
+           (m_presentation == Presentation::StatusNotifier && m_hostIgnoresLabel);
+}
+
+QImage StatusItem::iconTextImage(int side, DrawnText& kept) {
+    if (kept.text != m_iconText || kept.image.width() != side) {
+        QFont font = QGuiApplication::font();
+        font.setBold(true);
+        kept = {m_iconText, trayTextImage(m_iconText, QSize(side, side), font)};
+    }
+    return kept.image;
+}
+
+void StatusItem::updateShownIcon() {
+    QImage shown = m_image, shown2x = m_image2x;
+    if (drawsTextInIcon()) {
+        // A tray icon is drawn at its slot's size; a status-notifier host picks the nearest.
+        const QRect slot = m_trayIcon ? m_trayIcon->geometry() : QRect();
+        const int side = slot.height() >= 16 ? slot.height() : kDefaultSlot;
+        shown = iconTextImage(side, m_drawn[0]);
+        shown2x = m_trayIcon ? QImage() : iconTextImage(2 * side, m_drawn[1]);
+    }
     StatusItemPixmapList pixmaps;
-    for (const QImage* i : {&m_image, &m_image2x})
+    for (const QImage* i : {&shown, &shown2x})
         if (!i->isNull())
             pixmaps.append(StatusItemPixmap::fromImage(*i));
     if (pixmaps == m_pixmaps)
@@ -51,7 +98,13 @@ void StatusItem::setImage(const QImage& image, const QImage& image2x) {
     m_pixmaps = pixmaps;
     if (m_adaptor)
         Q_EMIT m_adaptor->NewIcon();
-    updateTrayIcon();
+    if (!m_trayIcon)
+        return;
+    QIcon icon;
+    for (const QImage* i : {&shown, &shown2x})
+        if (!i->isNull())
+            icon.addPixmap(QPixmap::fromImage(*i));
+    m_trayIcon->setIcon(icon);
 }
 
 void StatusItem::setTitle(const QString& title) {
@@ -212,26 +265,20 @@ void StatusItem::useTrayIcon() {
                         popUpMenu(QCursor::pos());
                 });
     }
-    updateTrayIcon();
     m_trayIcon->setToolTip(trayToolTip());
+    m_pixmaps.clear(); // a new tray icon has no icon yet
+    if (m_presentation == Presentation::TrayIcon)
+        updateShownIcon();
+    else
+        setPresentation(Presentation::TrayIcon); // which draws the icon for it
     m_trayIcon->show();
-    setPresentation(Presentation::TrayIcon);
-}
-
-void StatusItem::updateTrayIcon() {
-    if (!m_trayIcon)
-        return;
-    QIcon icon;
-    for (const QImage* i : {&m_image, &m_image2x})
-        if (!i->isNull())
-            icon.addPixmap(QPixmap::fromImage(*i));
-    m_trayIcon->setIcon(icon);
 }
 
 void StatusItem::setPresentation(Presentation p) {
     if (p == m_presentation)
         return;
     m_presentation = p;
+    updateShownIcon();
     Q_EMIT presentationChanged(p);
 }
 

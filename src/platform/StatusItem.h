@@ -47,6 +47,13 @@ public:
     QImage image() const { return m_image; }
     void setTitle(const QString& title);
     QString title() const { return m_title; }
+    // A text drawn into the icon instead of the image where the host shows no title: the
+    // classic tray, and status-notifier hosts that ignore the label (Plasma's). Empty: the
+    // image is the icon everywhere.
+    void setIconText(const QString& text);
+    QString iconText() const { return m_iconText; }
+    // Whether the icon shown now is the icon text.
+    bool drawsTextInIcon() const;
     // The widest title the item will show, so that hosts keep the item's width.
     void setTitleGuide(const QString& guide);
     QString titleGuide() const { return m_titleGuide; }
@@ -75,12 +82,17 @@ Q_SIGNALS:
     void presentationChanged(hrl::StatusItem::Presentation presentation);
 
 private:
+    struct DrawnText {
+        QString text;
+        QImage image;
+    };
     bool exportOnBus();
     void unexportFromBus();
     void registerWithWatcher();
     void useTrayIcon();
     void setPresentation(Presentation p);
-    void updateTrayIcon();
+    void updateShownIcon();
+    QImage iconTextImage(int side, DrawnText& kept);
     QString trayToolTip() const;
 
     QDBusConnection m_bus;
@@ -90,6 +102,9 @@ private:
     QImage m_image2x;
     StatusItemPixmapList m_pixmaps;
     QString m_title;
+    QString m_iconText;
+    bool m_hostIgnoresLabel;
+    DrawnText m_drawn[2]; // 1x and 2x, redrawn only when the text or the size change
     QString m_titleGuide;
     StatusItemToolTip m_toolTip;
     QPointer<QMenu> m_menu;

@@ -14,6 +14,7 @@
 #include "platform/TimeSource.h"
 
 #include <QListView>
+#include <QStandardItemModel>
 
 namespace hrl {
 
@@ -125,6 +126,11 @@ void MenusPreferences::awakeFromNib() {
 void MenusPreferences::setDockItemHidden(bool hidden) {
     if (auto* list = qobject_cast<QListView*>(menu->view()))
         list->setRowHidden(kDockItem, hidden);
+    // Out of the list is not enough: the arrow keys and the wheel pass over disabled items
+    // only.
+    if (auto* model = qobject_cast<QStandardItemModel*>(menu->model()))
+        if (QStandardItem* item = model->item(kDockItem))
+            item->setEnabled(!hidden);
 }
 
 void MenusPreferences::selectStoredMenu() {

@@ -17,6 +17,7 @@
 #include "platform/Bundle.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 
 namespace hrl {
 
@@ -95,6 +96,7 @@ PreferencesController::PreferencesController(PreferencesShell& shell, Panes pane
     w->setObjectName(QStringLiteral("PreferencesWindow"));
     w->installEventFilter(this);
     setWindow(w);
+    setFixedWindowTitle(Bundle::mainBundle().localizedString(QStringLiteral("Preferences")));
     awakeFromNib();
 }
 
@@ -225,6 +227,13 @@ bool PreferencesController::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::WindowStateChange) {
         if (window()->isMinimized() && currentViewIdentifier() == kLabels)
             deactivateLabelsWell();
+    } else if (event->type() == QEvent::KeyPress) {
+        // An Escape no control took closes the window, as it closes a dialog.
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            window()->close();
+            return true;
+        }
     }
     return false;
 }

@@ -26,32 +26,42 @@ QString L(const char* key) {
     return Bundle::mainBundle().localizedString(QString::fromLatin1(key));
 }
 
-// Full date and short time in the user's locale and calendar, in the local zone; the
+// Full date and short time in the user's locale and calendar, in the local zone, through the
+// service's general formatter (its AM and PM are the program's own); a formatter of the
 // bundle's locale when the user's gives no pattern for either.
 QString lastCheckDateString(VLDateTimePreferences& service, Date date) {
     const auto formatter = [&](const icu::Locale& locale) {
         return std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateTimeInstance(
             icu::DateFormat::kFull, icu::DateFormat::kShort, locale));
     };
+    const auto pattern = [](const icu::DateFormat* f) {
+        icu::UnicodeString p;
+        if (const auto* s = dynamic_cast<const icu::SimpleDateFormat*>(f))
+            s->toPattern(p);
+        return p;
+    };
     const auto hasPatterns = [&](const icu::Locale& locale) {
         const std::unique_ptr<icu::DateFormat> d(
             icu::DateFormat::createDateInstance(icu::DateFormat::kFull, locale));
         const std::unique_ptr<icu::DateFormat> t(
             icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
-        const auto pattern = [](const icu::DateFormat* f) {
-            icu::UnicodeString p;
-            if (const auto* s = dynamic_cast<const icu::SimpleDateFormat*>(f))
-                s->toPattern(p);
-            return p;
-        };
         return !pattern(d.get()).isEmpty() && !pattern(t.get()).isEmpty();
     };
     const icu::Locale& current = service.currentLocale();
-    std::unique_ptr<icu::DateFormat> f = formatter(
-        hasPatterns(current) ? current : icu::Locale(L("LocaleIdentifier").toUtf8().constData()));
-    if (!f)
-        return date.toIsoString();
-    f->adoptCalendar(service.currentCalendar().release());
+    std::unique_ptr<icu::DateFormat> own;
+    icu::DateFormat* f = nullptr;
+    if (hasPatterns(current)) {
+        const std::unique_ptr<icu::DateFormat> styles = formatter(current);
+        icu::SimpleDateFormat& general = service.generalFormatter();
+        general.applyPattern(pattern(styles.get()));
+        f = &general;
+    } else {
+        own = formatter(icu::Locale(L("LocaleIdentifier").toUtf8().constData()));
+        if (!own)
+            return date.toIsoString();
+        own->adoptCalendar(service.currentCalendar().release());
+        f = own.get();
+    }
     f->setTimeZone(service.localTimeZone());
     icu::UnicodeString text;
     f->format(date.toUDate(), text);

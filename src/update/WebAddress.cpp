@@ -21,7 +21,7 @@ bool openWebAddress(const QString& text) {
         qCWarning(lcUpdate) << "Not a web address, not opened:" << text;
         return false;
     }
-    return opener().openUrl(url.toString(QUrl::FullyEncoded));
+    return openURLString(url.toString(QUrl::FullyEncoded));
 }
 
 } // namespace hrl

@@ -9,12 +9,12 @@
 #include "platform/Alerts.h"
 #include "platform/Bundle.h"
 #include "platform/TextFormat.h"
+#include "platform/UserFolders.h"
 #include "weather/WeatherKeys.h"
 #include "weather/WeatherReportsModel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -64,7 +64,7 @@ void WeatherController::onSaveReports() {
     // A new panel each time; the accessory moves over to it.
     QString folder = m_preferences.getSavePanelPathForKey(key::WeatherReportsDirectory);
     if (!QFileInfo(folder).isDir())
-        folder = QDir::homePath();
+        folder = documentsFolder();
     QFileDialog* panel = new QFileDialog(m_window);
     panel->setDirectory(folder);
     panel->setOption(QFileDialog::DontUseNativeDialog, true);

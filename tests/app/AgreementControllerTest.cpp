@@ -61,7 +61,7 @@ TEST_F(AgreementWindowTest, AgreeRecordsTheAcceptanceAndEverythingElseRefuses) {
         runAndPress(agreement, r.button);
         EXPECT_FALSE(agreement.window()->isVisible());
         EXPECT_EQ(prefs.boolForKey(key::SLAAccepted), r.accepted) << r.button.toStdString();
-        EXPECT_TRUE(agreement.agreementText()->toPlainText().contains("Licence Agreement"));
+        EXPECT_TRUE(agreement.agreementText()->toPlainText().contains("License Agreement"));
         const QMarginsF margins = agreement.printInfo().pageLayout().margins(QPageLayout::Point);
         EXPECT_EQ(margins, QMarginsF(72, 72, 72, 72));
     }
@@ -95,7 +95,7 @@ TEST_F(AgreementWindowTest, SavesTheTextAsRtfAndNamesThePathWhenThatFails) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray rtf = file.readAll();
     EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
-    EXPECT_TRUE(rtf.contains("\\b Horalith End-User Licence Agreement}"));
+    EXPECT_TRUE(rtf.contains("\\b Horalith End-User License Agreement}"));
     EXPECT_TRUE(rtf.contains("\\u8220?the Software\\u8221?")); // “the Software”
     EXPECT_TRUE(alerts.sheets.isEmpty());
 

@@ -574,6 +574,49 @@ TEST_F(AppStart, QuitIsRefusedWhileThePaletteIsDraggedOrWeatherDownloads) {
     EXPECT_EQ(calls.list.last(), "quit event loop");
 }
 
+TEST_F(AppStart, ASignalledQuitOrTheSessionsEndSavesAndQuitsWhateverRuns) {
+    const struct {
+        const char* name;
+        bool dragged;
+        bool downloading;
+        SoftwareUpdater::TerminateReply updater;
+    } cases[] = {{"palette dragged", true, false, SoftwareUpdater::TerminateReply::Now},
+                 {"weather downloading", false, true, SoftwareUpdater::TerminateReply::Now},
+                 {"updater refusing", false, false, SoftwareUpdater::TerminateReply::Cancel},
+                 {"updater deferring", false, false, SoftwareUpdater::TerminateReply::Later}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs.setBool(key::ShowPalette, true);
+        launch();
+        controller->showWeatherReports();
+        paletteDragged = c.dragged;
+        weatherDownloading = c.downloading;
+        updater.reply = c.updater;
+        if (c.updater == SoftwareUpdater::TerminateReply::Later)
+            controller->terminate(); // a Quit already waiting for the updater
+        calls.list.clear();
+        const int beeps = alerts.beeps;
+        controller->terminateNow();
+        EXPECT_TRUE(controller->hasTerminated());
+        EXPECT_EQ(alerts.beeps, beeps);
+        EXPECT_TRUE(calls.list.contains("save"));
+        EXPECT_EQ(calls.list.last(), "quit event loop");
+        controller->replyToApplicationShouldTerminate(true);
+        EXPECT_EQ(calls.list.count("save"), 1) << "saved once";
+        paletteDragged = weatherDownloading = false;
+        updater.reply = SoftwareUpdater::TerminateReply::Now;
+    }
+}
+
+TEST_F(AppStart, ASignalDuringTheQuestionEndsTheLaunch) {
+    prefs.setBool(key::CheckForUpdatesAlertShown, false);
+    updater.reply = SoftwareUpdater::TerminateReply::Cancel;
+    alerts.duringModal = [this] { controller->terminateNow(); };
+    launch();
+    EXPECT_TRUE(controller->hasTerminated());
+    EXPECT_EQ(calls.list.last(), "quit event loop");
+}
+
 TEST_F(AppStart, TheUpdaterReachesTheShellAndTheCommandReachesTheUpdater) {
     launch();
     UpdaterShell& shell = *controller;

@@ -23,9 +23,11 @@
 #include "platform/SystemBus.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDBusObjectPath>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -411,8 +413,7 @@ TEST_F(AppMenus, KeyCombinationsLiveInEveryWindowAndAreRefusedWithoutTheIcon) {
     QStringList bar;
     for (QAction* a : window->menuBar()->actions())
         bar << a->text();
-    EXPECT_EQ(bar, (QStringList{QCoreApplication::applicationName(), L("Edit"), L("View"),
-                                L("Window"), L("Help")}));
+    EXPECT_EQ(bar, (QStringList{L("File"), L("Edit"), L("View"), L("Window"), L("Help")}));
     EXPECT_EQ(app.applicationMenus()->copyMenuItem()->text(), L("Copy"));
 
     delegate.reset();
@@ -437,18 +438,98 @@ TEST_F(AppMenus, PaneMenuImagesAndTheFullScreenItemByRelease) {
             EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
         }
     }
-    EXPECT_NE(ApplicationMenus::itemWithCommand(*app.applicationMenus()->windowMenu(),
+    EXPECT_NE(ApplicationMenus::itemWithCommand(*app.applicationMenus()->paneMenu(),
                                                 "toggleFullScreen:"),
               nullptr);
 
     VLOperatingSystem::setProfile(VLOperatingSystem::forRelease(10, 0));
     AppController& old = start();
     VLOperatingSystem::setProfile(VLOperatingSystem::newest());
-    EXPECT_EQ(ApplicationMenus::itemWithCommand(*old.applicationMenus()->windowMenu(),
-                                                "toggleFullScreen:"),
-              nullptr);
-    EXPECT_EQ(titles(*old.applicationMenus()->windowMenu()),
-              (QStringList{L("Minimize"), "--", L("BringAllToFront")}));
+    QMenu& view = *old.applicationMenus()->paneMenu();
+    EXPECT_EQ(ApplicationMenus::itemWithCommand(view, "toggleFullScreen:"), nullptr);
+    Q_EMIT view.aboutToShow(); // the menu copes without the item
+}
+
+// Each menu's items with their key combinations, "--" for separators.
+QStringList itemsWithKeys(const QMenu& menu) {
+    QStringList t;
+    for (const QAction* a : menu.actions()) {
+        if (a->isSeparator())
+            t << QStringLiteral("--");
+        else if (a->shortcut().isEmpty())
+            t << a->text();
+        else
+            t << a->text() + ' ' + a->shortcut().toString();
+    }
+    return t;
+}
+
+TEST_F(AppMenus, TheMenuBarInTheOrderOfLinuxPrograms) {
+    AppController& app = start();
+    const QList<QMenu*> menus = app.applicationMenus()->menus();
+    const struct {
+        QString title;
+        QStringList items;
+    } expected[] = {
+        {L("File"),
+         {L("ImportCities"), "--", L("CloseWindow") + " Ctrl+W", L("Quit") + " Ctrl+Q"}},
+        {L("Edit"),
+         {L("Cut") + " Ctrl+X", L("Copy") + " Ctrl+C", L("Paste") + " Ctrl+V",
+          L("SelectAll") + " Ctrl+A", "--", L("Preferences...") + " Ctrl+,"}},
+        {L("View"),
+         {L("Clocks") + " Ctrl+1", L("CitiesAndTimeZones") + " Ctrl+2",
+          L("TimeConverter") + " Ctrl+3", L("MeetingPlanner") + " Ctrl+4", "--",
+          L("ClocksPalette") + " Ctrl+0", L("WeatherReports") + " Ctrl+Shift+W", "--",
+          L("EnterFullScreen") + " F11", "--", L("DateAndTime"), L("LanguageAndRegion")}},
+        {L("Window"),
+         {L("Minimize") + " Ctrl+M", L("HideHoralith") + " Ctrl+H", "--", L("BringAllToFront")}},
+        {L("Help"),
+         {L("HoralithHelp") + " F1", "--", L("LookupWeatherStationIndicator"),
+          L("LookupCoordinates"), L("LookupUTCOffsetAndDST"), "--", L("VelloraWebSite"),
+          L("EmailSupport"), "--", L("CheckForUpdates"), "--", L("AboutHoralith")}},
+    };
+    ASSERT_EQ(menus.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(menus[i]->title(), expected[i].title);
+        EXPECT_EQ(itemsWithKeys(*menus[i]), expected[i].items) << expected[i].title.toStdString();
+    }
+    EXPECT_TRUE(ApplicationMenus::itemWithCommand(*menus[2], "toggleFullScreen:")->isCheckable());
+}
+
+TEST_F(AppMenus, CloseWindowClosesTheFrontWindowAndEscapeLeavesFullScreen) {
+    AppController& app = start();
+    app.openPaneWindow(QStringLiteral("Clocks"));
+    QMainWindow& window = *app.paneController()->paneWindow();
+    QWidget* table = new QWidget(&window);
+    window.setCentralWidget(table);
+    table->setFocusPolicy(Qt::StrongFocus);
+    window.activateWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return QApplication::activeWindow() == &window; }));
+    table->setFocus();
+
+    QMenu& view = *app.applicationMenus()->paneMenu();
+    QAction* fullScreen = ApplicationMenus::itemWithCommand(view, "toggleFullScreen:");
+    fullScreen->trigger();
+    ASSERT_TRUE(test::waitUntil([&] { return window.isFullScreen(); }));
+    Q_EMIT view.aboutToShow();
+    EXPECT_TRUE(fullScreen->isChecked());
+    const auto key = [table](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, k, modifiers);
+        QApplication::sendEvent(table, &press);
+    };
+    key(Qt::Key_A);
+    key(Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_TRUE(window.isFullScreen()) << "only a plain Escape leaves";
+    key(Qt::Key_Escape); // the focused control takes no Escape: the window's
+    ASSERT_TRUE(test::waitUntil([&] { return !window.isFullScreen(); }));
+    Q_EMIT view.aboutToShow();
+    EXPECT_FALSE(fullScreen->isChecked());
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible()) << "out of full screen, Escape does nothing to the window";
+
+    ApplicationMenus::itemWithCommand(*app.applicationMenus()->menus().first(), "performClose:")
+        ->trigger();
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(AppMenus, TheTrayItemTakenOutStopsTheMenuBarClocks) {

@@ -52,11 +52,11 @@ TEST(MenuBarImages, FaceHandsAtThreeHalfPastSixAndBeats) {
     const Face faces[] = {
         {"3:00",
          {x, std::nullopt, false, 0, 90},
-         {{2.5, 0}, {3.5, 0}, {0, 3}, {0, 5.5}},
-         {{-2.5, 0}, {0, -3}}},
+         {{2.5, 0}, {4.5, 0}, {0, 3}, {0, 7.5}},
+         {{-2.5, 0}, {0, -3}, {6.5, 0}}},
         {"6:30",
          {x, std::nullopt, false, -105, -90},
-         {{-0.78, -2.9}, {0, -5}},
+         {{-0.78, -2.9}, {0, -5}, {0, -7.5}},
          {{0, 3}, {2.5, 0}, {-2.5, 0}}},
         {"beats at noon",
          {x, std::nullopt, true, -90, 90},
@@ -66,14 +66,14 @@ TEST(MenuBarImages, FaceHandsAtThreeHalfPastSixAndBeats) {
     for (const Face& f : faces) {
         const QImage image = images.clockFace(f.face, 2);
         ASSERT_EQ(image.size(), QSize(48, 44)) << f.what;
-        // The hands' centre (x + 10, 10) is Qt (x + 10, 12).
-        const auto qtPoint = [&](QPointF d) { return QPointF(x + 10 + d.x(), 12 - d.y()); };
+        // The hands' centre (x + 10.5, 10.5) is Qt (x + 10.5, 11.5).
+        const auto qtPoint = [&](QPointF d) { return QPointF(x + 10.5 + d.x(), 11.5 - d.y()); };
         for (const QPointF d : f.inked)
             EXPECT_GT(darkness(at(image, qtPoint(d))), 60)
                 << f.what << " " << d.x() << "," << d.y();
         for (const QPointF d : f.clear)
             EXPECT_LT(darkness(at(image, qtPoint(d))), 8) << f.what << " " << d.x() << "," << d.y();
-        // The centre dot, grey 0.15, just above and right of the centre.
+        // The centre dot, grey 0.15, on the hands' centre.
         EXPECT_NEAR(at(image, {x + 10.5, 11.5}).red(), 38, 3) << f.what;
     }
 }
@@ -84,7 +84,7 @@ TEST(MenuBarImages, FaceDialInTheLabelsShadesOrWhite) {
     const auto look = [&](std::optional<RGBA> label) {
         const QImage image = images.clockFace({0, label, false, 0, 90}, 2);
         return std::pair{at(image, {14, 15}),
-                         at(image, {10.5, 3.6})}; // inside, and the rim at the top
+                         at(image, {10.5, 2})}; // inside, and the rim at the top
     };
     const auto [plainInside, plainRim] = look(std::nullopt);
     EXPECT_EQ(plainInside, QColor(Qt::white));

@@ -11,11 +11,15 @@
 #include "model/Preferences.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
+#include "platform/StatusItem.h"
+#include "platform/TrayTextImage.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowSystem.h"
 #include "system/ActivationPolicy.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -23,6 +27,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -319,22 +324,45 @@ bool systemTrayRuns() {
     return owned;
 }
 
+// A panel with only a system tray (the tray protocol of X11 hosts without a status notifier
+// watcher), its icons 24 pixels square; it stops with the object.
+class TrayPanel {
+public:
+    TrayPanel() {
+        const QString tint2 = QStandardPaths::findExecutable(QStringLiteral("tint2"));
+        if (tint2.isEmpty()) {
+            m_error = "tint2 is not installed (scripts/deps)";
+            return;
+        }
+        QFile rc(m_dir.filePath(QStringLiteral("tint2rc")));
+        if (!rc.open(QIODevice::WriteOnly))
+            return;
+        rc.write("panel_items = S\npanel_size = 100% 32\npanel_position = bottom center horizontal\n"
+                 "systray_padding = 0 4 2\nsystray_icon_size = 24\n");
+        rc.close();
+        m_panel.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_panel.start(tint2, {QStringLiteral("-c"), rc.fileName()});
+        if (!m_panel.waitForStarted(10000) || !waitFor(systemTrayRuns, 10000))
+            m_error = "tint2 took no system tray";
+    }
+    ~TrayPanel() {
+        m_panel.terminate();
+        if (!m_panel.waitForFinished(5000))
+            m_panel.kill();
+        m_panel.waitForFinished();
+    }
+    const char* error() const { return m_error; }
+    qint64 pid() const { return m_panel.processId(); }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_panel;
+    const char* m_error = nullptr;
+};
+
 TEST_F(X11Dock, WithTheIconHiddenTheStatusItemIsTheWayIn) {
-    // A panel with only a system tray (the tray protocol of X11 hosts without a status
-    // notifier watcher).
-    const QString tint2 = QStandardPaths::findExecutable(QStringLiteral("tint2"));
-    ASSERT_FALSE(tint2.isEmpty()) << "tint2 is not installed (scripts/deps)";
-    QTemporaryDir panelDir;
-    QFile rc(panelDir.filePath(QStringLiteral("tint2rc")));
-    ASSERT_TRUE(rc.open(QIODevice::WriteOnly));
-    rc.write("panel_items = S\npanel_size = 100% 32\npanel_position = bottom center horizontal\n"
-             "systray_padding = 0 4 2\nsystray_icon_size = 24\n");
-    rc.close();
-    QProcess panel;
-    panel.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    panel.start(tint2, {QStringLiteral("-c"), rc.fileName()});
-    ASSERT_TRUE(panel.waitForStarted(10000));
-    ASSERT_TRUE(waitFor(systemTrayRuns, 10000)) << "tint2 took no system tray";
+    TrayPanel panel;
+    ASSERT_EQ(panel.error(), nullptr) << panel.error();
 
     // Menu-bar clocks off, and the icon and the status item may not both be hidden.
     const Dict settings{{"SLAAccepted", true},
@@ -348,7 +376,7 @@ TEST_F(X11Dock, WithTheIconHiddenTheStatusItemIsTheWayIn) {
     {
         ProgramRun program(settings, true, false);
         ASSERT_TRUE(program.started());
-        EXPECT_TRUE(waitFor([&] { return embeddedIn(program.pid(), panel.processId()); }, 15000))
+        EXPECT_TRUE(waitFor([&] { return embeddedIn(program.pid(), panel.pid()); }, 15000))
             << program.output();
     }
     // Allowed to hide both, the program shows nothing in the tray.
@@ -357,13 +385,99 @@ TEST_F(X11Dock, WithTheIconHiddenTheStatusItemIsTheWayIn) {
         allowed.insert("AllowHideIconAndStatusItem", true);
         ProgramRun program(allowed, true, false);
         ASSERT_TRUE(program.started());
-        EXPECT_FALSE(waitFor([&] { return embeddedIn(program.pid(), panel.processId()); }, 3000))
+        EXPECT_FALSE(waitFor([&] { return embeddedIn(program.pid(), panel.pid()); }, 3000))
             << program.output();
     }
-    panel.terminate();
-    if (!panel.waitForFinished(5000))
-        panel.kill();
-    panel.waitForFinished();
+}
+
+// The pixels of a window as the X server holds them.
+QImage windowImage(xcb_window_t window) {
+    xcb_connection_t* c = x11Connection();
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    if (!g)
+        return {};
+    const int w = g->width, h = g->height;
+    std::free(g);
+    xcb_get_image_reply_t* r = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, uint16_t(w), uint16_t(h), ~0u),
+        nullptr);
+    QImage image;
+    if (r && xcb_get_image_data_length(r) >= w * h * 4)
+        image = QImage(xcb_get_image_data(r), w, h, QImage::Format_RGB32).copy();
+    std::free(r);
+    return image;
+}
+
+// The dark pixels (the digits on their light plate, the panel's edge left out), cropped to
+// where they are and set on a 16 x 16 grid: a host that draws the icon a little smaller or
+// off centre still compares.
+QSet<QPoint> ink(const QImage& image) {
+    QImage mask(image.size(), QImage::Format_Grayscale8);
+    mask.fill(255);
+    QRect inked;
+    for (int y = 2; y < image.height() - 2; ++y)
+        for (int x = 2; x < image.width() - 2; ++x)
+            if (qAlpha(image.pixel(x, y)) > 128 && qGray(image.pixel(x, y)) < 110) {
+                mask.setPixel(x, y, 0);
+                inked |= QRect(x, y, 1, 1);
+            }
+    QSet<QPoint> grid;
+    if (inked.isEmpty())
+        return grid;
+    const QImage scaled = mask.copy(inked).scaled(16, 16, Qt::IgnoreAspectRatio,
+                                                  Qt::SmoothTransformation);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (qGray(scaled.pixel(x, y)) < 128)
+                grid.insert(QPoint(x, y));
+    return grid;
+}
+
+// How much two inks overlap: shared cells over all cells inked in either.
+double overlap(const QSet<QPoint>& a, const QSet<QPoint>& b) {
+    const qsizetype both = QSet<QPoint>(a).intersect(b).size();
+    const qsizetype either = a.size() + b.size() - both;
+    return either ? double(both) / double(either) : 0;
+}
+
+TEST_F(X11Dock, TheClassicTrayShowsTheTimeInTheIcon) {
+    TrayPanel panel;
+    ASSERT_EQ(panel.error(), nullptr) << panel.error();
+    StatusItem item(QDBusConnection(QStringLiteral("none")), true); // no bus: the classic tray
+    item.setImage(QImage(11, 10, QImage::Format_ARGB32)); // the label, replaced here
+    item.setTitle(QStringLiteral("10:42"));
+    item.setIconText(QStringLiteral("10:42"));
+    item.show();
+    ASSERT_EQ(item.presentation(), StatusItem::Presentation::TrayIcon);
+    EXPECT_TRUE(item.drawsTextInIcon());
+    const auto iconWindow = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (QLatin1String(w->metaObject()->className()) == "QSystemTrayIconSys" &&
+                w->isVisible())
+                return w;
+        return static_cast<QWidget*>(nullptr);
+    };
+    ASSERT_TRUE(waitFor([&] { return iconWindow() && embeddedIn(QCoreApplication::applicationPid(),
+                                                                 panel.pid()); },
+                        10000));
+    const QSize side = iconWindow()->size();
+    ASSERT_GE(side.height(), 16);
+    QFont bold = QGuiApplication::font();
+    bold.setBold(true);
+    const QSet<QPoint> time = ink(trayTextImage(QStringLiteral("10:42"), side, bold));
+    const QSet<QPoint> other = ink(trayTextImage(QStringLiteral("07:15"), side, bold));
+    ASSERT_GT(time.size(), 40);
+    // Read back from the tray's window: the digits of the time, not of another time.
+    QSet<QPoint> shown;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QWidget* icon = iconWindow();
+            shown = icon ? ink(windowImage(xcb_window_t(icon->winId()))) : QSet<QPoint>();
+            return overlap(shown, time) > 0.75;
+        },
+        10000))
+        << overlap(shown, time);
+    EXPECT_LT(overlap(shown, other), 0.6) << "a different time reads the same";
 }
 
 // The icon property of a window as the X server holds it: width, height, ARGB pixels.

@@ -1,6 +1,7 @@
 // The small controls: length limit, divider drawing, the pressable icon, height sharing,
 // menu segments, pull-down placement and link clicks.
 #include "RecordingAlerts.h"
+#include "RecordingOpener.h"
 
 #include "controls/BigIconView.h"
 #include "controls/SimpleFormatter.h"
@@ -11,12 +12,10 @@
 #include "controls/VLTextView.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace hrl {
@@ -164,14 +163,6 @@ TEST(VLPopUpButtonCell_LionFix, OpensBelowThePreferredHeightOnePointRight) {
     EXPECT_EQ(cell.menuLocation(cellRect), QPoint(11, 84));
 }
 
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl& url) { opened << url; }
-};
-
 class ClickRecorder : public QWidget {
 public:
     int presses = 0;
@@ -181,8 +172,7 @@ protected:
 };
 
 TEST(VLTextView, LinksOpenWithOneClickAndOtherClicksGoOn) {
-    UrlRecorder urls;
-    QDesktopServices::setUrlHandler("https", &urls, "open");
+    test::RecordingOpener urls;
     ClickRecorder parent;
     parent.resize(400, 200);
     auto* text = new VLTextView(&parent);
@@ -200,16 +190,12 @@ TEST(VLTextView, LinksOpenWithOneClickAndOtherClicksGoOn) {
     const QPoint onPlain = (origin + QPointF(line.cursorToX(3), line.y() + line.height() / 2)).toPoint();
 
     mouse(*text->viewport(), QEvent::MouseButtonPress, onPlain);
-    EXPECT_TRUE(urls.opened.isEmpty());
+    EXPECT_TRUE(urls.urls.isEmpty());
     EXPECT_EQ(parent.presses, 1);
     mouse(*text->viewport(), QEvent::MouseButtonPress, onLink);
-    ASSERT_EQ(urls.opened.size(), 1);
-    EXPECT_EQ(urls.opened.first(), QUrl("https://example.org/x"));
+    EXPECT_EQ(urls.urls, QStringList{"https://example.org/x"});
     EXPECT_EQ(parent.presses, 1);
-    QDesktopServices::unsetUrlHandler("https");
 }
 
 } // namespace
 } // namespace hrl
-
-#include "SmallControlsTest.moc"

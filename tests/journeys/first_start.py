@@ -5,7 +5,7 @@ import os
 
 from journey import Atspi, Program, fail, main
 
-LICENCE = "Horalith Licence Agreement"
+LICENCE = "Horalith License Agreement"
 
 
 def agree_and_answer(executable):

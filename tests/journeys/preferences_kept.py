@@ -27,8 +27,8 @@ def journey(executable):
     clocks = [c.split(",")[0] for c in clocks_listed(program)]
     wide = palette_shape(program)
 
-    program.menu(window, "Horalith", "Preferences…")
-    prefs = program.window("Palette")
+    program.menu(window, "Edit", "Preferences…")
+    prefs = program.window("Preferences")
     style = program.find(prefs, Atspi.Role.COMBO_BOX, "Digital clocks")
     program.click(style)
     program.key("Down", "Return")

@@ -4,8 +4,8 @@ menu of the main window opens) and at the end it quits with status 0."""
 
 import sys
 
-from journey import (RETURNING, Atspi, Program, box, children, fail, main, name_of, role_of,
-                     services_bars, wait_until, walk)
+from journey import (RETURNING, Atspi, Program, box, checked, children, fail, main, name_of,
+                     role_of, services_bars, wait_until, walk)
 
 # The Preferences window's panes, in its toolbar's order.
 PREFERENCE_PANES = ["Palette", "Taskbar", "Tray", "Menus", "Date & Time", "Labels",
@@ -109,20 +109,15 @@ def unnamed_controls(window):
     return found
 
 
-def preferences_window(name):
-    """the Preferences window"""
-    return name in PREFERENCE_PANES
-
-
 def preference_panes(t, window):
     program = t.program
     toolbar = program.find(window, Atspi.Role.TOOL_BAR)
     for pane in PREFERENCE_PANES:
         item = program.find(toolbar, None, pane)
         # The whole item is the target, its picture and its label.
-        program.click(item.get_parent() if role_of(item) == Atspi.Role.LABEL else item)
-        wait_until(lambda: name_of(window) == pane,
-                   f'the Preferences window did not show its "{pane}" pane')
+        cell = item.get_parent() if role_of(item) == Atspi.Role.LABEL else item
+        program.click(cell)
+        wait_until(lambda: checked(cell), f'the Preferences window did not show its "{pane}" pane')
         t.unnamed |= unnamed_controls(window)
         if pane == "Date & Time":
             for bar, sheet in enumerate(["Date Format", "Time Format"]):
@@ -172,15 +167,15 @@ def journey(executable):
     program.start()
     t = Teardown(program)
 
-    t.round(preferences_window, t.menu("Horalith", "Preferences…"),
-            escape=False, then=lambda w: preference_panes(t, w))
-    t.round("About Horalith", t.menu("Horalith", "About Horalith"), escape=False)
+    t.round("Preferences", t.menu("Edit", "Preferences…"),
+            then=lambda w: preference_panes(t, w))
+    t.round("About Horalith", t.menu("Help", "About Horalith"))
     # No update server is reachable here: the check ends in its failure alert.
-    t.round("Horalith", lambda: program.menu_by_pointer(t.main, "Horalith", "Check for Updates…"))
+    t.round("Horalith", lambda: program.menu_by_pointer(t.main, "Help", "Check for Updates…"))
     t.round("Weather Reports", t.menu("View", "Weather Reports"), escape=False)
     coming_dst_changes(t)
     t.round(IMPORT_FILE_DIALOG,
-            lambda: program.menu_by_pointer(t.main, "Horalith", "Import Cities…"))
+            lambda: program.menu_by_pointer(t.main, "File", "Import Cities…"))
 
     t.pane("Clocks")
     t.round("Edit Clock", t.row(0, 0, 3))

@@ -88,6 +88,12 @@ TEST_F(PreferencesTest, LocationsVersionIsTheNewestApplied) {
     EXPECT_EQ(fresh.locationsVersion(), "4.10.0"); // cached until the update engine replaces it
 }
 
+TEST(FontFamilyNames, EachFamilyOnceByItsName) {
+    EXPECT_EQ(fontFamilyNames({"C059 [UKWN]", "DejaVu Sans", "Nimbus Sans [URW ]",
+                               "Nimbus Sans [UKWN]", "Nimbus Sans", "Odd [Name] Font"}),
+              (QStringList{"C059", "DejaVu Sans", "Nimbus Sans", "Odd [Name] Font"}));
+}
+
 TEST_F(PreferencesTest, FontChangesDropOnlyAVanishedPaletteFont) {
     QStringList posted;
     auto& center = NotificationCenter::defaultCenter();

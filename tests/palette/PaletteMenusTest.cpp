@@ -242,8 +242,8 @@ TEST_F(PaletteMenusTest, PaletteMenuIsBuiltOnceAndFollowsTheSettings) {
     EXPECT_THAT(strings(tree(*menu).filter(QRegularExpression(QStringLiteral("^\\S")))),
                 ElementsAre("Analog clocks", "-", "Display the clocks vertically",
                             "Condense the clocks", "Rotate the clocks", "-",
-                            "Light text on a dark background", "-", "Level >", "Font: >",
-                            "Font Size >", "Opacity: >", "-", "Hide Controls"));
+                            "Light text on a dark background", "-", "Level >", "Font >",
+                            "Font Size >", "Opacity >", "-", "Hide Controls"));
     EXPECT_THAT(strings(tree(*submenu(*menu, QStringLiteral("PaletteLevel")))),
                 ElementsAre("Floating Window [x]", "Normal Window", "Desktop (above the icons)"));
     // The desktop's family once, as the system font; hidden names left out; numbers by value.
@@ -280,7 +280,7 @@ TEST_F(PaletteMenusTest, StyleAndRotationSwitchItemsInAndOutBothWays) {
     EXPECT_THAT(top(tree(*p.paletteMenu())),
                 ElementsAre("Digital clocks", "-", "Display the clocks vertically",
                             "Rotate the clocks", "-", "Light text on a dark background", "-",
-                            "Level >", "Font: >", "Font Size >", "Dial size: >", "Opacity: >", "-",
+                            "Level >", "Font >", "Font Size >", "Dial Size >", "Opacity >", "-",
                             "Hide Controls"));
     EXPECT_THAT(strings(tree(*submenu(*p.paletteMenu(), QStringLiteral("PaletteDialScale")))),
                 ElementsAre("Small", "Medium", "Large [x]"));
@@ -291,7 +291,7 @@ TEST_F(PaletteMenusTest, StyleAndRotationSwitchItemsInAndOutBothWays) {
                 ElementsAre("Digital clocks", "-", "Display the clocks vertically",
                             "Stop rotating the clocks", "-", "Rotation Interval >",
                             "Transition Effect >", "-", "Light text on a dark background", "-",
-                            "Level >", "Font: >", "Font Size >", "Dial size: >", "Opacity: >", "-",
+                            "Level >", "Font >", "Font Size >", "Dial Size >", "Opacity >", "-",
                             "Hide Controls"));
     EXPECT_EQ(tree(*submenu(*p.paletteMenu(), QStringLiteral("PaletteDelay"))).at(4),
               QStringLiteral("5 s [x]"));

@@ -1,6 +1,7 @@
 // The DST rules panel: where it first shows, the order of its rules, applying a rule to the
 // city sheet, the rule sheet's checks and saving, and deleting rules.
 #include "CitiesPaneFixture.h"
+#include "RecordingSounds.h"
 #include "RuleFixtures.h"
 #include "TestEnvironment.h"
 
@@ -168,8 +169,9 @@ TEST_F(RulesPanel, ApplyingARuleToTheCitySheet) {
     EXPECT_FALSE(pane->citySheet().daylightAbbreviation->isEnabled());
     pane->onDSTRules();
     selectRows({rowOf("All Year")});
+    test::RecordingSounds sounds;
     pane->onApplyRule();
-    EXPECT_EQ(alerts.beeps, 1);
+    EXPECT_EQ(sounds.played, QStringList{"Pop"}) << "a rule applied pops, as the palette does";
     EXPECT_TRUE(pane->editedRecord()->value(field::DSTAllYearRound).boolValue());
     EXPECT_TRUE(pane->citySheet().daylightAbbreviation->isEnabled());
     EXPECT_TRUE(pane->citySheet().daylightReference->isEnabled());
@@ -200,7 +202,8 @@ TEST_F(RulesPanel, ApplyingARuleToTheCitySheet) {
     EXPECT_EQ(dstInfo(prefs.locationsForKey(key::Cities)[0]["DSTInfo"].data()).offset, 1800);
     // Without an open city sheet there is nothing to apply to.
     pane->onApplyRule();
-    EXPECT_EQ(alerts.beeps, 3);
+    EXPECT_EQ(sounds.played, (QStringList{"Pop", "Pop", "Pop"}));
+    EXPECT_EQ(alerts.beeps, 0);
 }
 
 TEST_F(RulesPanel, NewEditAndDuplicateRules) {

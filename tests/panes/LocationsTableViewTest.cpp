@@ -226,6 +226,25 @@ TEST_F(LocationsTable, DoubleClickNarrowsTheSelectionToTheClickedRow) {
     EXPECT_EQ(recorder.selectedThen, QList<int>({1}));
 }
 
+TEST_F(LocationsTable, ReturnOnOneSelectedRowOpensItAsADoubleClick) {
+    Recorder recorder;
+    show({cityRecord("A", "", 0), cityRecord("B", "", 1), cityRecord("C", "", 2)});
+    table.setController(&recorder);
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent e(QEvent::KeyPress, key, modifiers, QStringLiteral("\r"));
+        QApplication::sendEvent(&table, &e);
+    };
+    table.selectRows({0, 2});
+    press(Qt::Key_Return);
+    EXPECT_TRUE(recorder.clicked.isEmpty()) << "two rows: nothing to open";
+    table.selectRows({2});
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(recorder.clicked.isEmpty());
+    press(Qt::Key_Return);
+    press(Qt::Key_Enter);
+    EXPECT_EQ(recorder.clicked, QList<int>({2, 2}));
+}
+
 TEST_F(LocationsTable, TheControllerDecidesTheHeaderCellsOnce) {
     Toggling toggling;
     show({cityRecord("A", "", 0)});

@@ -2,12 +2,14 @@
 // written here; and with no tray at all.
 #include "platform/StatusItem.h"
 #include "platform/SystemBus.h"
+#include "platform/TrayTextImage.h"
 
 #include "PrivateBus.h"
 #include "StatusHost.h"
 
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QGuiApplication>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -111,6 +113,47 @@ TEST_F(StatusNotifier, SignalsOnlyRealChanges) {
     EXPECT_EQ(labels[1].arguments(), (QVariantList{"10:00", "00:00"}));
     EXPECT_EQ(seen.count("NewIcon"), 1);
     EXPECT_EQ(seen.count("NewToolTip"), 1);
+}
+
+TEST_F(StatusNotifier, TheTimeGoesIntoTheIconOnlyWhereTheHostShowsNoLabel) {
+    ASSERT_TRUE(watcher->start());
+    const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
+    QFont bold = QGuiApplication::font();
+    bold.setBold(true);
+    const QImage label = filled(11, 10, Qt::red);
+    for (const char* name : {"GNOME", "KDE"}) {
+        SCOPED_TRACE(name);
+        const bool plasma = QByteArray(name) == "KDE";
+        qputenv("XDG_CURRENT_DESKTOP", name);
+        StatusItem item(app->connection(), false);
+        item.setTitle(QStringLiteral("10:42"));
+        item.setIconText(QStringLiteral("10:42"));
+        item.setImage(label);
+        item.show();
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return item.presentation() == StatusItem::Presentation::StatusNotifier; }));
+        test::BusSignalRecorder seen(host->connection(), StatusItem::kItemPath, kItemInterface);
+        EXPECT_EQ(item.drawsTextInIcon(), plasma);
+        EXPECT_EQ(property(item, "XAyatanaLabel").toString(), "10:42") << "the label always";
+        StatusItemPixmapList pixmaps;
+        property(item, "IconPixmap").value<QDBusArgument>() >> pixmaps;
+        const QImage want = plasma ? trayTextImage(QStringLiteral("10:42"), {22, 22}, bold)
+                                   : label.convertToFormat(QImage::Format_ARGB32);
+        ASSERT_GE(pixmaps.size(), 1);
+        EXPECT_EQ(pixmaps[0], StatusItemPixmap::fromImage(want));
+        EXPECT_EQ(pixmaps.size(), plasma ? 2 : 1) << "Plasma also gets the time at 2x";
+
+        // Where the label shows, a new image is a new icon and the time none; under Plasma
+        // the other way round.
+        item.setImage(filled(11, 10, Qt::blue));
+        item.setIconText(QStringLiteral("10:43"));
+        test::settle(100);
+        EXPECT_EQ(seen.count("NewIcon"), 1);
+        item.setIconText({});
+        test::settle(100);
+        EXPECT_EQ(seen.count("NewIcon"), plasma ? 2 : 1) << "no text: the image again";
+    }
+    qputenv("XDG_CURRENT_DESKTOP", desktop);
 }
 
 TEST_F(StatusNotifier, EachNewWatcherGetsTheItemAgain) {

@@ -8,7 +8,10 @@
 #include "platform/ManualTimeSource.h"
 #include "preferences/MenusPreferences.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QListView>
+#include <QWheelEvent>
 
 namespace hrl {
 namespace {
@@ -168,6 +171,16 @@ TEST_F(MenusPane, ChoosingAndLosingTheEditedMenu) {
     EXPECT_EQ(pane->menu->currentIndex(), 0);
     EXPECT_TRUE(dockItemHidden());
     EXPECT_EQ(pane->clocksGroup->itemText(1), "the palette's clocks");
+    // Nor can the keys or the wheel reach the hidden item: from the palette's, Down is the
+    // tray's.
+    pane->menu->setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(pane->menu, &down);
+    EXPECT_EQ(pane->menu->currentIndex(), 2);
+    QWheelEvent up({5, 5}, {5, 5}, {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                   false);
+    QApplication::sendEvent(pane->menu, &up);
+    EXPECT_EQ(pane->menu->currentIndex(), 0);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "preferences/PreferencesController.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QScreen>
 
 namespace hrl {
@@ -52,7 +53,7 @@ TEST_F(PreferencesWindowTest,
     make();
     EXPECT_TRUE(controller->windowIsClosed());
     EXPECT_EQ(controller->currentViewIdentifier(), "Palette");
-    EXPECT_EQ(window().windowTitle(), "Palette");
+    EXPECT_EQ(window().windowTitle(), "Preferences");
     EXPECT_EQ(toolbar().itemIdentifiers(), kTen);
     auto* palette = dynamic_cast<PalettePreferences*>(controller->pane("Palette"));
     ASSERT_TRUE(palette);
@@ -134,6 +135,23 @@ TEST_F(PreferencesWindowTest, ClosingOrMinimisingOnTheLabelsPaneLeavesTheWell) {
     const int before = labels->deactivations;
     window().close();
     EXPECT_EQ(labels->deactivations, before) << "not on another pane";
+}
+
+TEST_F(PreferencesWindowTest, EscapeClosesTheWindowUnlessAControlTakesIt) {
+    make();
+    controller->orderFront();
+    controller->switchToPane("Weather");
+    EXPECT_EQ(window().windowTitle(), "Preferences") << "the title is the window's, not the pane's";
+    QWidget* focus = window().focusWidget() ? window().focusWidget() : &window();
+    const auto escape = [focus](Qt::KeyboardModifiers modifiers) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, modifiers, QStringLiteral("\x1b"));
+        QApplication::sendEvent(focus, &press);
+    };
+    escape(Qt::ShiftModifier);
+    EXPECT_TRUE(window().isVisible()) << "only a plain Escape closes";
+    escape(Qt::NoModifier);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_TRUE(controller->windowIsClosed());
 }
 
 TEST_F(PreferencesWindowTest, EveryToolbarItemHasItsLabelAndImage) {

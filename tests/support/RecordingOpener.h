@@ -14,13 +14,14 @@ struct RecordingOpener final : Opener {
     RecordingOpener& operator=(const RecordingOpener&) = delete;
     bool openUrl(const QString& url) override {
         urls << url;
-        return true;
+        return opens;
     }
     bool startProgram(const QStringList& argv) override {
         programs << argv;
         return true;
     }
     QStringList urls;
+    bool opens = true; // false: as on a desktop with no program for the URL
     QList<QStringList> programs;
 };
 

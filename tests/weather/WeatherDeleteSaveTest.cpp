@@ -5,6 +5,7 @@
 
 #include "controls/VLDateTime.h"
 #include "controls/VLOutlineView.h"
+#include "platform/UserFolders.h"
 #include "weather/WeatherReportsModel.h"
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QMimeData>
 #include <QProcess>
 #include <unicode/timezone.h>
@@ -137,6 +139,8 @@ TEST_F(WeatherDeleteSave, SavedFileReadsBackAndEndsInOneLineBreak) {
     make();
     controller->onSaveReports();
     ASSERT_TRUE(controller->savePanel());
+    EXPECT_EQ(controller->savePanel()->directory().path(), documentsFolder())
+        << "never the folder the program was started from";
     EXPECT_EQ(controller->saveOptions()->checkedId(), WeatherController::SaveAll);
     EXPECT_FALSE(controller->saveOptions()->button(WeatherController::SaveSelected)->isEnabled());
     controller->skipErrors()->setChecked(true);

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     // read by the first event loop, the agreement's or the program's.
     hrl::QuitSignals quitSignals([&running] {
         if (running)
-            running->terminate();
+            running->terminateNow();
     });
 
     // A second start hands "reopen" to the running program and ends here.
