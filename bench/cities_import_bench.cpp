@@ -3,6 +3,7 @@
 // cities should take at most 2 s in all ("ms_import"); comparing every row with every stored
 // city and searching the free index afresh per row took minutes.
 
+#include "BenchMain.h"
 #include "locations/CitiesImport.h"
 #include "locations/ImportRows.h"
 #include "model/DefaultsKeys.h"
@@ -97,10 +98,5 @@ BENCHMARK(BM_ImportTheFormatsMaximum)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Bundle::setMainBundlePath(QStringLiteral(HRL_BUNDLE_DIR));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return hrl::bench::runBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 // and seconds). The target is well under 1 ms per tick. The two size measures, which run
 // when the layout changes rather than every tick, are timed separately.
 
+#include "BenchMain.h"
 #include "model/ClocksList.h"
 #include "model/DateTimePreferences.h"
 #include "model/DefaultsKeys.h"
@@ -117,11 +118,7 @@ BENCHMARK(BM_PaletteAndMenuBarMeasures)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    hrl::bench::useOffscreenPlatformUnlessSet();
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return hrl::bench::runBenchmarks(argc, argv);
 }

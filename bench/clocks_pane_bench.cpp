@@ -3,6 +3,7 @@
 // sheet and a reload of the table after a change. Building and showing is part of the main
 // window's first opening, whose standing target is 100 ms.
 
+#include "BenchMain.h"
 #include "../tests/support/QuietPaneShell.h"
 #include "model/ClockRecord.h"
 #include "model/ClocksList.h"
@@ -110,10 +111,5 @@ BENCHMARK(BM_ReloadAfterABoxClick)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Bundle::setMainBundlePath(QStringLiteral(HRL_BUNDLE_DIR));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return hrl::bench::runBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // shapes, setting one 128 x 128 picture as the icon, and one tick of the real faces: the
 // digital and the analog face (with its second hand) drawn and set.
 
+#include "BenchMain.h"
 #include "app/DockClockFaces.h"
 #include "app/DockMenuController.h"
 #include "model/ClocksList.h"
@@ -130,12 +131,9 @@ BENCHMARK(BM_DrawAndSetAnalogFace)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    hrl::bench::useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = hrl::bench::runBenchmarks(argc, argv);
     gWorld.reset();
-    return 0;
+    return status;
 }

@@ -2,6 +2,7 @@
 // in Paris: the program's own rule engine, ICU's SimpleTimeZone built from the same rule,
 // and ICU's tz-database zone. The engine should cost at most half the tz-database zone.
 
+#include "BenchMain.h"
 #include "model/DSTRules.h"
 
 #include <benchmark/benchmark.h>
@@ -140,11 +141,6 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return hrl::bench::runBenchmarks(argc, argv, &reporter);
 }

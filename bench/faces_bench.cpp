@@ -5,6 +5,7 @@
 // its own (as the rotation's transition images are). A tick must stay under 1 ms (analog)
 // and 0.5 ms (digital); the repaint draws the kept background, the hands or the text.
 
+#include "BenchMain.h"
 #include "faces/AnalogClockView.h"
 #include "faces/DigitalClockView.h"
 
@@ -165,15 +166,12 @@ BENCHMARK(BM_DigitalTickAndRepaint)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    hrl::bench::useOffscreenPlatformUnlessSet();
     // The faces' images at twice the size, as on a high-density screen.
     if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
         qputenv("QT_SCALE_FACTOR", "2");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = hrl::bench::runBenchmarks(argc, argv);
     gPreferences = nullptr;
-    return 0;
+    return status;
 }

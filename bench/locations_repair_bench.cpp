@@ -2,6 +2,7 @@
 // cities, time zones and DST rules: repairing them should take at most 10 ms. A damaged file
 // of cities without zone abbreviations must be repaired in time linear in its size.
 
+#include "BenchMain.h"
 #include "model/DefaultsKeys.h"
 #include "model/LocationRecords.h"
 #include "model/Preferences.h"
@@ -97,10 +98,5 @@ BENCHMARK(BM_DamagedCitiesRepair)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Bundle::setMainBundlePath(QStringLiteral(HRL_BUNDLE_DIR));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return hrl::bench::runBenchmarks(argc, argv);
 }

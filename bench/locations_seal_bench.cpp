@@ -1,5 +1,6 @@
 // The seal check of the installed locations bundle, done at every start: a bundle holding
 // the shipped tables, strings and images, sealed with a throwaway key.
+#include "BenchMain.h"
 #include "platform/BundleSeal.h"
 
 #include <QCoreApplication>
@@ -90,8 +91,5 @@ BENCHMARK(BM_LocationsBundleSealCheck)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return hrl::bench::runBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // names), a re-sort by a header click, and a type-select. A sort should stay well under
 // 100 ms, so that opening a pane or clicking a header never lags.
 
+#include "BenchMain.h"
 #include "model/DefaultsKeys.h"
 #include "model/LocationsBundle.h"
 #include "model/Preferences.h"
@@ -86,10 +87,5 @@ BENCHMARK(BM_TypeSelect)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Bundle::setMainBundlePath(QStringLiteral(HRL_BUNDLE_DIR));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return hrl::bench::runBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // column with every display option on (the target is well under 30 ms), and the re-marking
 // of begun slots that the slot timer does between computations.
 
+#include "BenchMain.h"
 #include "model/DateTimePreferences.h"
 #include "model/DefaultsKeys.h"
 #include "model/LocationRecords.h"
@@ -96,11 +97,7 @@ BENCHMARK(BM_BegunSlotsReMarking)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    hrl::bench::useOffscreenPlatformUnlessSet();
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return hrl::bench::runBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // tooltip). Also the tick that
 // measures the fixed width again (hour changes) and the status menu filled before it opens.
 
+#include "BenchMain.h"
 #include "app/MenuBarImages.h"
 #include "app/MenuBarMenuController.h"
 #include "model/ClocksList.h"
@@ -141,11 +142,7 @@ BENCHMARK(BM_StatusMenuFilledBeforeOpening)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    hrl::bench::useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return hrl::bench::runBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 // stay well under a frame (16 ms). The offscreen screen is made wide enough for all the
 // faces in one row.
 
+#include "BenchMain.h"
 #include "palette/ClocksPalette.h"
 
 #include "model/ClocksList.h"
@@ -109,8 +110,5 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
     }
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return hrl::bench::runBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // settings, the toolbar, and the window shown on the Palette pane. The standing target for a
 // first window is 100 ms.
 
+#include "BenchMain.h"
 #include "model/Preferences.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
@@ -59,12 +60,8 @@ BENCHMARK(BM_FirstPreferencesWindow)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    hrl::bench::useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
     Bundle::setMainBundlePath(QStringLiteral(HRL_BUNDLE_DIR));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return hrl::bench::runBenchmarks(argc, argv);
 }

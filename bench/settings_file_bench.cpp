@@ -2,6 +2,7 @@
 // holds copies of the shipped cities, time zones and DST rules, plus 20 clocks. Each of the
 // read and the write (the debounced save) should stay well under a frame's worth of time.
 
+#include "BenchMain.h"
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
 
@@ -103,12 +104,8 @@ BENCHMARK(BM_SetRebuiltTables)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    hrl::bench::useOffscreenPlatformUnlessSet();
     QGuiApplication app(argc, argv);
     Bundle::setMainBundlePath(QStringLiteral(HRL_BUNDLE_DIR));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return hrl::bench::runBenchmarks(argc, argv);
 }

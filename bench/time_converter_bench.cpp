@@ -2,6 +2,7 @@
 // (two sorted tables, both sides shown; part of opening the main window) and one edit of the
 // time (the instant moved, both sides and the differences shown again).
 
+#include "BenchMain.h"
 #include "controls/VLDateTime.h"
 #include "model/DefaultsKeys.h"
 #include "model/LocationsBundle.h"
@@ -67,8 +68,5 @@ BENCHMARK(BM_EditTime)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Bundle::setMainBundlePath(QStringLiteral(HRL_BUNDLE_DIR));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return hrl::bench::runBenchmarks(argc, argv);
 }

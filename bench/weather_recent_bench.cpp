@@ -2,6 +2,7 @@
 // two dates are read again, the outline is reloaded with the expanded reports opened again,
 // and the selection is restored. Runs when the Weather pane changes the rule.
 
+#include "BenchMain.h"
 #include "model/DateTimePreferences.h"
 #include "model/DefaultsKeys.h"
 #include "model/LocationRecords.h"
@@ -77,14 +78,11 @@ BENCHMARK(BM_RecentOnlyRecomputeOf1000Reports)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    hrl::bench::useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
     auto world = std::make_unique<World>();
     gWorld = world.get();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = hrl::bench::runBenchmarks(argc, argv);
     world.reset();
-    return 0;
+    return status;
 }
