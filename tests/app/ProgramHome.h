@@ -9,6 +9,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <functional>
 
 namespace hrl::test {
 
@@ -32,26 +33,43 @@ struct ProgramHome {
         return QDir(config()).entryList({"com.vellora.Horalith4.plist.corrupt-*"}, QDir::AllEntries | QDir::System);
     }
 
-    // Starts the program, waits until it serves later starts (its settings are loaded and
-    // repaired by then), and quits it with SIGTERM; the output when something went wrong,
-    // a sanitizer's report included.
-    ::testing::AssertionResult runOnce() const {
-        QProcess p;
+    QString socket() const { return dir.filePath("runtime/com.vellora.Horalith4.instance"); }
+
+    // Starts the program in this home; `adjust` changes its environment first.
+    void start(QProcess& p, const std::function<void(QProcessEnvironment&)>& adjust = {}) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", dir.path());
         env.insert("XDG_CONFIG_HOME", config());
         env.insert("XDG_DATA_HOME", dir.filePath(".local/share"));
         env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (adjust)
+            adjust(env);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(program(), {});
-        if (!p.waitForStarted(10000))
-            return ::testing::AssertionFailure() << "did not start";
+        ASSERT_TRUE(p.waitForStarted(10000));
+    }
+    // Up and listening for later starts (its settings are loaded and repaired by then).
+    bool waitUntilRunning(int milliseconds = 10000) const {
         QElapsedTimer t;
         t.start();
-        while (!QFileInfo::exists(dir.filePath("runtime/com.vellora.Horalith4.instance")) && t.elapsed() < 20000)
+        while (t.elapsed() < milliseconds) {
+            if (QFileInfo::exists(socket()))
+                return true;
             QThread::msleep(20);
+        }
+        return false;
+    }
+
+    // Starts the program, waits until it serves later starts, and quits it with SIGTERM; the
+    // output when something went wrong, a sanitizer's report included.
+    ::testing::AssertionResult runOnce() const {
+        QProcess p;
+        start(p);
+        if (p.state() == QProcess::NotRunning)
+            return ::testing::AssertionFailure() << "did not start";
+        waitUntilRunning(20000);
         QThread::msleep(300);
         ::kill(pid_t(p.processId()), SIGTERM);
         if (!p.waitForFinished(20000)) {

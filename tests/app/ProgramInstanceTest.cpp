@@ -1,5 +1,6 @@
 // The real program: a refused agreement saves nothing, and a second start hands over to
 // the running program instead of starting twice.
+#include "ProgramHome.h"
 #include "TestEnvironment.h"
 
 #include "model/LocationRecords.h"
@@ -7,7 +8,6 @@
 #include "platform/PropertyList.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QProcess>
@@ -15,50 +15,11 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <csignal>
-#include <functional>
 #include <unistd.h>
 
 namespace {
 
-class Program {
-public:
-    Program() {
-        QDir().mkpath(config());
-        QDir().mkpath(home.filePath("runtime"));
-        QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    QString config() const { return home.filePath(".config"); }
-    QString settings() const { return config() + "/com.vellora.Horalith4.plist"; }
-    QString socket() const { return home.filePath("runtime/com.vellora.Horalith4.instance"); }
-
-    void start(QProcess& p, const std::function<void(QProcessEnvironment&)>& adjust = {}) const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home.path());
-        env.insert("XDG_CONFIG_HOME", config());
-        env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
-        env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        if (adjust)
-            adjust(env);
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(HRL_EXECUTABLE), {});
-        ASSERT_TRUE(p.waitForStarted(10000));
-    }
-    // Up and listening for later starts.
-    bool waitUntilRunning() const {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 10000) {
-            if (QFileInfo::exists(socket()))
-                return true;
-            QThread::msleep(20);
-        }
-        return false;
-    }
-
-    QTemporaryDir home;
-};
+using Program = hrl::test::ProgramHome;
 
 TEST(ProgramInstance, AQuitDuringTheAgreementSavesNothing) {
     Program program;
