@@ -41,7 +41,7 @@ public Q_SLOTS:
         return m_exporter->getProperty(id, name);
     }
     void Event(int id, const QString& eventId, const QDBusVariant& data, uint timestamp) {
-        m_exporter->event(id, eventId, data, timestamp);
+        m_exporter->itemEvent(id, eventId, data, timestamp);
     }
     QList<int> EventGroup(const hrl::DBusMenuEventList& events) {
         return m_exporter->eventGroup(events);

@@ -260,7 +260,7 @@ bool DBusMenuExporter::prepare(QMenu* menu) {
     return m_changes != before;
 }
 
-void DBusMenuExporter::event(int id, const QString& eventId, const QDBusVariant& data,
+void DBusMenuExporter::itemEvent(int id, const QString& eventId, const QDBusVariant& data,
                              uint timestamp) {
     Q_UNUSED(data);
     Q_UNUSED(timestamp);
@@ -291,7 +291,7 @@ QList<int> DBusMenuExporter::eventGroup(const DBusMenuEventList& events) {
         if (e.id != 0 && !actionForId(e.id))
             errors.append(e.id);
         else
-            event(e.id, e.eventId, e.data, e.timestamp);
+            itemEvent(e.id, e.eventId, e.data, e.timestamp);
     }
     if (!events.isEmpty() && errors.size() == events.size())
         replyError(QStringLiteral("No menu item of the events exists"));

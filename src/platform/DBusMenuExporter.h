@@ -50,7 +50,7 @@ public:
                    DBusMenuLayoutItem& layout);
     DBusMenuItemList getGroupProperties(const QList<int>& ids, const QStringList& propertyNames);
     QDBusVariant getProperty(int id, const QString& name);
-    void event(int id, const QString& eventId, const QDBusVariant& data, uint timestamp);
+    void itemEvent(int id, const QString& eventId, const QDBusVariant& data, uint timestamp);
     QList<int> eventGroup(const DBusMenuEventList& events);
     bool aboutToShow(int id);
     QList<int> aboutToShowGroup(const QList<int>& ids, QList<int>& idErrors);
