@@ -237,6 +237,9 @@ private:
     static QLabel* sheetLabel(const char* key);
     // The widgets side by side, pushed to the leading edge.
     static QHBoxLayout* sheetRow(std::initializer_list<QWidget*> widgets);
+    // A two-state button of a sign or a compass point ("+", "E", "N"): as narrow as its one
+    // letter or icon whatever the style's least push-button width.
+    static QPushButton* sheetSignButton();
     // The first location of `locations` other than the one edited that `matches`.
     std::optional<Dict> otherLocation(const Array& locations,
                                       const std::function<bool(const Dict&)>& matches) const;

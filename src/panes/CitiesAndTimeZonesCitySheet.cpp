@@ -73,9 +73,7 @@ void CitiesAndTimeZones::buildCitySheet() {
     auto* grid = new QGridLayout;
     column->addLayout(grid);
     auto signButton = [this](void (CitiesAndTimeZones::*slot)(bool)) {
-        auto* button = new QPushButton;
-        button->setCheckable(true);
-        button->setFixedWidth(28);
+        QPushButton* button = sheetSignButton();
         connect(button, &QPushButton::clicked, this, slot);
         return button;
     };

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace hrl {
 
@@ -33,6 +34,13 @@ QHBoxLayout* CitiesAndTimeZones::sheetRow(std::initializer_list<QWidget*> widget
         box->addWidget(w);
     box->addStretch();
     return box;
+}
+
+QPushButton* CitiesAndTimeZones::sheetSignButton() {
+    auto* button = new QPushButton;
+    button->setCheckable(true);
+    button->setFixedWidth(28);
+    return button;
 }
 
 std::optional<Dict>

@@ -48,15 +48,12 @@ void CitiesAndTimeZones::buildTimeZoneSheet() {
     connect(m_tz.type, &QComboBox::activated, this, &CitiesAndTimeZones::onType);
     m_tz.longitudeDegrees = sheetLineEdit(14, m_limit3, 44);
     m_tz.longitudeMinutes = sheetLineEdit(15, m_limit2, 34);
-    m_tz.eastWest = new QPushButton;
-    m_tz.eastWest->setCheckable(true);
+    m_tz.eastWest = sheetSignButton();
     connect(m_tz.eastWest, &QPushButton::toggled, this, &CitiesAndTimeZones::onEastWest);
     m_tz.offsetHours = sheetLineEdit(16, m_limit2, 34);
     m_tz.offsetMinutes = sheetLineEdit(17, m_limit2, 34);
-    m_tz.plusMinus = new QPushButton;
-    m_tz.plusMinus->setCheckable(true);
+    m_tz.plusMinus = sheetSignButton();
     m_tz.plusMinus->setIcon(VLServicesBarAppearance::addTemplate());
-    m_tz.plusMinus->setFixedWidth(28);
     setAccessibleNames({{m_tz.timeZone, "TimeZoneName"}, {m_tz.abbreviation, "Abbreviation"},
                         {m_tz.longitudeDegrees, "LongitudeDegrees"}, {m_tz.longitudeMinutes, "LongitudeMinutes"},
                         {m_tz.plusMinus, "OffsetSign"}, {m_tz.offsetHours, "OffsetHours"},

@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -66,6 +67,9 @@ QAction* addCommand(QMenu& menu, const char* titleKey, const char* action, QObje
     QObject::connect(item, &QAction::triggered, receiver, std::move(slot));
     return item;
 }
+
+// Room for a title bar's icon and its minimize, maximize and close buttons.
+constexpr int kTitleBarButtonsWidth = 100;
 
 // Resizes the "Clock" column with the table: it takes whatever the others leave.
 class ClockColumnFitter final : public QObject {
@@ -440,6 +444,13 @@ void Clocks::buildConfigureListSheet() {
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setWindowTitle(L("ConfigureListTitle"));
     m_configureListSheet = sheet;
+    // Its boxes are narrower than its title: the title bar shows the title whole, as the window
+    // system writes it (" — " and the program's name after it), beside the frame's buttons.
+    QFont titleFont = sheet->font();
+    titleFont.setBold(true);
+    const QString shownTitle = sheet->windowTitle() + QStringLiteral(" \u2014 ") +
+                               QGuiApplication::applicationDisplayName();
+    sheet->setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(shownTitle) + kTitleBarButtonsWidth);
     auto* column = new QVBoxLayout(sheet);
     auto* caption = new QLabel(L("ConfigureListCaption"));
     column->addWidget(caption);

@@ -420,8 +420,7 @@ void Clocks::_startClockSheet() {
     m_cs.sheet->setParent(mainWindow(), Qt::Dialog);
     m_cs.sheet->setWindowTitle(L(m_editedIndex == -1 ? "NewClockTitle" : "EditClockTitle"));
     m_cs.sheet->open();
-    // Laid out now: the preview knows its width, the last column fills the table.
-    table.adjustColumns();
+    // Laid out now: the preview knows its width.
     _updatePreview(true);
     table.setFocus();
     table.setColumnToggleTracking(true);

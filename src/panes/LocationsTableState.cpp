@@ -4,16 +4,13 @@
 
 #include "model/DefaultsKeys.h"
 
-#include <QHeaderView>
-
 namespace hrl {
 
 Dict locationsTableState(const LocationsTableView& view, bool withContents) {
     Dict state{{field::PrimarySortKey, view.primarySortKey()},
                {field::Ascending, view.isAscending()},
                {field::Switched, view.isSwitched()},
-               {field::FirstColumnWidth,
-                double(view.horizontalHeader()->sectionSize(view.columnAtPosition(0)))}};
+               {field::FirstColumnWidth, view.firstColumnWidthToSave()}};
     if (withContents)
         state.insert(field::Contents, view.contents());
     return state;

@@ -13,6 +13,7 @@
 #include <QAbstractTableModel>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <algorithm>
 
 namespace hrl {
@@ -92,7 +93,8 @@ LocationsTableView::LocationsTableView(QWidget* parent)
     });
     connect(m_header, &QHeaderView::sectionClicked, this, &LocationsTableView::didClickTableColumn);
     connect(m_header, &QHeaderView::sectionMoved, this, &LocationsTableView::columnDidMove);
-    connect(m_header, &QHeaderView::sectionResized, this, &LocationsTableView::save);
+    connect(m_header, &QHeaderView::sectionResized, this,
+            [this](int logicalColumn) { columnDidResize(logicalColumn); });
     connect(this, &QAbstractItemView::doubleClicked, this, &LocationsTableView::doubleClick);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (auto* c = dynamic_cast<LocationsTableSelection*>(m_controller))
@@ -114,13 +116,48 @@ int LocationsTableView::columnAtPosition(int position) const {
 }
 
 void LocationsTableView::adjustColumns() {
-    const int first = columnAtPosition(0), last = columnAtPosition(1);
+    // A table placed by its layout (or sized by hand) knows its width; one never shown does not.
+    if (isVisible() || testAttribute(Qt::WA_Resized))
+        fitColumns();
+    else
+        m_fit = Fit::Pending;
+}
+
+void LocationsTableView::fitColumns() {
+    m_fit = Fit::Done;
+    const QScopedValueRollback fitting(m_fitting, true);
+    // The two columns span the table first: the kept width is bounded by the table's width.
+    fillLastColumn();
     if (m_firstColumnWidth) {
+        const int first = columnAtPosition(0), last = columnAtPosition(1);
         const double w = *m_firstColumnWidth;
         const int sum = m_header->sectionSize(first) + m_header->sectionSize(last);
         m_header->resizeSection(first, w < 50 ? 50 : int(std::min(w, double(sum - 50))));
     }
-    m_header->resizeSection(last, std::max(viewport()->width() - m_header->sectionSize(first), 0));
+    fillLastColumn();
+}
+
+void LocationsTableView::fillLastColumn() {
+    const QScopedValueRollback fitting(m_fitting, true);
+    m_header->resizeSection(columnAtPosition(1),
+                            std::max(viewport()->width() - m_header->sectionSize(columnAtPosition(0)), 0));
+}
+
+double LocationsTableView::firstColumnWidthToSave() const {
+    if (m_fit != Fit::Done && m_firstColumnWidth)
+        return *m_firstColumnWidth;
+    return m_header->sectionSize(columnAtPosition(0));
+}
+
+void LocationsTableView::showEvent(QShowEvent* event) {
+    VLTableView::showEvent(event);
+    if (m_fit == Fit::Pending)
+        fitColumns();
+}
+
+void LocationsTableView::resizeEvent(QResizeEvent* event) {
+    VLTableView::resizeEvent(event);
+    fillLastColumn();
 }
 
 void LocationsTableView::setColumn(int logicalColumn, const QString& identifier) {
@@ -264,6 +301,14 @@ void LocationsTableView::didClickTableColumn(int logicalColumn) {
 void LocationsTableView::columnDidMove() {
     m_isSwitched = !m_isSwitched;
     save();
+}
+
+void LocationsTableView::columnDidResize(int logicalColumn) {
+    if (m_fitting)
+        return;
+    save();
+    if (logicalColumn == columnAtPosition(0))
+        fillLastColumn();
 }
 
 void LocationsTableView::setController(LocationsTableViewController* controller) {

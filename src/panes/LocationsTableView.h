@@ -21,7 +21,8 @@ class PopupTableHeaderView;
 // the strings table of its values and the key of its title), keeps its own sorted copy of
 // the records, sorts by a primary and a secondary column and then "Index", re-sorts on
 // header clicks, moves columns, selects rows by typed text and tells its controller about
-// double clicks, Delete, selection changes and changes of its state. It never edits the
+// double clicks, Delete, selection changes and changes of its state. Its last column takes
+// the width the first leaves, as the table grows or shrinks. It never edits the
 // records. Rows are rows of the sorted copy; a "position" is an index into the stored
 // array; a column's "position" is its visual index.
 class LocationsTableView : public VLTableView {
@@ -33,9 +34,14 @@ public:
     // When `switched` is true, moves the column at position 0 to position 1; keeps the width
     // for adjustColumns.
     void switchColumns(std::optional<bool> switched, std::optional<double> firstColumnWidth);
-    // Applies the kept first-column width (at least 50, at most the two columns less 50),
-    // then sizes the last column to fill the table.
+    // Applies the kept first-column width (at least 50, at most the table's width less 50),
+    // then sizes the last column to fill the table. A table that has never been given its
+    // size (a pane or sheet not shown yet) does this when it is first shown: fitted earlier,
+    // the width would be cut to a layout's guess.
     void adjustColumns();
+    // The first column's width as a saved state keeps it: the kept width while the table
+    // waits to be fitted, else the width of the column at position 0.
+    double firstColumnWidthToSave() const;
     // Shows another table or re-sorts; the caller reloads.
     void setContents(const QString& contents, const QString& primarySortKey,
                      const QString& secondarySortKey, bool ascending);
@@ -49,7 +55,6 @@ public:
     bool isAscending() const { return m_isAscending; }
     bool isSwitched() const { return m_isSwitched; }
     LocationsTableViewController* controller() const { return m_controller; }
-    std::optional<double> firstColumnWidth() const { return m_firstColumnWidth; }
 
     // Makes the column primary (the former primary becomes secondary), keeping the direction.
     void toggleSortOrder(int logicalColumn);
@@ -88,12 +93,19 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // The viewport's size: the last column follows it.
+    void resizeEvent(QResizeEvent* event) override;
     void keyboardSearch(const QString&) override {}
     void restartTypeSelect() override { m_typeSelect.restart(); }
 
 private:
     void didClickTableColumn(int logicalColumn);
     void columnDidMove();
+    void columnDidResize(int logicalColumn);
+    void fitColumns();
+    // The last column takes the width the first leaves.
+    void fillLastColumn();
     void save();
     void setColumn(int logicalColumn, const QString& identifier);
     void showIndicator(int logicalColumn);
@@ -111,6 +123,10 @@ private:
     mutable bool m_isSorted = true;
     mutable Array m_locations;
     std::optional<double> m_firstColumnWidth;
+    // Whether adjustColumns has fitted the columns, or waits for the table to be shown.
+    enum class Fit { NotAsked, Pending, Done } m_fit = Fit::NotAsked;
+    // Set while the table sizes its own columns: no change of the user's to save.
+    bool m_fitting = false;
     QString m_primarySortKey, m_secondarySortKey;
     bool m_isAscending = true;
     bool m_isSwitched = false;

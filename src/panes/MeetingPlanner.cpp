@@ -39,6 +39,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -288,22 +289,29 @@ void MeetingPlanner::buildView() {
     });
     connect(m_removeCity, &QPushButton::clicked, this, [this] { onRemoveCity(); });
 
-    // Legends, the duration, and the two segmented controls.
+    // The legends, one above the other so that the row fits the window's least width; the
+    // duration, and the two segmented controls.
     auto* bottom = new QHBoxLayout;
-    const auto legend = [&](QLabel*& caption, std::array<QLabel*, 3>& images) {
+    auto* legends = new QGridLayout;
+    legends->setHorizontalSpacing(4);
+    legends->setVerticalSpacing(2);
+    const auto legend = [&](int row, QLabel*& caption, std::array<QLabel*, 3>& images) {
         caption = new QLabel;
-        bottom->addWidget(caption);
-        for (QLabel*& image : images) {
-            image = new QLabel;
-            image->setFixedSize(24, 12);
-            bottom->addWidget(image);
+        legends->addWidget(caption, row, 0);
+        for (int i = 0; i < 3; ++i) {
+            images[i] = new QLabel;
+            images[i]->setFixedSize(24, 12);
+            legends->addWidget(images[i], row, i + 1);
         }
-        bottom->addSpacing(10);
     };
-    legend(m_mondayFriday, m_labels);
-    legend(m_saturdaySunday, m_weekendLabels);
+    legend(0, m_mondayFriday, m_labels);
+    legend(1, m_saturdaySunday, m_weekendLabels);
+    bottom->addLayout(legends);
+    bottom->addSpacing(10);
     m_meetingDuration = new QLabel;
     m_meetingDuration->setObjectName(QStringLiteral("meetingDuration"));
+    // A long duration takes two lines rather than the segmented controls' room.
+    m_meetingDuration->setWordWrap(true);
     bottom->addWidget(m_meetingDuration, 1);
     m_segmented1 = new VLNDSegmentedControl;
     m_segmented2 = new VLNDSegmentedControl;

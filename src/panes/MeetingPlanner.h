@@ -144,6 +144,7 @@ public:
     QLabel& meetingDuration() const { return *m_meetingDuration; }
     QDateEdit& datePicker() const { return *m_datePicker; }
     VLNDSegmentedControl& segmentedControl1() const { return *m_segmented1; }
+    VLNDSegmentedControl& segmentedControl2() const { return *m_segmented2; }
     QMenu& showMenu() const { return *m_showMenu; }
     QMenu& intervalMenu() const { return *m_intervalMenu; }
     QMenu& appearanceMenu() const { return *m_appearanceMenu; }
@@ -163,6 +164,7 @@ public:
     QLabel& dateSample() const { return *m_dateSample; }
     std::array<QCheckBox*, 3> includeBoxes() const { return {m_includeUTC, m_includeTimeZone, m_includeDST}; }
     QLabel& mondayFriday() const { return *m_mondayFriday; }
+    QLabel& saturdaySunday() const { return *m_saturdaySunday; }
     bool hasPastDatesTimer() const { return bool(m_showPastDatesTimer); }
     const std::optional<qint64>& currentCityIndex() const { return m_currentCityIndex; }
 

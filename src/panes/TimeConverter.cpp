@@ -162,9 +162,6 @@ TimeConverter::~TimeConverter() {
 
 void TimeConverter::setUpTable(Side& side) {
     restoreLocationsTable(*side.table, gPreferences->dictForKey(side.tableKey), key::Cities, this);
-    // The stored width at once, so that the state stored next keeps it.
-    if (const std::optional<double> width = side.table->firstColumnWidth())
-        side.table->horizontalHeader()->resizeSection(side.table->columnAtPosition(0), int(*width));
     side.table->reloadData();
     saveLocationsTable(*side.table);
     markContents(side);

@@ -365,6 +365,28 @@ TEST_F(ClocksPane, ReturnInTheLocationTableIsOK) {
     EXPECT_EQ(names(), QStringList({"Tokyo"}));
 }
 
+TEST_F(ClocksPane, TheSheetsLocationTableOpensWithTheStoredFirstColumnThenTheUsersOwn) {
+    clocks({cityClock("Paris", 0)});
+    const Dict stored{{field::Contents, QString(key::Cities)},
+                      {field::PrimarySortKey, QStringLiteral("City")},
+                      {field::Ascending, true},
+                      {field::Switched, false},
+                      {field::FirstColumnWidth, 320.0}};
+    prefs.setDict(key::LocationsTable, stored);
+    Clocks& p = make();
+    window.show();
+    p.onNewClock();
+    QHeaderView& header = *p.clockSheet().locationsTable->horizontalHeader();
+    EXPECT_EQ(header.sectionSize(0), 320);
+    EXPECT_EQ(prefs.dictForKey(key::LocationsTable), stored) << "opening the sheet saves nothing";
+    header.resizeSection(0, 280);
+    p.onCancel();
+    p.onNewClock();
+    EXPECT_EQ(header.sectionSize(0), 280) << "not the stored width again";
+    EXPECT_EQ(prefs.dictForKey(key::LocationsTable).value(field::FirstColumnWidth).doubleValue(), 280.0);
+    p.onCancel();
+}
+
 TEST_F(ClocksPane, NewClockWithoutCitiesHasNoPlaceAndCannotBeStored) {
     clocks({zoneClock("UTC", 0, 0)});
     prefs.setArray(key::Cities, {});

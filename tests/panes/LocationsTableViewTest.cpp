@@ -1,6 +1,7 @@
 // The locations table: its order, header clicks, moved and sized columns, type-select, the
 // controller callbacks and the saved state.
 #include "LocationsFixture.h"
+#include "PrivateBus.h"
 
 #include "controls/PopupTableHeaderCell.h"
 #include "controls/PopupTableHeaderView.h"
@@ -189,6 +190,41 @@ TEST_F(LocationsTable, ColumnsMoveOnceAndKeepTheirWidthWithinBounds) {
     table.horizontalHeader()->moveSection(1, 0); // dragged back
     EXPECT_FALSE(table.isSwitched());
     EXPECT_GE(recorder.saves, 1);
+}
+
+// The kept width is fitted to the table's own size, not to a layout's guess made before the
+// window is shown; the table's fitting is no change of the user's and saves nothing.
+TEST_F(LocationsTable, AKeptWidthWaitsForTheShownTableWhoseLastColumnFillsIt) {
+    Recorder recorder;
+    QWidget window;
+    auto* t = new LocationsTableView;
+    (new QVBoxLayout(&window))->addWidget(t);
+    window.resize(800, 300);
+    prefs.setArray(key::Cities, {cityRecord("Paris", "France", 0)});
+    restoreLocationsTable(*t, {{"FirstColumnWidth", 400.0}}, key::Cities, &recorder);
+    t->reloadData();
+    t->adjustColumns();
+    EXPECT_EQ(locationsTableState(*t, false).value("FirstColumnWidth").doubleValue(), 400.0)
+        << "the kept width until it is fitted";
+
+    QHeaderView& header = *t->horizontalHeader();
+    const auto spansTheTable = [&] {
+        return header.sectionSize(0) + header.sectionSize(1) == t->viewport()->width();
+    };
+    window.show();
+    EXPECT_EQ(header.sectionSize(0), 400);
+    EXPECT_TRUE(spansTheTable());
+    const int narrow = t->viewport()->width();
+    window.resize(1000, 300);
+    ASSERT_TRUE(test::waitUntil([&] { return t->viewport()->width() > narrow; }));
+    EXPECT_EQ(header.sectionSize(0), 400) << "the spare width is the last column's";
+    EXPECT_TRUE(spansTheTable());
+    EXPECT_EQ(recorder.saves, 0);
+
+    header.resizeSection(0, 300); // the user's drag of the divider
+    EXPECT_EQ(recorder.saves, 1);
+    EXPECT_TRUE(spansTheTable());
+    EXPECT_EQ(locationsTableState(*t, false).value("FirstColumnWidth").doubleValue(), 300.0);
 }
 
 TEST_F(LocationsTable, TimeZonesRenameBothColumnsAndTheirTitles) {

@@ -2,6 +2,7 @@
 // across interval changes, durations, the begun slots under a manual clock, wake and clock
 // changes, the options sheet, city columns, favourites, the add-city menu and city notices.
 #include "MeetingPlannerFixture.h"
+#include "PrivateBus.h"
 
 #include "controls/VLNDSegmentedControl.h"
 #include "controls/VLServiceButton.h"
@@ -110,6 +111,29 @@ TEST_F(PlannerPane, IntervalChangesKeepTheSelectedSpanOfTime) {
     // Three half-hour rows.
     grid().selectRows(4, 6);
     EXPECT_EQ(p.meetingDuration().text(), "1 hour 30 minutes");
+}
+
+// At the main window's least width (600) the bottom row keeps every control whole, the
+// longest duration included, side by side inside the pane.
+TEST_F(PlannerPane, TheBottomRowFitsTheWindowsLeastWidth) {
+    MeetingPlanner& p = planned({0, 1}, {{field::Interval, 900}});
+    grid().selectRows(1, 95);
+    ASSERT_EQ(p.meetingDuration().text(), "23 hours 45 minutes");
+    window.setMinimumSize(600, 400); // as the main window's, whatever its content asks
+    window.resize(600, 400);
+    ASSERT_TRUE(waitUntil([&] { return p.view()->width() == 600; }));
+    EXPECT_LE(p.view()->minimumSizeHint().width(), 600);
+    QWidget* const row[] = {&p.mondayFriday(), &p.meetingDuration(), &p.segmentedControl1(),
+                            &p.segmentedControl2()};
+    for (QWidget* w : row) {
+        SCOPED_TRACE(w->metaObject()->className());
+        EXPECT_GE(w->width(), w == &p.meetingDuration() ? w->minimumSizeHint().width() : w->sizeHint().width());
+        EXPECT_LE(w->mapTo(p.view(), QPoint(w->width(), 0)).x(), p.view()->width());
+    }
+    EXPECT_GE(p.saturdaySunday().width(), p.saturdaySunday().sizeHint().width());
+    EXPECT_GE(p.meetingDuration().height(), p.meetingDuration().heightForWidth(p.meetingDuration().width()));
+    for (int i = 0; i + 1 < 4; ++i)
+        EXPECT_LE(row[i]->mapTo(p.view(), QPoint(row[i]->width(), 0)).x(), row[i + 1]->mapTo(p.view(), QPoint()).x());
 }
 
 TEST_F(PlannerPane, SelectionsStayOneRunAndNeverTakeTheUTCColumn) {

@@ -7,6 +7,7 @@
 #include "controls/VLToolbar.h"
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
+#include "panes/CitiesAndTimeZones.h"
 #include "panes/PaneCapabilities.h"
 #include "panes/PaneWindowController.h"
 #include "panes/PaneWindowShell.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QHeaderView>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -105,10 +107,14 @@ protected:
         controller.reset();
         gPreferences = nullptr;
     }
-    PaneWindowController& make() {
+    // With `cities`, the real Cities and Time Zones pane.
+    PaneWindowController& make(bool cities = false) {
         PaneWindowController::Panes panes;
         panes.clocks = std::make_unique<ClocksPane>(log, "Clocks");
-        panes.citiesAndTimeZones = std::make_unique<Pane>(log, "Cities");
+        if (cities)
+            panes.citiesAndTimeZones = std::make_unique<CitiesAndTimeZones>(shell);
+        else
+            panes.citiesAndTimeZones = std::make_unique<Pane>(log, "Cities");
         panes.timeConverter = std::make_unique<CopyPane>(log, "Converter");
         panes.meetingPlanner = std::make_unique<CopyPane>(log, "Planner");
         controller = std::make_unique<PaneWindowController>(shell, std::move(panes));
@@ -295,6 +301,32 @@ TEST_F(MainWindow, MovesResizesAndLosingTheKeyboardAreRecorded) {
     QEvent deactivate(QEvent::WindowDeactivate);
     QApplication::sendEvent(&window(), &deactivate);
     EXPECT_EQ(shell.copyReverted, 1);
+}
+
+// The tables' first columns come back as stored, in the pane shown at the start and in one
+// shown later: fitted once the table has its size, and nothing saved by the fitting.
+TEST_F(MainWindow, StoredFirstColumnWidthsSurviveTheStart) {
+    const Dict citiesState{{field::FirstColumnWidth, 300.0}}, zonesState{{field::FirstColumnWidth, 230.0}};
+    for (const char* first : {"CitiesAndTimeZones", "Clocks"}) {
+        SCOPED_TRACE(first);
+        controller.reset();
+        prefs.setString(key::Pane, QString::fromLatin1(first));
+        prefs.setString(key::PaneWindowFrame, "{{10, 10}, {780, 560}}");
+        prefs.setDict(key::CitiesTable, citiesState);
+        prefs.setDict(key::TimeZonesTable, zonesState);
+        make(true);
+        controller->openWindow(false, true);
+        controller->onCitiesAndTimeZonesButton();
+        auto& cities = dynamic_cast<CitiesAndTimeZones&>(*controller->views().at(1));
+        for (LocationsTableView* table : {&cities.citiesTable(), &cities.timeZonesTable()}) {
+            const QHeaderView& header = *table->horizontalHeader();
+            EXPECT_EQ(header.sectionSize(0) + header.sectionSize(1), table->viewport()->width());
+        }
+        EXPECT_EQ(cities.citiesTable().horizontalHeader()->sectionSize(0), 300);
+        EXPECT_EQ(cities.timeZonesTable().horizontalHeader()->sectionSize(0), 230);
+        EXPECT_EQ(prefs.dictForKey(key::CitiesTable), citiesState);
+        EXPECT_EQ(prefs.dictForKey(key::TimeZonesTable), zonesState);
+    }
 }
 
 } // namespace

@@ -99,6 +99,19 @@ TEST_F(ZoneSheet, CalculateGivesTheLongitudeOfTheStandardOffset) {
     EXPECT_TRUE(alerts.alerts.isEmpty());
 }
 
+// The compass-point button stays as narrow as the sign beside the offset, E or W, in the
+// sheet as laid out.
+TEST_F(ZoneSheet, TheEastWestButtonKeepsItsSize) {
+    window.show();
+    newZone(0, "+05:30");
+    const QSize size = sheet().eastWest->size();
+    EXPECT_EQ(size.width(), sheet().plusMinus->width());
+    sheet().eastWest->click();
+    EXPECT_EQ(sheet().eastWest->text(), "W");
+    EXPECT_EQ(sheet().eastWest->size(), size);
+    pane->onTimeZoneCancel();
+}
+
 TEST_F(ZoneSheet, TheTypeCheckLooksForWordsOfTheOtherType) {
     EXPECT_EQ(pane->_checkType(0, "Standard Time", "British summer Time"),
               "The time zone is of the type “Standard Time”, but its name contains “summer”.");
