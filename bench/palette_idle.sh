@@ -1,7 +1,7 @@
 #!/bin/sh
 # The palette at rest: Horalith under Xvfb and openbox with twenty clocks that show seconds,
 # measured for 60 s after a settling time (10 s, or SETTLE seconds). Prints the CPU used (from
-# /proc, percent of one core, from every thread's time on a CPU; target <= 0.1 %) and the main
+# /proc, percent of one core, from every thread's time on a CPU; target <= 0.08 %) and the main
 # thread's wake-ups per second (the times it slept and was woken; preemptions on a busy
 # machine are apart), then, from a second start that logs its ticks for 30 s (the log costs
 # CPU of its own), the ticks per second (target <= 1.05) and how late after the whole second
@@ -110,7 +110,7 @@ BEGIN {
     }
     s = t1 - t0
     printf "load: %s\n", "'"$(cut -d' ' -f1-3 /proc/loadavg)"'"
-    printf "CPU: %.3f %% of a core (target <= 0.1 %%) over %.1f s: %.1f ms on a CPU, all threads\n", 100 * ns / 1e9 / s, s, ns / 1e6
+    printf "CPU: %.3f %% of a core (target <= 0.08 %%) over %.1f s: %.1f ms on a CPU, all threads\n", 100 * ns / 1e9 / s, s, ns / 1e6
     printf "     (%.3f %% in whole clock ticks of utime + stime)\n", 100 * (c1 - c0) / hz / s
     printf "ticks: %.3f/s (target <= 1.05), late after the second: mean %.1f ms, max %.1f ms\n", n / (l1 - l0), n ? 1000 * sum / n : 0, 1000 * maxLate
     printf "main-thread wake-ups: %.2f/s (voluntary switches; %.2f/s more taken away by the scheduler)\n", (v1 - v0) / s, (n1 - n0) / s

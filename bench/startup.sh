@@ -2,9 +2,10 @@
 # Time to the first visible window: a bare Qt window against Horalith started by a returning
 # user (a settings file holding the shipped tables, the agreement accepted), interleaved,
 # under Xvfb and openbox with a session bus. Prints each program's median and resident memory,
-# and the ratio.
+# and the ratio. With PAGES set, also where the last Horalith round's resident memory lies
+# (bench/resident_pages.py).
 #
-#   bench/startup.sh [build directory, default build] [rounds, default 10]
+#   [PAGES=1] bench/startup.sh [build directory, default build] [rounds, default 10]
 set -eu
 build=$(cd "${1:-build}" && pwd)
 rounds=${2:-10}
@@ -45,7 +46,7 @@ sleep 1
 i=0
 while [ "$i" -lt "$rounds" ]; do
     "$launcher" "$bare" >>"$work/bare" 2>/dev/null
-    "$launcher" "$horalith" >>"$work/horalith" 2>/dev/null
+    FIRST_WINDOW_SMAPS="$work/smaps" "$launcher" "$horalith" >>"$work/horalith" 2>/dev/null
     i=$((i + 1))
 done
 kill "$wm"
@@ -60,4 +61,5 @@ size=$(wc -c <"$work/config/com.vellora.Horalith4.plist")
 echo "rounds: $rounds, settings file: $size bytes, load: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "bare Qt window: first window $b ms, RSS $((brss / 1024)) MB"
 echo "Horalith:       first window $h ms, RSS $((hrss / 1024)) MB"
-awk -v h="$h" -v b="$b" 'BEGIN { printf "ratio: %.2f (target <= 2), Horalith RSS target <= 45 MB\n", h / b }'
+awk -v h="$h" -v b="$b" 'BEGIN { printf "ratio: %.2f (target <= 1.5, and <= 100 ms), Horalith RSS target <= 40 MB\n", h / b }'
+[ -z "${PAGES:-}" ] || "$(dirname "$0")/resident_pages.py" "$work/smaps"

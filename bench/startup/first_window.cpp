@@ -1,5 +1,6 @@
 // Starts a program on the current X display and prints how long it took until it mapped its
-// first top-level window, and its resident memory a moment later: "<milliseconds> <RSS kB>".
+// first top-level window, and its resident memory 1.5 s later: "<milliseconds> <RSS kB>".
+// With FIRST_WINDOW_SMAPS set, the program's /proc/<pid>/smaps is copied there at that moment.
 // The program is then asked to quit (SIGTERM) and waited for. Used by bench/startup.sh.
 #include <xcb/xcb.h>
 
@@ -67,8 +68,10 @@ int main(int argc, char** argv) {
         if (xcb_connection_has_error(x))
             break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const long rss = residentKilobytes(child);
+    if (const char* copy = std::getenv("FIRST_WINDOW_SMAPS"))
+        std::ofstream(copy) << std::ifstream("/proc/" + std::to_string(child) + "/smaps").rdbuf();
     kill(child, SIGTERM);
     int status = 0;
     waitpid(child, &status, 0);

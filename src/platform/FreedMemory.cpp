@@ -1,5 +1,7 @@
 #include "FreedMemory.h"
 
+// <cstdlib> first: it is what defines __GLIBC__ for the test below.
+#include <cstdlib>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
