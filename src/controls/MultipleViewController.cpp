@@ -15,11 +15,19 @@ MultipleViewController::~MultipleViewController() {
         m_window->takeCentralWidget();
 }
 
-QList<WindowViewController*> MultipleViewController::views() const {
+QList<WindowViewController*> MultipleViewController::views() {
     QList<WindowViewController*> out;
-    for (const auto& v : m_views)
-        out << v.data();
+    for (qsizetype i = 0; i < m_viewIdentifiers.size(); ++i)
+        out << viewAt(i);
     return out;
+}
+
+WindowViewController* MultipleViewController::viewAt(qsizetype index) {
+    if (index < 0 || index >= m_views.size())
+        return nullptr;
+    if (!m_views[index] && m_delegate)
+        m_views[index] = m_delegate->multipleViewItemForItemIdentifier(*this, m_viewIdentifiers[index]);
+    return m_views[index];
 }
 
 void MultipleViewController::setupToolbar(const QString& identifier, VLToolbar::DisplayMode displayMode,
@@ -50,11 +58,12 @@ void MultipleViewController::setupToolbar(const QString& identifier, VLToolbar::
 
     m_views.clear();
     m_viewIdentifiers.clear();
+    m_delegate = panes;
     if (!panes)
         return;
+    // A pane is asked for when it is first shown: one never shown is never built.
     m_viewIdentifiers = panes->multipleViewControllerIdentifiers(*this);
-    for (const QString& id : m_viewIdentifiers)
-        m_views << panes->multipleViewItemForItemIdentifier(*this, id);
+    m_views.resize(m_viewIdentifiers.size());
 }
 
 bool MultipleViewController::selectViewWithIdentifier(const QString& identifier) {
@@ -99,7 +108,7 @@ bool MultipleViewController::_viewWithIdentifier(const QString& identifier) {
         // already shown
     } else if (index < 0) {
         qCWarning(lcControls).noquote() << QStringLiteral("ATTENZIONE: %1 non valida").arg(identifier);
-    } else if (WindowViewController* pane = m_views.value(index)) {
+    } else if (WindowViewController* pane = viewAt(index)) {
         if (m_resizeOnSwitch && m_window) {
             auto* empty = new QWidget;
             empty->setProperty("hrlEmptyContentView", true);

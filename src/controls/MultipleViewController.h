@@ -34,8 +34,9 @@ public:
     QMainWindow* window() const { return m_window; }
     void setWindow(QMainWindow* window) { m_window = window; }
 
-    // A new toolbar for the window, built from `delegate`, which also supplies the panes
-    // (a delegate that is not a MultipleViewControllerDelegate is logged and gives none).
+    // A new toolbar for the window, built from `delegate`, which also supplies the panes, each
+    // when it is first shown (a delegate that is not a MultipleViewControllerDelegate is
+    // logged and gives none).
     // Called again on a shown window it replaces the toolbar and the pane lists and keeps
     // the shown pane.
     void setupToolbar(const QString& identifier, VLToolbar::DisplayMode displayMode,
@@ -60,7 +61,8 @@ public:
     QString currentViewIdentifier() const { return m_currentIdentifier; }
     void setCurrentViewIdentifier(const QString& identifier) { m_currentIdentifier = identifier; }
     const QStringList& viewIdentifiers() const { return m_viewIdentifiers; }
-    QList<WindowViewController*> views() const;
+    // Every pane, asking the delegate for those not yet shown.
+    QList<WindowViewController*> views();
     // The control that takes the focus when the window is next made active.
     QWidget* windowInitialFirstResponder() const { return m_initialFirstResponder; }
 
@@ -69,8 +71,10 @@ protected:
 
 private:
     void setContentView(QWidget* view);
+    WindowViewController* viewAt(qsizetype index);
 
     QPointer<QMainWindow> m_window;
+    MultipleViewControllerDelegate* m_delegate = nullptr;
     QList<QPointer<WindowViewController>> m_views;
     QStringList m_viewIdentifiers;
     QString m_currentIdentifier;

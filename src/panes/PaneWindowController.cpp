@@ -38,17 +38,50 @@ QString paneWindowFrameString() { return gPreferences->stringForKey(key::PaneWin
 
 Rect storedFrame() { return rectFromString(paneWindowFrameString()).value_or(Rect{}); }
 
+// The area below the toolbar, which every pane's view fills.
+QRect contentArea(const QMainWindow& w) {
+    const int top = int(toolbarHeight(w));
+    return QRect(0, top, w.width(), w.height() - top);
+}
+
+std::unique_ptr<WindowViewController>* slotOf(PaneWindowController::Panes& panes, const QString& identifier) {
+    if (identifier == pane::Clocks)
+        return &panes.clocks;
+    if (identifier == pane::CitiesAndTimeZones)
+        return &panes.citiesAndTimeZones;
+    if (identifier == pane::TimeConverter)
+        return &panes.timeConverter;
+    if (identifier == pane::MeetingPlanner)
+        return &panes.meetingPlanner;
+    return nullptr;
+}
+
 } // namespace
 
-PaneWindowController::Panes PaneWindowController::defaultPanes(PaneWindowShell& shell) {
-    return {std::make_unique<Clocks>(shell), std::make_unique<CitiesAndTimeZones>(shell),
-            std::make_unique<TimeConverter>(), std::make_unique<MeetingPlanner>(shell)};
+PaneWindowController::PaneMaker PaneWindowController::defaultPanes(PaneWindowShell& shell) {
+    return [&shell](const QString& identifier) -> std::unique_ptr<WindowViewController> {
+        if (identifier == pane::Clocks)
+            return std::make_unique<Clocks>(shell);
+        if (identifier == pane::CitiesAndTimeZones)
+            return std::make_unique<CitiesAndTimeZones>(shell);
+        if (identifier == pane::TimeConverter)
+            return std::make_unique<TimeConverter>();
+        if (identifier == pane::MeetingPlanner)
+            return std::make_unique<MeetingPlanner>(shell);
+        return nullptr;
+    };
 }
 
 PaneWindowController::PaneWindowController(PaneWindowShell& shell) : PaneWindowController(shell, defaultPanes(shell)) {}
 
 PaneWindowController::PaneWindowController(PaneWindowShell& shell, Panes panes)
-    : m_shell(shell), m_panes(std::move(panes)), m_ownedWindow(std::make_unique<QMainWindow>()) {
+    : PaneWindowController(shell, [made = std::make_shared<Panes>(std::move(panes))](const QString& identifier) {
+          std::unique_ptr<WindowViewController>* slot = slotOf(*made, identifier);
+          return slot ? std::move(*slot) : nullptr;
+      }) {}
+
+PaneWindowController::PaneWindowController(PaneWindowShell& shell, PaneMaker makePane)
+    : m_shell(shell), m_makePane(std::move(makePane)), m_ownedWindow(std::make_unique<QMainWindow>()) {
     QMainWindow* w = m_ownedWindow.get();
     w->setObjectName(QStringLiteral("PaneWindow"));
     w->setMinimumSize(kMinimumContentSize);
@@ -100,10 +133,9 @@ void PaneWindowController::openWindow(bool switched, bool firstDisplay) {
         }
     }
     if (firstDisplay) {
-        for (auto* pane : {m_panes.citiesAndTimeZones.get(), m_panes.timeConverter.get(),
-                           m_panes.meetingPlanner.get()})
-            if (pane)
-                pane->initPane();
+        m_displayed = true;
+        for (WindowViewController* pane : builtLaterPanes())
+            pane->initPane();
     }
     if (switched || !wasOpen) {
         if (!switched && currentController())
@@ -190,15 +222,43 @@ QStringList PaneWindowController::multipleViewControllerIdentifiers(MultipleView
 
 WindowViewController* PaneWindowController::multipleViewItemForItemIdentifier(MultipleViewController&,
                                                                              const QString& identifier) {
-    if (identifier == pane::Clocks)
-        return m_panes.clocks.get();
-    if (identifier == pane::CitiesAndTimeZones)
-        return m_panes.citiesAndTimeZones.get();
-    if (identifier == pane::TimeConverter)
-        return m_panes.timeConverter.get();
-    if (identifier == pane::MeetingPlanner)
-        return m_panes.meetingPlanner.get();
-    return nullptr;
+    WindowViewController* made = paneFor(identifier);
+    // The Time Converter and the Meeting Planner keep positions in the lists of cities and
+    // time zones: they must exist to follow the deletions made in this pane.
+    if (identifier == pane::CitiesAndTimeZones) {
+        paneFor(pane::TimeConverter);
+        paneFor(pane::MeetingPlanner);
+    }
+    return made;
+}
+
+std::unique_ptr<WindowViewController>* PaneWindowController::slotFor(const QString& identifier) {
+    return slotOf(m_panes, identifier);
+}
+
+WindowViewController* PaneWindowController::paneFor(const QString& identifier) {
+    std::unique_ptr<WindowViewController>* slot = slotFor(identifier);
+    if (!slot)
+        return nullptr;
+    if (*slot || !m_makePane)
+        return slot->get();
+    *slot = m_makePane(identifier);
+    WindowViewController* made = slot->get();
+    if (!made || identifier == pane::Clocks || !m_displayed)
+        return made;
+    // Made after the window first showed: what the others had then.
+    made->initPane();
+    if (QWidget* view = made->view())
+        view->setGeometry(contentArea(*window()));
+    return made;
+}
+
+QList<WindowViewController*> PaneWindowController::builtLaterPanes() const {
+    QList<WindowViewController*> out;
+    for (const auto* pane : {&m_panes.citiesAndTimeZones, &m_panes.timeConverter, &m_panes.meetingPlanner})
+        if (*pane)
+            out << pane->get();
+    return out;
 }
 
 std::unique_ptr<VLToolbarItem> PaneWindowController::toolbarItemForItemIdentifier(VLToolbar&,
@@ -255,11 +315,9 @@ void PaneWindowController::windowDidResize() {
     storeFrame();
     // The layout gives the content view its new size after this event: the area below the
     // toolbar is what it will be.
-    const QMainWindow& w = *window();
-    const int top = int(toolbarHeight(w));
-    const QRect content(0, top, w.width(), w.height() - top);
-    for (auto* pane : {m_panes.citiesAndTimeZones.get(), m_panes.timeConverter.get(), m_panes.meetingPlanner.get()})
-        if (pane && pane != currentController())
+    const QRect content = contentArea(*window());
+    for (WindowViewController* pane : builtLaterPanes())
+        if (pane != currentController())
             if (QWidget* view = pane->view())
                 view->setGeometry(content);
 }

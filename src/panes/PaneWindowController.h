@@ -5,6 +5,7 @@
 #include "controls/MultipleViewController.h"
 #include "platform/Geometry.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,11 +34,16 @@ public:
         std::unique_ptr<WindowViewController> timeConverter;
         std::unique_ptr<WindowViewController> meetingPlanner;
     };
+    // Makes the pane of an identifier; asked once, when the pane is first needed.
+    using PaneMaker = std::function<std::unique_ptr<WindowViewController>(const QString& identifier)>;
     // The panes of the window layout.
-    static Panes defaultPanes(PaneWindowShell& shell);
+    static PaneMaker defaultPanes(PaneWindowShell& shell);
 
-    // Builds the window (hidden) and shows the pane stored under "Pane".
+    // Builds the window (hidden) and shows the pane stored under "Pane"; the other panes are
+    // built when first shown.
     explicit PaneWindowController(PaneWindowShell& shell);
+    PaneWindowController(PaneWindowShell& shell, PaneMaker makePane);
+    // With panes made beforehand (tests).
     PaneWindowController(PaneWindowShell& shell, Panes panes);
     ~PaneWindowController() override;
 
@@ -91,9 +97,15 @@ private:
     void storeFrame();
     void windowDidResize();
     template <class Capability> Capability* currentPaneAs(const QString& identifier) const;
+    std::unique_ptr<WindowViewController>* slotFor(const QString& identifier);
+    WindowViewController* paneFor(const QString& identifier);
+    // The panes built so far that are initialised once the window is first shown.
+    QList<WindowViewController*> builtLaterPanes() const;
 
     PaneWindowShell& m_shell;
+    PaneMaker m_makePane;
     Panes m_panes;
+    bool m_displayed = false;
     std::unique_ptr<QMainWindow> m_ownedWindow;
 };
 

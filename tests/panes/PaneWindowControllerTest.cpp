@@ -150,7 +150,8 @@ TEST_F(MainWindow, FirstOpeningEverIsCentredAndTheFirstMoveStoresTheFrame) {
     log.clear();
     controller->openWindow(false, true);
     EXPECT_TRUE(window().isVisible());
-    EXPECT_EQ(log, (QStringList{"init Cities", "init Converter", "init Planner", "update Clocks"}));
+    // Only the shown pane is made with the window.
+    EXPECT_EQ(log, (QStringList{"update Clocks"}));
     EXPECT_TRUE(prefs.boolForKey(key::ShowPaneWindow));
     const QRect available = window().screen()->availableGeometry();
     EXPECT_LE(std::abs(window().frameGeometry().center().x() - available.center().x()), 3);
@@ -207,8 +208,24 @@ TEST_F(MainWindow, OpenSequences) {
     log.clear();
     ASSERT_TRUE(controller->switchToViewWithIdentifier("MeetingPlanner"));
     controller->openWindow(true, false);
-    EXPECT_EQ(log, QStringList{"update Planner"});
+    EXPECT_EQ(log, (QStringList{"init Planner", "update Planner"}));
     EXPECT_TRUE(window().isVisible());
+}
+
+// A pane is made when first shown and then set up as the window's first showing set up the
+// others. The Cities and Time Zones pane brings the two panes that follow its deletions.
+TEST_F(MainWindow, PanesAreMadeWhenFirstShown) {
+    make();
+    controller->openWindow(false, true);
+    log.clear();
+    ASSERT_TRUE(controller->switchToViewWithIdentifier("TimeConverter"));
+    EXPECT_EQ(log, (QStringList{"init Converter", "update Converter"}));
+    log.clear();
+    ASSERT_TRUE(controller->switchToViewWithIdentifier("CitiesAndTimeZones"));
+    EXPECT_EQ(log, (QStringList{"init Cities", "init Planner", "update Cities"}));
+    log.clear();
+    ASSERT_TRUE(controller->switchToViewWithIdentifier("MeetingPlanner"));
+    EXPECT_EQ(log, QStringList{"update Planner"});
 }
 
 TEST_F(MainWindow, ToolbarButtonsSwitchAndRememberThePane) {
