@@ -65,7 +65,9 @@ void activateApplication() {
     if (!target) {
         const auto windows = QApplication::topLevelWidgets();
         for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-            if ((*it)->isVisible() && !(*it)->isMinimized()) {
+            // A floating palette never takes the keyboard: asking it to would only complain.
+            if ((*it)->isVisible() && !(*it)->isMinimized() &&
+                !(*it)->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) {
                 target = *it;
                 break;
             }
