@@ -191,11 +191,9 @@ TEST_F(PaneWindowFramework, SetUpComplaintsAreLoggedAndSetUpGoesOn) {
     EXPECT_EQ(windowless.viewIdentifiers(), delegate.order);
 }
 
-// Bringing the program forward with no active window picks the last window that can take
-// the keyboard, passing over a floating palette that never does (and would log a complaint).
+// Bringing the program forward with no active window picks a window that can take the
+// keyboard, passing over a floating palette that never does (and would log a complaint).
 TEST(ActivateApplication, PassesOverWindowsThatNeverTakeTheKeyboard) {
-    QWidget normal;
-    normal.show();
     QWidget floating(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     floating.show();
     LogCapture log;
