@@ -167,6 +167,32 @@ void checkExtraRules(const Dict& asRead, Dict& repaired) {
         repaired.remove(k.dstInfo2);
 }
 
+// The repairs of a city that look at nothing but the city itself, so that they can run ahead
+// of the start with the check of the stored records: a year-round flag on a city that
+// observes daylight saving time goes, and so do extra rules that disagree with the main one.
+Value repairedAlone(const Value& entry) {
+    const CityKeys& keys = cityKeys();
+    const Dict& asRead = entry.dict();
+    Dict c = asRead;
+    if (asRead.contains(keys.allYear) && observes(asRead))
+        c.remove(keys.allYear);
+    checkExtraRules(asRead, c);
+    return c.isSharedWith(asRead) ? entry : Value(c);
+}
+
+// The stored cities, checked and repaired as far as they can be without the bundle.
+HRLPreferences::CheckedCities checkedCities(const Array& stored) {
+    const CityKeys& keys = cityKeys();
+    HRLPreferences::CheckedCities out{stored, sanitized(stored, sanitizedCity), {}};
+    for (qsizetype i = 0; i < out.checked.size(); ++i) {
+        Value& entry = out.checked[i];
+        entry = repairedAlone(entry);
+        if (!entry.dict().contains(keys.stz) || !entry.dict().contains(keys.dtz))
+            out.withoutZoneNames << i;
+    }
+    return out;
+}
+
 // The bundle's cities, looked up by name, country and coordinates.
 class ResourceCities {
 public:
@@ -274,7 +300,7 @@ std::function<void(const Dict&)> HRLPreferences::checkStoredCitiesAhead() {
     return [unblock](const Dict& values) {
         const Value stored = values.value(QString(key::Cities));
         if (stored.isArray())
-            finishCitiesAhead(CheckedCities{stored.array(), sanitized(stored.array(), sanitizedCity)});
+            finishCitiesAhead(checkedCities(stored.array()));
         else
             finishCitiesAhead(std::nullopt);
     };
@@ -296,46 +322,42 @@ std::optional<Array> HRLPreferences::_validateCities() {
         return std::nullopt;
     }
     const Array original = stored.array();
-    Array cities = ahead && ahead->stored.isSharedWith(original) ? ahead->checked : sanitized(original, sanitizedCity);
+    CheckedCities checked = ahead && ahead->stored.isSharedWith(original) ? *ahead : checkedCities(original);
+    Array& cities = checked.checked;
 
     std::optional<ResourceCities> resource;
     std::optional<CountryReference> reference;
-    const CityKeys& keys = cityKeys();
-    for (Value& entry : cities) {
+    // What is left needs the bundle: the zone names of cities stored without them.
+    for (const qsizetype i : std::as_const(checked.withoutZoneNames)) {
+        Value& entry = cities[i];
         const Dict asRead = entry.dict();
         Dict c = asRead;
-        if (!c.contains(keys.stz) || !c.contains(keys.dtz)) {
-            if (!resource)
-                resource.emplace(resourceTable(bundle, key::Cities, sanitizedCity).value_or(Array()), bundle);
-            const MachineLocation here = machineLoc(c.value(field::Loc).data());
-            if (const Value* match = resource->find(c.value(field::City).string(), c.value(field::Country).string(), here)) {
-                for (const QLatin1String k : {field::STZ, field::DTZ})
-                    if (!c.contains(k) && match->value(k).isString())
-                        c.insert(k, match->value(k));
-            } else {
-                if (!reference)
-                    reference.emplace(bundle);
-                if (const Dict* entryRef = reference->find(c.value(field::Country).string())) {
-                    const qint64 gmtDelta = here.gmtDelta;
-                    const Value stz = entryRef->value(field::STZ).value(QString::number(gmtDelta));
-                    if (!c.contains(field::STZ) && stz.isString())
-                        c.insert(field::STZ, stz);
-                    const bool dst = observes(asRead) || asRead.value(field::DSTAllYearRound).boolValue();
-                    const qint64 daylight = gmtDelta + dstInfo(asRead.value(field::DSTInfo).data()).offset;
-                    const Value dtz = entryRef->value(field::DTZ).value(QString::number(daylight));
-                    if (dst && !c.contains(field::DTZ) && dtz.isString())
-                        c.insert(field::DTZ, dtz);
-                }
-            }
+        if (!resource)
+            resource.emplace(resourceTable(bundle, key::Cities, sanitizedCity).value_or(Array()), bundle);
+        const MachineLocation here = machineLoc(c.value(field::Loc).data());
+        if (const Value* match = resource->find(c.value(field::City).string(), c.value(field::Country).string(), here)) {
             for (const QLatin1String k : {field::STZ, field::DTZ})
-                if (!c.contains(k))
-                    c.insert(k, "");
+                if (!c.contains(k) && match->value(k).isString())
+                    c.insert(k, match->value(k));
+        } else {
+            if (!reference)
+                reference.emplace(bundle);
+            if (const Dict* entryRef = reference->find(c.value(field::Country).string())) {
+                const qint64 gmtDelta = here.gmtDelta;
+                const Value stz = entryRef->value(field::STZ).value(QString::number(gmtDelta));
+                if (!c.contains(field::STZ) && stz.isString())
+                    c.insert(field::STZ, stz);
+                const bool dst = observes(asRead) || asRead.value(field::DSTAllYearRound).boolValue();
+                const qint64 daylight = gmtDelta + dstInfo(asRead.value(field::DSTInfo).data()).offset;
+                const Value dtz = entryRef->value(field::DTZ).value(QString::number(daylight));
+                if (dst && !c.contains(field::DTZ) && dtz.isString())
+                    c.insert(field::DTZ, dtz);
+            }
         }
-        if (asRead.contains(keys.allYear) && observes(asRead))
-            c.remove(keys.allYear);
-        checkExtraRules(asRead, c);
-        if (!c.isSharedWith(asRead))
-            entry = c;
+        for (const QLatin1String k : {field::STZ, field::DTZ})
+            if (!c.contains(k))
+                c.insert(k, "");
+        entry = c;
     }
     if (cities != original)
         setArray(key::Cities, cities);

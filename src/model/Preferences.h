@@ -141,6 +141,8 @@ public:
     struct CheckedCities {
         Array stored;
         Array checked;
+        // The positions in `checked` of the cities stored without their zone names.
+        QList<qsizetype> withoutZoneNames;
     };
 
 private:

@@ -108,7 +108,8 @@ TEST_F(LocationsValidation, AbbreviationsComeFromTheMatchingCityOrTheReference) 
 // that was read; a table replaced in between (an update of the locations) is checked itself.
 TEST_F(LocationsValidation, CitiesCheckedAheadServeOnlyTheTableThatWasRead) {
     const Array read{Dict{{"City", "Split"}, {"Country", "Croatia"}, {"Loc", loc(43.5, 16.4, 3600)}, {"STZ", "CET"},
-                          {"DTZ", "CEST"}, {"DSTInfo", rule(euRule())}, {"Station", "ldsp"}},
+                          {"DTZ", "CEST"}, {"DSTInfo", rule(euRule())}, {"DSTAllYearRound", true},
+                          {"Station", "ldsp"}},
                      "not a city"};
     const Array replacement{Dict{{"City", "Quito"}, {"Country", "Ecuador"}, {"Loc", loc(0, -78, -18000)},
                                  {"STZ", "ECT"}, {"DTZ", ""}, {"DSTInfo", noDST()}}};
@@ -121,6 +122,7 @@ TEST_F(LocationsValidation, CitiesCheckedAheadServeOnlyTheTableThatWasRead) {
         ASSERT_EQ(cities.size(), 1);
         EXPECT_EQ(cities.at(0).value("City"), Value(replaced ? "Quito" : "Split"));
         EXPECT_EQ(cities.at(0).value("Station"), Value("")); // repaired either way
+        EXPECT_FALSE(cities.at(0).dict().contains("DSTAllYearRound")) << "conflicts with its rule";
     }
     // A check that never ran (nothing was read ahead) does not hold the repair up.
     (void)HRLPreferences::checkStoredCitiesAhead();
