@@ -132,9 +132,11 @@ std::optional<Dict> sanitizedRule(const Value& v) {
 Array sanitized(const Array& records, std::optional<Dict> (*check)(const Value&)) {
     Array out;
     out.reserve(records.size());
+    // A record the check left as it was stays the very value it was, so that the table
+    // compares equal to the stored one at once and nothing is copied or freed.
     for (const Value& r : records)
         if (const auto d = check(r))
-            out.append(*d);
+            out.append(r.isDict() && d->isSharedWith(r.dict()) ? r : Value(*d));
     return out;
 }
 
