@@ -27,7 +27,7 @@ function(hrl_add_modules)
       target_link_libraries(hrl_${module} PUBLIC hrl_${previous})
     else()
       target_link_libraries(hrl_${module} PUBLIC
-        Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::DBus Qt6::PrintSupport
+        Qt6::Core Qt6::Gui Qt6::Widgets Qt6::DBus Qt6::PrintSupport
         ICU::uc ICU::i18n)
     endif()
     set(previous ${module})
