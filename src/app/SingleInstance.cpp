@@ -257,16 +257,19 @@ SingleInstance::Start SingleInstance::start(std::function<void()> onReopen) {
     m_onReopen = std::move(onReopen);
     if (listen())
         return Start::First;
-    if (errno == EADDRINUSE) {
+    int error = errno;
+    if (error == EADDRINUSE) {
         // Another start may have won the race a moment ago; otherwise the socket was left
         // by a program that did not end cleanly and nobody answers on it.
         if (const std::optional<Start> ended = handOverToRunningInstance())
             return *ended;
-        if (::unlink(QFile::encodeName(m_path).constData()) == 0 && listen())
+        const bool removed = ::unlink(QFile::encodeName(m_path).constData()) == 0;
+        if (removed && listen())
             return Start::First;
+        error = errno;
     }
     qCWarning(lcApp).noquote() << "cannot listen on" << m_path << ":"
-                               << QString::fromLocal8Bit(std::strerror(errno));
+                               << QString::fromLocal8Bit(std::strerror(error));
     return Start::Alone;
 }
 

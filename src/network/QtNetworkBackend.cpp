@@ -39,23 +39,26 @@ NetworkError errorOf(QNetworkReply::NetworkError error) {
 class QtTransfer final : public NetworkBackendTransfer {
 public:
     QtTransfer(QNetworkReply* reply, NetworkTransferEvents& events) : m_reply(reply) {
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
+        QObject* context = &m_context;
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, context,
                          [&events] { events.transferMetaDataChanged(); });
-        QObject::connect(reply, &QNetworkReply::readyRead, reply,
+        QObject::connect(reply, &QNetworkReply::readyRead, context,
                          [&events] { events.transferReadyRead(); });
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+        QObject::connect(reply, &QNetworkReply::downloadProgress, context,
                          [&events](qint64 received, qint64 total) {
                              events.transferProgress(received, total);
                          });
-        QObject::connect(reply, &QNetworkReply::redirected, reply,
+        QObject::connect(reply, &QNetworkReply::redirected, context,
                          [&events](const QUrl& target) { events.transferRedirected(target); });
-        QObject::connect(reply, &QNetworkReply::finished, reply,
+        QObject::connect(reply, &QNetworkReply::finished, context,
                          [&events] { events.transferFinished(); });
     }
     ~QtTransfer() override {
         if (!m_reply)
             return;
-        m_reply->disconnect();
+        // Only our own connections go, not the access manager's; the events' receiver is
+        // being destroyed, so the abort announces nothing.
+        QObject::disconnect(m_reply, nullptr, &m_context, nullptr);
         m_reply->abort();
         m_reply->deleteLater();
     }
@@ -81,6 +84,7 @@ public:
 
 private:
     QPointer<QNetworkReply> m_reply;
+    QObject m_context; // of the connections to the events
 };
 
 class QtNetworkBackend final : public NetworkBackend {
