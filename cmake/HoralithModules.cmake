@@ -65,7 +65,7 @@ function(hrl_link_included_modules target)
 endfunction()
 
 # The modules in build order: each uses only modules above it.
-hrl_module(platform LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::DBus ICU::uc ICU::i18n
+hrl_module(platform LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::DBus ICU::uc ICU::i18n
            PkgConfig::HRL_XCB PRIVATE PkgConfig::HRL_XKB ${CMAKE_DL_LIBS})
 hrl_module(system USES platform LIBS Qt6::Core PRIVATE Qt6::Widgets)
 hrl_module(model USES platform PRIVATE system LIBS Qt6::Core Qt6::Gui ICU::uc ICU::i18n)
@@ -78,9 +78,9 @@ hrl_module(locations USES controls model platform LIBS Qt6::Core Qt6::Widgets PR
 hrl_module(preferences USES controls model platform PRIVATE faces
            LIBS Qt6::Core Qt6::Gui Qt6::Widgets PRIVATE ICU::uc ICU::i18n)
 hrl_module(weather USES controls platform PRIVATE model
-           LIBS Qt6::Core Qt6::Gui Qt6::Widgets ICU::uc ICU::i18n PRIVATE Qt6::Network)
+           LIBS Qt6::Core Qt6::Gui Qt6::Widgets ICU::uc ICU::i18n)
 hrl_module(update USES platform preferences PRIVATE controls locations model system
-           LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
+           LIBS Qt6::Core Qt6::Gui Qt6::Widgets)
 hrl_module(app USES faces locations palette panes platform preferences system update weather
            PRIVATE controls model
-           LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::DBus PRIVATE Qt6::Network Qt6::PrintSupport)
+           LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::DBus PRIVATE Qt6::PrintSupport)

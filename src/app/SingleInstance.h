@@ -5,8 +5,7 @@
 #include <functional>
 #include <optional>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace hrl {
 
@@ -42,11 +41,13 @@ public:
 private:
     // How this start ends when a program of ours listens; none when nobody does.
     std::optional<Start> handOverToRunningInstance();
+    // The socket bound and listening at m_path; errno is set when it is not.
+    bool listen();
     void accept();
-    void read(QLocalSocket* socket);
 
     QString m_path;
-    QLocalServer* m_server = nullptr;
+    int m_listener = -1;
+    QSocketNotifier* m_notifier = nullptr;
     std::function<void()> m_onReopen;
     int m_peerTimeoutMs;
     int m_maxPeers;

@@ -1,9 +1,6 @@
 #include "Network.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkInformation>
-#include <QNetworkProxyFactory>
-#include <QSslConfiguration>
+#include "Bundle.h"
 
 #ifndef HRL_WEATHER_HOST
 #define HRL_WEATHER_HOST "tgftp.nws.noaa.gov"
@@ -14,37 +11,33 @@ namespace hrl {
 namespace {
 
 QUrl gTestBase;
-QList<QSslCertificate> gTestAuthorities;
+QByteArray gTestAuthorities;
+bool gLibraryOpened = false;
+
+NetworkLibrary& programLibrary() {
+    static NetworkLibrary library = [] {
+        NetworkLibrary opened = NetworkLibrary::open(Network::libraryPath());
+        if (opened.backend && !gTestAuthorities.isEmpty())
+            opened.backend->setTestCertificateAuthorities(gTestAuthorities);
+        gLibraryOpened = true;
+        return opened;
+    }();
+    return library;
+}
 
 class SystemReachability final : public Reachability {
 public:
     bool isNetworkReachable() override {
-        if (!m_loaded) {
-            m_loaded = true;
-            QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
-        }
-        const QNetworkInformation* info = QNetworkInformation::instance();
-        return !info || info->reachability() != QNetworkInformation::Reachability::Disconnected;
+        NetworkBackend* backend = programLibrary().backend;
+        // Without the library the transfer itself fails, with the reason.
+        return !backend || backend->isNetworkReachable();
     }
-
-private:
-    bool m_loaded = false;
 };
 
 SystemReachability gSystemReachability;
 Reachability* gReachability = nullptr;
 
 } // namespace
-
-QNetworkAccessManager& Network::accessManager() {
-    static QNetworkAccessManager* manager = [] {
-        QNetworkProxyFactory::setUseSystemConfiguration(true);
-        auto* m = new QNetworkAccessManager;
-        m->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-        return m;
-    }();
-    return *manager;
-}
 
 QUrl Network::serviceUrl(const QString& scheme, const QString& host, const QString& path) {
     QUrl url;
@@ -58,31 +51,28 @@ QUrl Network::serviceUrl(const QString& scheme, const QString& host, const QStri
     return url;
 }
 
-QNetworkRequest Network::request(const QUrl& url) {
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    if (url.scheme() == QLatin1String("https")) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        if (!gTestAuthorities.isEmpty())
-            tls.addCaCertificates(gTestAuthorities);
-        request.setSslConfiguration(tls);
-    }
-    return request;
+NetworkTransfer* Network::get(const NetworkRequest& request) {
+    return new NetworkTransfer(programLibrary(), request);
+}
+
+NetworkTransfer* Network::get(const QUrl& url) {
+    NetworkRequest request;
+    request.url = url;
+    return get(request);
+}
+
+QString Network::libraryPath() {
+    return Bundle::mainBundle().contentsPath() + QStringLiteral("/MacOS/libhrl_network.so");
 }
 
 void Network::setTestBaseUrl(const QUrl& base) {
     gTestBase = base;
 }
 
-void Network::setTestCertificateAuthorities(const QList<QSslCertificate>& authorities) {
-    gTestAuthorities = authorities;
-    // Connections are kept with the trust they were opened under: drop them.
-    accessManager().clearConnectionCache();
+void Network::setTestCertificateAuthorities(const QByteArray& pem) {
+    gTestAuthorities = pem;
+    if (gLibraryOpened && programLibrary().backend)
+        programLibrary().backend->setTestCertificateAuthorities(pem);
 }
 
 QString weatherHost() {

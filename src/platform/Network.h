@@ -1,32 +1,31 @@
 #pragma once
 
-#include <QList>
-#include <QNetworkRequest>
-#include <QSslCertificate>
+#include "NetworkTransfer.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 
-class QNetworkAccessManager;
-
 namespace hrl {
 
-// The program's one road to the network: a single access manager on the main thread that
-// follows the system's proxy settings and always verifies TLS peers. Services are reached at
-// hosts fixed by the build; tests point them at a loopback server of their own and may add
-// a certificate authority of their own (there is no switch that ignores TLS errors).
+// The program's one road to the network: libhrl_network.so beside the executable, opened at
+// the first transfer, with a single access manager on the main thread that follows the
+// system's proxy settings and always verifies TLS peers. Services are reached at hosts fixed
+// by the build; tests point them at a loopback server of their own and may add a certificate
+// authority of their own (there is no switch that ignores TLS errors).
 class Network {
 public:
-    static QNetworkAccessManager& accessManager();
-
     // `scheme`://`host``path`, or the same path on the test base URL when one is set.
     static QUrl serviceUrl(const QString& scheme, const QString& host, const QString& path);
-    // A GET request for `url`: HTTP/1.1, redirects followed unless they lead from https to
-    // http, the peer verified against the system's authorities and the test ones.
-    static QNetworkRequest request(const QUrl& url);
+    // Starts a GET (see NetworkRequest); the caller owns the transfer.
+    static NetworkTransfer* get(const NetworkRequest& request);
+    static NetworkTransfer* get(const QUrl& url);
+    // Where the program's network library is looked for.
+    static QString libraryPath();
 
-    // Test seams: an empty URL / list removes them.
+    // Test seams: an empty URL / text removes them. `pem`: certificates in PEM.
     static void setTestBaseUrl(const QUrl& base);
-    static void setTestCertificateAuthorities(const QList<QSslCertificate>& authorities);
+    static void setTestCertificateAuthorities(const QByteArray& pem);
 };
 
 // The host of the weather observations, a setting of the build.

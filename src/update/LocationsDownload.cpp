@@ -10,8 +10,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -95,21 +93,22 @@ void LocationsDownload::start(const QUrl& url, const QString& locationsType,
     m_appVersion = appVersion;
     m_downloadedBytes = 0;
     m_expectedBytes = -1;
-    QNetworkRequest request = Network::request(url);
-    request.setTransferTimeout(int(m_quietTimeout.count()));
-    request.setRawHeader("Accept-Encoding", "identity"); // saved exactly as sent
-    request.setRawHeader("User-Agent", m_host.userAgent().toUtf8());
-    m_reply = Network::accessManager().get(request);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, &LocationsDownload::onMetaData);
-    connect(m_reply, &QNetworkReply::readyRead, this, &LocationsDownload::onReadyRead);
-    connect(m_reply, &QNetworkReply::finished, this, &LocationsDownload::onFinished);
+    NetworkRequest request;
+    request.url = url;
+    request.quietTimeout = m_quietTimeout;
+    request.headers = {{"Accept-Encoding", "identity"}, // saved exactly as sent
+                       {"User-Agent", m_host.userAgent().toUtf8()}};
+    m_reply = Network::get(request);
+    connect(m_reply, &NetworkTransfer::metaDataChanged, this, &LocationsDownload::onMetaData);
+    connect(m_reply, &NetworkTransfer::readyRead, this, &LocationsDownload::onReadyRead);
+    connect(m_reply, &NetworkTransfer::finished, this, &LocationsDownload::onFinished);
     m_deadline.start(m_transferDeadline);
 }
 
 void LocationsDownload::onMetaData() {
     if (!m_reply || m_file.isOpen())
         return;
-    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int status = m_reply->httpStatus().value_or(0);
     // Redirects are followed by the network layer; an error answer ends in onFinished().
     if (status < 200 || status > 299)
         return;
@@ -134,8 +133,7 @@ void LocationsDownload::onMetaData() {
         fail(kDownloadFailed, m_file.errorString());
         return;
     }
-    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    m_expectedBytes = length.isValid() ? length.toLongLong() : -1;
+    m_expectedBytes = m_reply->contentLength();
     if (m_expectedBytes > kMaxArchiveSize) {
         fail(kDownloadFailed,
              QStringLiteral("the archive is larger than %1 bytes").arg(kMaxArchiveSize));
@@ -177,15 +175,15 @@ void LocationsDownload::onFinished() {
     if (!m_reply)
         return;
     m_deadline.stop();
-    const QNetworkReply::NetworkError error = m_reply->error();
+    const NetworkTransfer::Error error = m_reply->error();
     const QString reason = m_reply->errorString();
     m_reply->deleteLater();
     m_reply = nullptr;
     const bool complete =
         m_file.isOpen() && (m_expectedBytes < 0 || m_downloadedBytes == m_expectedBytes);
     m_file.close();
-    if (error != QNetworkReply::NoError || !complete || !QFileInfo::exists(m_downloadPath)) {
-        fail(kDownloadFailed, error != QNetworkReply::NoError
+    if (error != NetworkTransfer::Error::None || !complete || !QFileInfo::exists(m_downloadPath)) {
+        fail(kDownloadFailed, error != NetworkTransfer::Error::None
                                   ? reason
                                   : QStringLiteral("the download was cut short"));
         return;

@@ -3,10 +3,10 @@
 #include "LocationsUpdateError.h"
 #include "VLUnZipper.h"
 
+#include "platform/NetworkTransfer.h"
 #include "platform/Value.h"
 
 #include <QFile>
-#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -88,7 +88,7 @@ private:
     void zipperFailedToUnzipWithError(VLUnZipper& zipper, const UpdateError& error) override;
 
     LocationsDownloadHost& m_host;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<NetworkTransfer> m_reply;
     std::unique_ptr<VLUnZipper> m_zipper;
     QFile m_file;
     QTimer m_deadline;

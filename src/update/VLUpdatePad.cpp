@@ -5,40 +5,37 @@
 #include "platform/Network.h"
 #include "platform/PropertyList.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-
 namespace hrl {
 
 namespace {
 
-constexpr int kTimeoutMs = 30000;
+constexpr std::chrono::milliseconds kTimeout{30000};
 
-UpdateError connectionError(const QNetworkReply& reply) {
+UpdateError connectionError(const NetworkTransfer& reply) {
     using namespace updateerror;
     qint64 code = Unknown;
     if (!reachability().isNetworkReachable()) {
         code = NotConnectedToInternet;
     } else {
         switch (reply.error()) {
-        case QNetworkReply::RemoteHostClosedError:
+        case NetworkTransfer::Error::RemoteHostClosed:
             code = NetworkConnectionLost;
             break;
-        case QNetworkReply::TimeoutError:
-        case QNetworkReply::OperationCanceledError:
+        case NetworkTransfer::Error::Timeout:
+        case NetworkTransfer::Error::OperationCanceled:
             code = TimedOut;
             break;
-        case QNetworkReply::HostNotFoundError:
+        case NetworkTransfer::Error::HostNotFound:
             code = CannotFindHost;
             break;
-        case QNetworkReply::ConnectionRefusedError:
+        case NetworkTransfer::Error::ConnectionRefused:
             code = CannotConnectToHost;
             break;
-        case QNetworkReply::SslHandshakeFailedError:
+        case NetworkTransfer::Error::SslHandshakeFailed:
             code = SecureConnectionFailed;
             break;
-        case QNetworkReply::NetworkSessionFailedError:
-        case QNetworkReply::TemporaryNetworkFailureError:
+        case NetworkTransfer::Error::NetworkSessionFailed:
+        case NetworkTransfer::Error::TemporaryNetworkFailure:
             code = NotConnectedToInternet;
             break;
         default:
@@ -56,35 +53,34 @@ VLUpdatePad::~VLUpdatePad() {
 
 void VLUpdatePad::fetchUpdatePadFromURL(const QUrl& url) {
     cancelUpdate();
-    QNetworkRequest request = Network::request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(kTimeoutMs);
+    NetworkRequest request;
+    request.url = url;
+    request.followRedirects = false;
+    request.quietTimeout = kTimeout;
     if (!m_userAgentString.isNull())
-        request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgentString);
+        request.headers.append({"User-Agent", m_userAgentString.toUtf8()});
     m_incrementalData.clear();
-    QNetworkReply* reply = Network::accessManager().get(request);
+    NetworkTransfer* reply = Network::get(request);
     m_connection = reply;
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this] { m_incrementalData.clear(); });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+    connect(reply, &NetworkTransfer::metaDataChanged, this, [this] { m_incrementalData.clear(); });
+    connect(reply, &NetworkTransfer::readyRead, this, [this, reply] {
         m_incrementalData += reply->readAll();
         if (m_incrementalData.size() > kMaximumSize)
             fail({QString(updateerror::CheckDomain), updateerror::InvalidUpdateList,
                   QStringLiteral("The update list is too long")});
     });
-    connect(reply, &QNetworkReply::redirected, this, [this](const QUrl& target) {
+    connect(reply, &NetworkTransfer::redirected, this, [this](const QUrl& target) {
         qCInfo(lcUpdate) << "Update list redirected to" << target << "- not followed";
         fail({QString(updateerror::URLDomain), updateerror::RedirectRefused,
               QStringLiteral("Redirect refused")});
     });
-    connect(reply, &QNetworkReply::finished, this, &VLUpdatePad::connectionDidFinish);
+    connect(reply, &NetworkTransfer::finished, this, &VLUpdatePad::connectionDidFinish);
 }
 
 void VLUpdatePad::cancelUpdate() {
     if (!m_connection)
         return;
-    QNetworkReply* reply = m_connection;
+    NetworkTransfer* reply = m_connection;
     m_connection = nullptr;
     reply->disconnect(this);
     reply->abort();
@@ -98,13 +94,13 @@ void VLUpdatePad::fail(const UpdateError& error) {
 }
 
 void VLUpdatePad::connectionDidFinish() {
-    QNetworkReply* reply = m_connection;
+    NetworkTransfer* reply = m_connection;
     if (!reply)
         return;
     m_incrementalData += reply->readAll();
     // A server's error page is an answer like any other: its body decides.
-    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    if (reply->error() != QNetworkReply::NoError && !answered) {
+    const bool answered = reply->httpStatus().has_value();
+    if (reply->error() != NetworkTransfer::Error::None && !answered) {
         const UpdateError error = connectionError(*reply);
         fail(error);
         return;

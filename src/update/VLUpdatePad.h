@@ -9,10 +9,9 @@
 #include <QUrl>
 #include <optional>
 
-class QNetworkReply;
-
 namespace hrl {
 
+class NetworkTransfer;
 class VLUpdatePad;
 
 class UpdatePadDelegate {
@@ -51,7 +50,7 @@ private:
     UpdatePadDelegate* m_delegate = nullptr;
     QString m_userAgentString;
     QByteArray m_incrementalData;
-    QPointer<QNetworkReply> m_connection;
+    QPointer<NetworkTransfer> m_connection;
     std::optional<UpdateList> m_list;
 };
 

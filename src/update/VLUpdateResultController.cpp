@@ -15,8 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTextBrowser>
@@ -254,15 +252,15 @@ void VLUpdateResultController::windowDidLoad() {
         qCWarning(lcUpdate) << "Release notes are shown only over https:" << url;
         return;
     }
-    m_notesReply = Network::accessManager().get(Network::request(url));
-    QNetworkReply* reply = m_notesReply;
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
+    m_notesReply = Network::get(url);
+    NetworkTransfer* reply = m_notesReply;
+    connect(reply, &NetworkTransfer::downloadProgress, this, [reply](qint64 received, qint64) {
         if (received > kMaximumNotesSize)
             reply->abort();
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+    connect(reply, &NetworkTransfer::finished, this, [this, reply] {
         reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
+        if (reply->error() != NetworkTransfer::Error::None) {
             qCInfo(lcUpdate) << "Release notes not loaded:" << reply->errorString();
             return;
         }

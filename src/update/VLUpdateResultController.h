@@ -10,13 +10,13 @@
 class QCheckBox;
 class QLabel;
 class QMenu;
-class QNetworkReply;
 class QPushButton;
 class QStackedWidget;
 class QTextBrowser;
 
 namespace hrl {
 
+class NetworkTransfer;
 class UpdateWindow;
 class VLSoftwareUpdater;
 
@@ -69,7 +69,7 @@ private:
     QStackedWidget* m_buttonsView = nullptr;
     QPushButton* m_updateButton = nullptr;
     QMenu* m_updateMenu = nullptr;
-    QPointer<QNetworkReply> m_notesReply;
+    QPointer<NetworkTransfer> m_notesReply;
 };
 
 } // namespace hrl

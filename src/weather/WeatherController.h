@@ -20,7 +20,6 @@ class QCheckBox;
 class QDialog;
 class QLabel;
 class QMimeData;
-class QNetworkReply;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
@@ -29,6 +28,7 @@ class QWidget;
 namespace hrl {
 
 class HRLPreferences;
+class NetworkTransfer;
 class Timer;
 class VLDateTime;
 class VLDateTimePreferences;
@@ -243,7 +243,7 @@ private:
     bool m_stopped = false;
     QList<Dict> m_selectedCities;
     std::unique_ptr<WeatherReportParser> m_reportParser;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<NetworkTransfer> m_reply;
     QByteArray m_answer;
     std::unique_ptr<Timer> m_connectionTimer;
     std::unique_ptr<Timer> m_transferDeadlineTimer;

@@ -22,8 +22,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStringDecoder>
@@ -158,10 +156,10 @@ void WeatherController::_downloadNextReport() {
     const QUrl url =
         Network::serviceUrl(QStringLiteral("http"), weatherHost(), kRequestPath.arg(station));
     m_answer.clear();
-    QNetworkReply* reply = Network::accessManager().get(Network::request(url));
+    NetworkTransfer* reply = Network::get(url);
     m_reply = reply;
-    QObject::connect(reply, &QNetworkReply::readyRead, this, &WeatherController::onReplyReadyRead);
-    QObject::connect(reply, &QNetworkReply::finished, this, &WeatherController::onReplyFinished);
+    QObject::connect(reply, &NetworkTransfer::readyRead, this, &WeatherController::onReplyReadyRead);
+    QObject::connect(reply, &NetworkTransfer::finished, this, &WeatherController::onReplyFinished);
     _scheduleConnectionTimeoutTimer(kConnectionTimeout);
     // A server that sends a byte now and then would re-arm the quiet wait for ever.
     if (!m_transferDeadlineTimer)
@@ -188,41 +186,39 @@ void WeatherController::onReplyReadyRead() {
 void WeatherController::onReplyFinished() {
     if (!m_reply)
         return;
-    QNetworkReply* reply = m_reply;
+    NetworkTransfer* reply = m_reply;
     if (reply->bytesAvailable() > 0)
         onReplyReadyRead();
     if (!m_reply)
         return; // the answer was too long and has been dealt with
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QNetworkReply::NetworkError error = reply->error();
+    const std::optional<int> status = reply->httpStatus();
+    const NetworkTransfer::Error error = reply->error();
+    const QString reason = reply->errorString();
     const QByteArray bytes = m_answer;
     endTransfer();
     // Transport and proxy failures end the batch even when a status line had arrived (a
     // body cut off); any other answer with a status is recorded, whatever the status.
-    const bool transportFailure =
-        error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
-    if (!transportFailure && statusAttribute.isValid()) {
-        _reportDownloaded(statusAttribute.toInt(), bytes);
+    using Error = NetworkTransfer::Error;
+    const bool transportFailure = error != Error::None && error != Error::Content;
+    if (!transportFailure && status) {
+        _reportDownloaded(*status, bytes);
         continueBatch();
         return;
     }
-    qCInfo(lcWeather) << "Weather download failed:" << error;
+    qCInfo(lcWeather).noquote() << "Weather download failed:" << reason;
     m_stopped = true;
     switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::SslHandshakeFailedError:
-    case QNetworkReply::TooManyRedirectsError:
-    case QNetworkReply::InsecureRedirectError:
+    case Error::ConnectionRefused:
+    case Error::HostNotFound:
+    case Error::Timeout:
+    case Error::SslHandshakeFailed:
+    case Error::TooManyRedirects:
+    case Error::InsecureRedirect:
+    case Error::Proxy:
         _serverNotFound();
         break;
     default:
-        if (error >= QNetworkReply::ProxyConnectionRefusedError &&
-            error <= QNetworkReply::UnknownProxyError)
-            _serverNotFound();
-        else
-            _lostConnection();
+        _lostConnection();
         break;
     }
     _stopDownloading();
@@ -232,7 +228,7 @@ void WeatherController::endTransfer() {
     _unscheduleConnectionTimeoutTimer();
     if (m_transferDeadlineTimer)
         m_transferDeadlineTimer->stop();
-    if (QNetworkReply* reply = m_reply) {
+    if (NetworkTransfer* reply = m_reply) {
         m_reply = nullptr;
         reply->disconnect(this);
         reply->abort();

@@ -31,7 +31,8 @@ TEST(Install, LaysOutTheBundleTheLinkTheDesktopEntryAndTheIcon) {
     EXPECT_TRUE(QFileInfo(link.canonicalFilePath()).isExecutable());
     for (const char* file : {"/Contents/Info.plist", "/Contents/Resources/en.lproj/Localizable.strings",
                              "/Contents/Resources/en.lproj/Agreement.html", "/Contents/Resources/toolbarClocks.png",
-                             "/Contents/Resources/HRL Restarter.app/Contents/Info.plist"})
+                             "/Contents/Resources/HRL Restarter.app/Contents/Info.plist",
+                             "/Contents/MacOS/libhrl_network.so"})
         EXPECT_TRUE(QFileInfo(bundle + file).isFile()) << file;
     EXPECT_TRUE(QFileInfo(bundle + "/Contents/Resources/HRL Restarter.app/Contents/MacOS/HRL Restarter").isExecutable());
     EXPECT_TRUE(QFileInfo(prefix.filePath("share/icons/hicolor/scalable/apps/com.vellora.Horalith4.svg")).isFile());

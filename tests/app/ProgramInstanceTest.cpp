@@ -48,6 +48,14 @@ TEST(ProgramInstance, ASecondStartHandsOverAndEnds) {
     ASSERT_TRUE(second.waitForFinished(5000)) << "the second start kept running";
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
+    // Up and serving its event loop: nothing of its start, nor the reopen, used the network,
+    // so its library and Qt Network's stack are not loaded.
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(first.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("libQt6Core")) << "the maps are read";
+    EXPECT_FALSE(mapped.contains("libQt6Network"));
+    EXPECT_FALSE(mapped.contains("libhrl_network"));
 
     ::kill(pid_t(first.processId()), SIGTERM);
     ASSERT_TRUE(first.waitForFinished(10000));

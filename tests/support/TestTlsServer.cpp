@@ -64,8 +64,9 @@ QUrl TestTlsServer::baseUrl() const {
     return QUrl(QStringLiteral("https://127.0.0.1:%1").arg(m_port));
 }
 
-QList<QSslCertificate> TestTlsServer::authority() const {
-    return QSslCertificate::fromPath(m_dir.filePath("ca.pem"));
+QByteArray TestTlsServer::authority() const {
+    QFile file(m_dir.filePath("ca.pem"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList TestTlsServer::requests() {

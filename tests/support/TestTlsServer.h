@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QList>
+#include <QByteArray>
 #include <QProcess>
-#include <QSslCertificate>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -22,8 +21,8 @@ public:
     void stop();
     QUrl baseUrl() const;
     int port() const { return m_port; }
-    // The authority that signed the server's certificate.
-    QList<QSslCertificate> authority() const;
+    // The authority that signed the server's certificate, in PEM.
+    QByteArray authority() const;
     // "<path> <User-Agent>" of each request so far.
     QStringList requests();
 
