@@ -12,11 +12,11 @@
 #include "model/Preferences.h"
 #include "model/TextMeasurer.h"
 
-#include "platform/ManualTimeSource.h"
-#include "platform/SystemClockWatcher.h"
-#include "platform/SystemLocale.h"
-#include "platform/TimeZoneWatcher.h"
-#include "platform/UserDefaults.h"
+#include "platform/plist/UserDefaults.h"
+#include "platform/text/SystemLocale.h"
+#include "platform/time/ManualTimeSource.h"
+#include "platform/time/SystemClockWatcher.h"
+#include "platform/time/TimeZoneWatcher.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

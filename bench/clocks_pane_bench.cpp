@@ -10,10 +10,10 @@
 #include "model/DefaultsKeys.h"
 #include "model/LocationsBundle.h"
 #include "model/Preferences.h"
-#include "panes/Clocks.h"
+#include "panes/clocks/Clocks.h"
 
-#include "platform/Bundle.h"
-#include "platform/UserDefaults.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/plist/UserDefaults.h"
 
 #include <QApplication>
 #include <QDialog>

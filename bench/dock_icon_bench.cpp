@@ -11,9 +11,9 @@
 #include "model/LocationRecords.h"
 #include "model/Preferences.h"
 
-#include "platform/Bundle.h"
-#include "platform/ManualTimeSource.h"
-#include "platform/UserDefaults.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/plist/UserDefaults.h"
+#include "platform/time/ManualTimeSource.h"
 
 #include <QApplication>
 #include <QPainter>

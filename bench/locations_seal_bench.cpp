@@ -1,7 +1,7 @@
 // The seal check of the installed locations bundle, done at every start: a bundle holding
 // the shipped tables, strings and images, sealed with a throwaway key.
 #include "BenchMain.h"
-#include "platform/BundleSeal.h"
+#include "platform/bundles/BundleSeal.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,10 +6,10 @@
 #include "model/DefaultsKeys.h"
 #include "model/LocationsBundle.h"
 #include "model/Preferences.h"
-#include "panes/LocationsTableView.h"
+#include "panes/locations-table/LocationsTableView.h"
 
-#include "platform/Bundle.h"
-#include "platform/UserDefaults.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/plist/UserDefaults.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -13,13 +13,13 @@
 #include "model/MessageNames.h"
 #include "model/Preferences.h"
 
-#include "platform/ManualTimeSource.h"
-#include "platform/NotificationCenter.h"
-#include "platform/SystemBus.h"
-#include "platform/SystemClockWatcher.h"
-#include "platform/SystemLocale.h"
-#include "platform/TimeZoneWatcher.h"
-#include "platform/UserDefaults.h"
+#include "platform/dbus/SystemBus.h"
+#include "platform/plist/UserDefaults.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/text/SystemLocale.h"
+#include "platform/time/ManualTimeSource.h"
+#include "platform/time/SystemClockWatcher.h"
+#include "platform/time/TimeZoneWatcher.h"
 
 #include <QApplication>
 #include <QMenu>

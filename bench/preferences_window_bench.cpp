@@ -4,8 +4,8 @@
 
 #include "BenchMain.h"
 #include "model/Preferences.h"
-#include "platform/Bundle.h"
-#include "platform/UserDefaults.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/plist/UserDefaults.h"
 #include "preferences/PreferencesController.h"
 #include "preferences/PreferencesShell.h"
 

@@ -6,9 +6,9 @@
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
 
-#include "platform/Bundle.h"
-#include "platform/PropertyList.h"
-#include "platform/UserDefaults.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/plist/PropertyList.h"
+#include "platform/plist/UserDefaults.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -3,14 +3,14 @@
 // time (the instant moved, both sides and the differences shown again).
 
 #include "BenchMain.h"
-#include "controls/VLDateTime.h"
+#include "controls/date-time/VLDateTime.h"
 #include "model/DefaultsKeys.h"
 #include "model/LocationsBundle.h"
 #include "model/Preferences.h"
-#include "panes/TimeConverter.h"
+#include "panes/time-converter/TimeConverter.h"
 
-#include "platform/Bundle.h"
-#include "platform/UserDefaults.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/plist/UserDefaults.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

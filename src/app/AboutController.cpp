@@ -3,12 +3,12 @@
 #include "AgreementController.h"
 #include "AppController.h"
 
-#include "controls/MultiPaneWindow.h"
 #include "controls/VLTextView.h"
+#include "controls/windows/MultiPaneWindow.h"
 #include "model/OperatingSystem.h"
 #include "model/Preferences.h"
-#include "platform/Bundle.h"
-#include "platform/TextFormat.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/text/TextFormat.h"
 
 #include <QDialog>
 #include <QFile>

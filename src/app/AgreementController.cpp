@@ -1,14 +1,14 @@
 #include "AgreementController.h"
 
-#include "controls/MultiPaneWindow.h"
+#include "controls/windows/MultiPaneWindow.h"
 #include "model/DefaultsKeys.h"
 #include "model/OperatingSystem.h"
 #include "model/Preferences.h"
-#include "platform/Alerts.h"
-#include "platform/Bundle.h"
-#include "platform/RtfWriter.h"
-#include "platform/TextFormat.h"
-#include "platform/UserFolders.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/desktop/Alerts.h"
+#include "platform/desktop/UserFolders.h"
+#include "platform/text/RtfWriter.h"
+#include "platform/text/TextFormat.h"
 
 #include <QDialog>
 #include <QFile>

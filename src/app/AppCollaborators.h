@@ -1,8 +1,8 @@
 #pragma once
 
 #include "locations/CitiesImporter.h"
-#include "platform/Color.h"
-#include "platform/Value.h"
+#include "platform/plist/Color.h"
+#include "platform/plist/Value.h"
 #include "preferences/PreferencesWindow.h"
 #include "update/SoftwareUpdater.h"
 #include "weather/WeatherWindow.h"

@@ -4,8 +4,8 @@
 
 #include "faces/ClockViewDelegates.h"
 #include "palette/PaletteOwner.h"
-#include "panes/PaneWindowShell.h"
-#include "platform/Date.h"
+#include "panes/window/PaneWindowShell.h"
+#include "platform/plist/Date.h"
 #include "preferences/PreferencesShell.h"
 #include "update/UpdaterShell.h"
 

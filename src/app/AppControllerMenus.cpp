@@ -14,13 +14,13 @@
 #include "model/Preferences.h"
 #include "palette/ClocksPalette.h"
 #include "palette/PaletteMenu.h"
-#include "panes/MainPaneWindow.h"
-#include "panes/PaneIdentifiers.h"
-#include "platform/Bundle.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Opener.h"
-#include "platform/SettingsPanels.h"
-#include "platform/TimeSource.h"
+#include "panes/window/MainPaneWindow.h"
+#include "panes/window/PaneIdentifiers.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/desktop/Opener.h"
+#include "platform/desktop/SettingsPanels.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/time/TimeSource.h"
 
 #include <QAction>
 #include <QApplication>

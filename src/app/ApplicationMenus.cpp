@@ -4,8 +4,8 @@
 #include "HRLApplication.h"
 
 #include "palette/ClocksPalette.h"
-#include "panes/PaneIdentifiers.h"
-#include "platform/Bundle.h"
+#include "panes/window/PaneIdentifiers.h"
+#include "platform/bundles/Bundle.h"
 
 #include <QAction>
 #include <QApplication>

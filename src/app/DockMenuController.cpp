@@ -4,9 +4,9 @@
 #include "model/DefaultsKeys.h"
 #include "model/MessageNames.h"
 #include "model/Preferences.h"
-#include "platform/Bundle.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TimeSource.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/time/TimeSource.h"
 
 #include <QGuiApplication>
 #include <QIcon>

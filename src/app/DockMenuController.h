@@ -2,7 +2,7 @@
 
 #include "AppCollaborators.h"
 
-#include "platform/Date.h"
+#include "platform/plist/Date.h"
 
 #include <QImage>
 #include <QSizeF>

@@ -1,8 +1,8 @@
 #include "DockMenuExport.h"
 
 #include "model/MessageNames.h"
-#include "platform/DBusMenuExporter.h"
-#include "platform/NotificationCenter.h"
+#include "platform/dbus/DBusMenuExporter.h"
+#include "platform/process/NotificationCenter.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>

@@ -4,9 +4,9 @@
 #include "DockMenuController.h"
 #include "HotKeyTable.h"
 
-#include "controls/MultiPaneWindow.h"
-#include "platform/Bundle.h"
-#include "platform/Opener.h"
+#include "controls/windows/MultiPaneWindow.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/desktop/Opener.h"
 
 #include <QAction>
 #include <QPointer>

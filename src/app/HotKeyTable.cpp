@@ -1,6 +1,6 @@
 #include "HotKeyTable.h"
 
-#include "platform/GlobalHotKeys.h"
+#include "platform/keys/GlobalHotKeys.h"
 
 namespace hrl {
 

@@ -7,9 +7,9 @@
 #include "model/MessageNames.h"
 #include "model/Preferences.h"
 #include "model/TextMeasurer.h"
-#include "platform/Bundle.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TimeSource.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/time/TimeSource.h"
 
 #include <QAction>
 #include <QApplication>

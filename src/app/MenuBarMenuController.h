@@ -4,9 +4,9 @@
 #include "MenuBarMenuControllerCommands.h"
 #include "MenuBarMenuControllerImages.h"
 
-#include "platform/Date.h"
-#include "platform/StatusItem.h"
-#include "platform/Value.h"
+#include "platform/dbus/StatusItem.h"
+#include "platform/plist/Date.h"
+#include "platform/plist/Value.h"
 
 #include <QFont>
 #include <QObject>

@@ -3,7 +3,7 @@
 #include "AppController.h"
 #include "HRLApplication.h"
 
-#include "panes/PaneIdentifiers.h"
+#include "panes/window/PaneIdentifiers.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,9 +1,9 @@
 #include "PaletteHotKeys.h"
 
-#include "controls/VLKeyCombinationCenter.h"
+#include "controls/shortcuts/VLKeyCombinationCenter.h"
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
-#include "platform/VirtualKeyCodes.h"
+#include "platform/keys/VirtualKeyCodes.h"
 
 namespace hrl {
 

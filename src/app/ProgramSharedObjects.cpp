@@ -1,6 +1,6 @@
 #include "ProgramSharedObjects.h"
 
-#include "controls/TextLines.h"
+#include "controls/text/TextLines.h"
 #include "faces/LabelImage.h"
 #include "model/ClocksList.h"
 #include "model/DateAndTimeFormats.h"

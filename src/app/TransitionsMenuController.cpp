@@ -5,8 +5,8 @@
 #include "model/DSTRules.h"
 #include "model/DateTimePreferences.h"
 #include "model/DefaultsKeys.h"
-#include "platform/Bundle.h"
-#include "platform/TextFormat.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/text/TextFormat.h"
 
 #include <QAction>
 #include <QIcon>

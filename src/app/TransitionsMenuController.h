@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Date.h"
-#include "platform/Value.h"
+#include "platform/plist/Date.h"
+#include "platform/plist/Value.h"
 
 #include <QObject>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "AccessibleNames.h"
 
-#include "platform/Bundle.h"
-#include "platform/TextFormat.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/text/TextFormat.h"
 
 #include <QWidget>
 

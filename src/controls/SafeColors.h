@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Color.h"
+#include "platform/plist/Color.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "SimpleFormatter.h"
 
-#include "platform/Alerts.h"
+#include "platform/desktop/Alerts.h"
 
 namespace hrl {
 

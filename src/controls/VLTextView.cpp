@@ -1,6 +1,6 @@
 #include "VLTextView.h"
 
-#include "platform/Opener.h"
+#include "platform/desktop/Opener.h"
 
 #include <QMouseEvent>
 

@@ -7,11 +7,11 @@
 #include "controls/ImageExtensions.h"
 #include "controls/PathExtensions.h"
 #include "controls/SafeColors.h"
-#include "controls/StringExtensions.h"
-#include "controls/TextLines.h"
+#include "controls/text/StringExtensions.h"
+#include "controls/text/TextLines.h"
 #include "model/ClocksList.h"
 #include "model/OperatingSystem.h"
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
 #include <QPainter>
 #include <QtMath>

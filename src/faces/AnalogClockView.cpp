@@ -7,7 +7,7 @@
 #include "controls/SafeColors.h"
 #include "model/ClocksList.h"
 #include "model/DefaultsKeys.h"
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

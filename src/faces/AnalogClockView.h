@@ -4,7 +4,7 @@
 #include "ClockView.h"
 #include "FaceColors.h"
 
-#include "controls/TextLines.h"
+#include "controls/text/TextLines.h"
 
 #include <QPainterPath>
 #include <QPixmap>

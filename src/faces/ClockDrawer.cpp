@@ -4,7 +4,7 @@
 
 #include "controls/PathExtensions.h"
 #include "controls/SafeColors.h"
-#include "controls/TextLines.h"
+#include "controls/text/TextLines.h"
 #include "model/ClocksList.h"
 
 #include <QFontDatabase>

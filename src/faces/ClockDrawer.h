@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Date.h"
+#include "platform/plist/Date.h"
 
 #include <QBrush>
 #include <QFont>

@@ -3,7 +3,7 @@
 #include "ClockDragData.h"
 #include "FaceColors.h"
 
-#include "platform/Date.h"
+#include "platform/plist/Date.h"
 
 #include <QBrush>
 #include <QFont>

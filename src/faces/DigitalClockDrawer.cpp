@@ -4,8 +4,8 @@
 
 #include "controls/PathExtensions.h"
 #include "controls/SafeColors.h"
-#include "controls/StringExtensions.h"
-#include "controls/TextLines.h"
+#include "controls/text/StringExtensions.h"
+#include "controls/text/TextLines.h"
 #include "model/ClocksList.h"
 #include "model/OperatingSystem.h"
 

@@ -3,7 +3,7 @@
 #include "ClockView.h"
 #include "FaceColors.h"
 
-#include "controls/TextLines.h"
+#include "controls/text/TextLines.h"
 
 #include <QPixmap>
 #include <array>

@@ -4,9 +4,9 @@
 #include "model/LocationRecords.h"
 #include "model/Preferences.h"
 #include "model/SystemLocation.h"
-#include "platform/Bundle.h"
-#include "platform/FinderCompare.h"
-#include "platform/TextFormat.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/text/FinderCompare.h"
+#include "platform/text/TextFormat.h"
 
 #include "LocationTexts.h"
 

@@ -4,9 +4,9 @@
 #include "LocationTexts.h"
 
 #include "controls/DefaultButton.h"
-#include "controls/MultiPaneWindow.h"
-#include "controls/VLTableView.h"
 #include "controls/WaitCursor.h"
+#include "controls/tables/VLTableView.h"
+#include "controls/windows/MultiPaneWindow.h"
 #include "model/ClockZone.h"
 #include "model/DaylightSavingTimeInfo.h"
 #include "model/DefaultsKeys.h"
@@ -15,11 +15,11 @@
 #include "model/MessageNames.h"
 #include "model/OperatingSystem.h"
 #include "model/Preferences.h"
-#include "platform/Alerts.h"
-#include "platform/Bundle.h"
-#include "platform/FinderCompare.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TextFormat.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/desktop/Alerts.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/text/FinderCompare.h"
+#include "platform/text/TextFormat.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -4,7 +4,7 @@
 #include "CitiesImporter.h"
 #include "PreferenceFiles.h"
 
-#include "controls/VLTableViewDelegate.h"
+#include "controls/tables/VLTableViewDelegate.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "LocationTexts.h"
 
 #include "model/LocationRecords.h"
-#include "platform/Bundle.h"
-#include "platform/TextFormat.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/text/TextFormat.h"
 
 #include <cmath>
 

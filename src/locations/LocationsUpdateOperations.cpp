@@ -4,8 +4,8 @@
 #include "model/LocationRecords.h"
 #include "model/Preferences.h"
 #include "model/SystemLocation.h"
-#include "platform/Bundle.h"
-#include "platform/TextFormat.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/text/TextFormat.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "UpdateLog.h"
 
-#include "platform/Value.h"
+#include "platform/plist/Value.h"
 
 #include <QString>
 #include <functional>

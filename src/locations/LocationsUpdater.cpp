@@ -10,12 +10,12 @@
 #include "model/LocationsUpdatePaths.h"
 #include "model/Preferences.h"
 #include "model/Versions.h"
-#include "platform/Alerts.h"
-#include "platform/Bundle.h"
-#include "platform/BundleSeal.h"
-#include "platform/DirectoryMove.h"
-#include "platform/TextFormat.h"
-#include "platform/UserDefaults.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/bundles/BundleSeal.h"
+#include "platform/bundles/DirectoryMove.h"
+#include "platform/desktop/Alerts.h"
+#include "platform/plist/UserDefaults.h"
+#include "platform/text/TextFormat.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/LocationsBundle.h"
-#include "platform/Value.h"
+#include "platform/plist/Value.h"
 
 #include <QString>
 #include <QStringList>

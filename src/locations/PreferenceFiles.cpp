@@ -3,8 +3,8 @@
 #include "ImportRows.h"
 #include "ResourceFork.h"
 
-#include "platform/Bundle.h"
-#include "platform/PropertyList.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/plist/PropertyList.h"
 
 #include <QDir>
 #include <QFileInfo>

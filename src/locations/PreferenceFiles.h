@@ -2,7 +2,7 @@
 
 #include "ClassicText.h"
 
-#include "platform/Value.h"
+#include "platform/plist/Value.h"
 
 #include <QMap>
 #include <QString>

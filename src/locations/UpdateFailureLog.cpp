@@ -1,6 +1,6 @@
 #include "UpdateFailureLog.h"
 
-#include "platform/TextFormat.h"
+#include "platform/text/TextFormat.h"
 
 #include <QLoggingCategory>
 

@@ -3,9 +3,9 @@
 #include "LocationTexts.h"
 
 #include "model/LocationRecords.h"
-#include "platform/Bundle.h"
-#include "platform/FinderCompare.h"
-#include "platform/TextFormat.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/text/FinderCompare.h"
+#include "platform/text/TextFormat.h"
 
 #include <QApplication>
 #include <QImage>

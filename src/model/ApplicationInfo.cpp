@@ -1,6 +1,6 @@
 #include "ApplicationInfo.h"
 
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
 #include <sys/utsname.h>
 

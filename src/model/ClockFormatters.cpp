@@ -3,7 +3,7 @@
 #include "ClockZone.h"
 #include "DateTimePreferences.h"
 
-#include "platform/IcuText.h"
+#include "platform/text/IcuText.h"
 
 #include <cmath>
 #include <unicode/fpositer.h>

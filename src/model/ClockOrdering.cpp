@@ -6,7 +6,7 @@
 #include "LocationRecords.h"
 #include "Preferences.h"
 
-#include "platform/FinderCompare.h"
+#include "platform/text/FinderCompare.h"
 
 #include <numbers>
 

@@ -5,7 +5,7 @@
 #include "LocationRecords.h"
 #include "LocationsBundle.h"
 
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
 namespace hrl {
 

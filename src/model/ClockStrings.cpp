@@ -11,8 +11,8 @@
 #include "DefaultsKeys.h"
 #include "DSTRules.h"
 
-#include "platform/Bundle.h"
-#include "platform/TextFormat.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/text/TextFormat.h"
 
 #include <QTextBoundaryFinder>
 

@@ -7,8 +7,8 @@
 #include "DefaultsKeys.h"
 #include "SystemLocation.h"
 
-#include "platform/FinderCompare.h"
-#include "platform/TimeSource.h"
+#include "platform/text/FinderCompare.h"
+#include "platform/time/TimeSource.h"
 
 #include <algorithm>
 

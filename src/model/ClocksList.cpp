@@ -6,7 +6,7 @@
 #include "Preferences.h"
 #include "SystemLocation.h"
 
-#include "platform/TimeSource.h"
+#include "platform/time/TimeSource.h"
 
 namespace hrl {
 

@@ -3,9 +3,9 @@
 #include "ClockFormatters.h"
 #include "LocationRecords.h"
 
-#include "platform/Color.h"
-#include "platform/Date.h"
-#include "platform/Value.h"
+#include "platform/plist/Color.h"
+#include "platform/plist/Date.h"
+#include "platform/plist/Value.h"
 
 #include <QList>
 #include <QSizeF>

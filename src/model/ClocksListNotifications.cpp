@@ -7,8 +7,8 @@
 #include "MessageNames.h"
 #include "Preferences.h"
 
-#include "platform/NotificationCenter.h"
-#include "platform/TimeSource.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/time/TimeSource.h"
 #include "system/PowerManager.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "DefaultsKeys.h"
 #include "RegisteredDefaults.h"
 
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
 #include <QUuid>
 

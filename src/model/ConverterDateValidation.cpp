@@ -3,7 +3,7 @@
 #include "DateTimePreferences.h"
 #include "DefaultsKeys.h"
 
-#include "platform/IcuText.h"
+#include "platform/text/IcuText.h"
 
 #include <unicode/smpdtfmt.h>
 

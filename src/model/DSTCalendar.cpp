@@ -1,6 +1,6 @@
 #include "DSTCalendar.h"
 
-#include "platform/Date.h"
+#include "platform/plist/Date.h"
 
 #include <unicode/gregocal.h>
 #include <unicode/timezone.h>

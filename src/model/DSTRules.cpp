@@ -2,7 +2,7 @@
 
 #include "DSTCalendar.h"
 #include "DSTYearTransitions.h"
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
 #include <QVarLengthArray>
 #include <algorithm>

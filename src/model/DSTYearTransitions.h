@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LocationRecords.h"
-#include "platform/Date.h"
+#include "platform/plist/Date.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
 #include "model/SystemLocation.h"
-#include "platform/Bundle.h"
-#include "platform/FinderCompare.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/text/FinderCompare.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // patterns: built on first use, kept until the system's formats or the locale change.
 #include "model/DateTimePreferences.h"
 
-#include "platform/Bundle.h"
-#include "platform/IcuText.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/text/IcuText.h"
 
 #include <unicode/dtfmtsym.h>
 

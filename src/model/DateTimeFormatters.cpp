@@ -6,8 +6,8 @@
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
 #include "model/RegisteredDefaults.h"
-#include "platform/Bundle.h"
-#include "platform/IcuText.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/text/IcuText.h"
 
 #include <unicode/dtfmtsym.h>
 

@@ -5,16 +5,16 @@
 #include "Preferences.h"
 #include "RegisteredDefaults.h"
 
-#include "platform/Bundle.h"
-#include "platform/HostTimeZoneWatcher.h"
-#include "platform/NotificationCenter.h"
-#include "platform/SystemBus.h"
-#include "platform/SystemClockWatcher.h"
-#include "platform/SystemLocale.h"
-#include "platform/TimeSource.h"
-#include "platform/UserDefaults.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/time/HostTimeZoneWatcher.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/dbus/SystemBus.h"
+#include "platform/time/SystemClockWatcher.h"
+#include "platform/text/SystemLocale.h"
+#include "platform/time/TimeSource.h"
+#include "platform/plist/UserDefaults.h"
 #include "system/PowerManager.h"
-#include "platform/IcuText.h"
+#include "platform/text/IcuText.h"
 
 #include <algorithm>
 #include <unicode/basictz.h>

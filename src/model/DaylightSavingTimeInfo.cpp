@@ -1,8 +1,8 @@
 #include "model/DaylightSavingTimeInfo.h"
 
 #include "model/DateTimePreferences.h"
-#include "platform/Bundle.h"
-#include "platform/TextFormat.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/text/TextFormat.h"
 
 namespace hrl {
 

@@ -1,7 +1,7 @@
 #include "model/FormatPieces.h"
 
-#include "platform/Bundle.h"
-#include "platform/IcuText.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/text/IcuText.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/smpdtfmt.h>

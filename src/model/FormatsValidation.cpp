@@ -4,7 +4,7 @@
 #include "DateAndTimeFormats.h"
 #include "DefaultsKeys.h"
 
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
 namespace hrl {
 

@@ -2,7 +2,7 @@
 
 #include "Preferences.h"
 
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "LocationsUpdatePaths.h"
 #include "Versions.h"
 
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 
 #include <algorithm>
 

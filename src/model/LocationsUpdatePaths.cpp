@@ -1,6 +1,6 @@
 #include "LocationsUpdatePaths.h"
 
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
 #include <QStandardPaths>
 

@@ -7,7 +7,7 @@
 #include "LocationsBundle.h"
 #include "LocalizedNameIndex.h"
 
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
 #include <QRegularExpression>
 #include <algorithm>

@@ -6,8 +6,8 @@
 #include "RegisteredDefaults.h"
 #include "Versions.h"
 
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
+#include "platform/plist/UserDefaults.h"
+#include "platform/process/NotificationCenter.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 
 #include "DefaultsKeys.h"
 
-#include "platform/Bundle.h"
-#include "platform/Color.h"
-#include "platform/Geometry.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/geometry/Geometry.h"
+#include "platform/plist/Color.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

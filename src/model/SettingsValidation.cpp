@@ -8,9 +8,9 @@
 #include "RegisteredDefaults.h"
 #include "Versions.h"
 
-#include "platform/Color.h"
-#include "platform/Geometry.h"
-#include "platform/UserDefaults.h"
+#include "platform/geometry/Geometry.h"
+#include "platform/plist/Color.h"
+#include "platform/plist/UserDefaults.h"
 
 namespace hrl {
 

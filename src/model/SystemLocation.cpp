@@ -6,8 +6,8 @@
 #include "Preferences.h"
 #include "ZoneTab.h"
 
-#include "platform/TimeSource.h"
-#include "platform/IcuText.h"
+#include "platform/time/TimeSource.h"
+#include "platform/text/IcuText.h"
 
 #include <QSet>
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "LocationRecords.h"
-#include "platform/Date.h"
-#include "platform/Value.h"
+#include "platform/plist/Date.h"
+#include "platform/plist/Value.h"
 
 #include <QSet>
 #include <QString>

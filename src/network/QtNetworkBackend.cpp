@@ -1,6 +1,6 @@
 // The program's transfers over Qt Network, loaded by the program at its first transfer
 // (platform/NetworkBackend.h): the only code of it that links Qt Network.
-#include "platform/NetworkBackend.h"
+#include "platform/network/NetworkBackend.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkInformation>

@@ -2,7 +2,7 @@
 
 #include "Anchoring.h"
 
-#include "platform/Sounds.h"
+#include "platform/desktop/Sounds.h"
 
 #include <QPainter>
 #include <QResizeEvent>

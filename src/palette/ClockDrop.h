@@ -1,7 +1,7 @@
 #pragma once
 
 #include "faces/ClockDragData.h"
-#include "platform/Geometry.h"
+#include "platform/geometry/Geometry.h"
 
 #include <QByteArray>
 #include <QLatin1String>

@@ -12,10 +12,10 @@
 #include "model/ClocksList.h"
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
-#include "platform/Bundle.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ScreenGeometry.h"
-#include "platform/TimeSource.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/geometry/ScreenGeometry.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/time/TimeSource.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

@@ -5,9 +5,9 @@
 #include "PaletteTick.h"
 #include "VLResizeWidget.h"
 
-#include "controls/TextLines.h"
-#include "platform/Date.h"
-#include "platform/Value.h"
+#include "controls/text/TextLines.h"
+#include "platform/plist/Date.h"
+#include "platform/plist/Value.h"
 
 #include <QFont>
 #include <QPointer>

@@ -10,9 +10,9 @@
 #include "model/DefaultsKeys.h"
 #include "model/MessageNames.h"
 #include "model/Preferences.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ScreenGeometry.h"
-#include "platform/TimeSource.h"
+#include "platform/geometry/ScreenGeometry.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/time/TimeSource.h"
 
 #include <QCursor>
 #include <QDragEnterEvent>

@@ -10,7 +10,7 @@
 #include "model/ClocksList.h"
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
-#include "platform/Color.h"
+#include "platform/plist/Color.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 #include "faces/ClockView.h"
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
-#include "platform/Pointer.h"
-#include "platform/TimeSource.h"
+#include "platform/geometry/Pointer.h"
+#include "platform/time/TimeSource.h"
 
 namespace hrl {
 

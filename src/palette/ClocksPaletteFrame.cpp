@@ -8,8 +8,8 @@
 #include "faces/ClockView.h"
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
-#include "platform/ScreenGeometry.h"
-#include "platform/WindowSystem.h"
+#include "platform/geometry/ScreenGeometry.h"
+#include "platform/windows/WindowSystem.h"
 
 #include <cmath>
 

@@ -8,8 +8,8 @@
 #include "model/ClocksList.h"
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
-#include "platform/ScreenGeometry.h"
-#include "platform/TimeSource.h"
+#include "platform/geometry/ScreenGeometry.h"
+#include "platform/time/TimeSource.h"
 
 #include <QGuiApplication>
 #include <QScreen>

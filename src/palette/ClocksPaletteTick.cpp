@@ -8,7 +8,7 @@
 #include "model/ClocksList.h"
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
-#include "platform/TimeSource.h"
+#include "platform/time/TimeSource.h"
 
 #include <algorithm>
 #include <cmath>

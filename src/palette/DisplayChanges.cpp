@@ -1,6 +1,6 @@
 #include "DisplayChanges.h"
 
-#include "platform/TimeSource.h"
+#include "platform/time/TimeSource.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -8,8 +8,8 @@
 
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
-#include "platform/ScreenGeometry.h"
-#include "platform/TimeSource.h"
+#include "platform/geometry/ScreenGeometry.h"
+#include "platform/time/TimeSource.h"
 
 namespace hrl {
 

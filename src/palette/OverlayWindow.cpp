@@ -11,12 +11,12 @@
 #include "model/DefaultsKeys.h"
 #include "model/MessageNames.h"
 #include "model/Preferences.h"
-#include "platform/Alerts.h"
-#include "platform/Bundle.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ScreenGeometry.h"
-#include "platform/TimeSource.h"
-#include "platform/WindowSystem.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/desktop/Alerts.h"
+#include "platform/geometry/ScreenGeometry.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/time/TimeSource.h"
+#include "platform/windows/WindowSystem.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -14,9 +14,9 @@
 #include "model/DefaultsKeys.h"
 #include "model/OperatingSystem.h"
 #include "model/Preferences.h"
-#include "platform/Bundle.h"
-#include "platform/FinderCompare.h"
-#include "platform/TextFormat.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/text/FinderCompare.h"
+#include "platform/text/TextFormat.h"
 
 #include <QContextMenuEvent>
 #include <QIcon>

@@ -9,8 +9,8 @@
 #include "model/DefaultsKeys.h"
 #include "model/MessageNames.h"
 #include "model/Preferences.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TimeSource.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/time/TimeSource.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -2,8 +2,8 @@
 
 #include "TransparentContentView.h"
 
-#include "platform/ScreenGeometry.h"
-#include "platform/WindowSystem.h"
+#include "platform/geometry/ScreenGeometry.h"
+#include "platform/windows/WindowSystem.h"
 
 namespace hrl {
 

@@ -1,6 +1,6 @@
 #include "ScreenAreas.h"
 
-#include "platform/ScreenGeometry.h"
+#include "platform/geometry/ScreenGeometry.h"
 
 #include <QGuiApplication>
 #include <QScreen>

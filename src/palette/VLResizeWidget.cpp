@@ -5,7 +5,7 @@
 #include "ScreenAreas.h"
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
-#include "platform/ScreenGeometry.h"
+#include "platform/geometry/ScreenGeometry.h"
 
 #include <QCursor>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
 #include "VLWidget.h"
 
 #include "OverlayWindow.h"
-#include "platform/Bundle.h"
-#include "platform/TimeSource.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/time/TimeSource.h"
 
 #include <QCursor>
 #include <QEvent>

@@ -7,10 +7,10 @@
 #include "model/MessageNames.h"
 #include "model/OperatingSystem.h"
 #include "model/Preferences.h"
-#include "platform/Alerts.h"
-#include "platform/Bundle.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TextFormat.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/desktop/Alerts.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/text/TextFormat.h"
 
 #include "PreferencesLogging.h"
 

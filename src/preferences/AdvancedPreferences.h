@@ -2,7 +2,7 @@
 
 #include "PaneControls.h"
 
-#include "controls/WindowViewController.h"
+#include "controls/windows/WindowViewController.h"
 
 namespace hrl {
 

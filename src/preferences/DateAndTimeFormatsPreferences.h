@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/VLTableViewDelegate.h"
-#include "controls/WindowViewController.h"
+#include "controls/tables/VLTableViewDelegate.h"
+#include "controls/windows/WindowViewController.h"
 #include "preferences/FormatSheet.h"
 
 #include <QAction>

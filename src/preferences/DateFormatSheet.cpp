@@ -1,7 +1,7 @@
 #include "preferences/DateFormatSheet.h"
 
 #include "model/DefaultsKeys.h"
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 #include "preferences/FormatSheetRules.h"
 #include "preferences/PopUpTags.h"
 

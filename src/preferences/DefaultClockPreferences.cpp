@@ -5,7 +5,7 @@
 #include "model/DefaultsKeys.h"
 #include "model/MessageNames.h"
 #include "model/Preferences.h"
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 #include "preferences/PopUpTags.h"
 #include "preferences/PreferencePaneServices.h"
 

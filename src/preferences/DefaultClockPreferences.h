@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/WindowViewController.h"
-#include "platform/NotificationCenter.h"
+#include "controls/windows/WindowViewController.h"
+#include "platform/process/NotificationCenter.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,6 +1,6 @@
 #include "FontSizeFormatter.h"
 
-#include "platform/Alerts.h"
+#include "platform/desktop/Alerts.h"
 
 namespace hrl {
 

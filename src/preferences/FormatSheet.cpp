@@ -3,8 +3,8 @@
 #include "model/DateAndTimeFormats.h"
 #include "model/DateTimePreferences.h"
 #include "model/DefaultsKeys.h"
-#include "platform/Alerts.h"
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/desktop/Alerts.h"
 #include "preferences/FormatSheetRules.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "preferences/FormatsTableModel.h"
 
 #include "model/DateAndTimeFormats.h"
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
 namespace hrl {
 

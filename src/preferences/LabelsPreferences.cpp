@@ -6,10 +6,10 @@
 #include "model/MessageNames.h"
 #include "model/Preferences.h"
 #include "model/RegisteredDefaults.h"
-#include "platform/Bundle.h"
-#include "platform/Color.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TextFormat.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/plist/Color.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/text/TextFormat.h"
 #include "preferences/ColorWell.h"
 
 #include <QColorDialog>

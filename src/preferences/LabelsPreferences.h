@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ColorWellPane.h"
-#include "controls/WindowViewController.h"
-#include "platform/Value.h"
+#include "controls/windows/WindowViewController.h"
+#include "platform/plist/Value.h"
 
 #include <QList>
 

@@ -7,8 +7,8 @@
 #include "model/MessageNames.h"
 #include "model/OperatingSystem.h"
 #include "model/Preferences.h"
-#include "platform/Alerts.h"
-#include "platform/NotificationCenter.h"
+#include "platform/desktop/Alerts.h"
+#include "platform/process/NotificationCenter.h"
 
 namespace hrl {
 

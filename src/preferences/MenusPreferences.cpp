@@ -2,16 +2,16 @@
 
 #include "PreferencesShell.h"
 
-#include "controls/StringExtensions.h"
+#include "controls/text/StringExtensions.h"
 #include "model/ClocksList.h"
 #include "model/DefaultsKeys.h"
 #include "model/MessageNames.h"
 #include "model/OperatingSystem.h"
 #include "model/Preferences.h"
-#include "platform/Alerts.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TextFormat.h"
-#include "platform/TimeSource.h"
+#include "platform/desktop/Alerts.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/text/TextFormat.h"
+#include "platform/time/TimeSource.h"
 
 #include <QListView>
 #include <QStandardItemModel>

@@ -2,8 +2,8 @@
 
 #include "PaneControls.h"
 
-#include "controls/WindowViewController.h"
-#include "platform/Date.h"
+#include "controls/windows/WindowViewController.h"
+#include "platform/plist/Date.h"
 
 #include <QPushButton>
 #include <optional>

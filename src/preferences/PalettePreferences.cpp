@@ -9,9 +9,9 @@
 #include "model/MessageNames.h"
 #include "model/OperatingSystem.h"
 #include "model/Preferences.h"
-#include "platform/Alerts.h"
-#include "platform/FinderCompare.h"
-#include "platform/NotificationCenter.h"
+#include "platform/desktop/Alerts.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/text/FinderCompare.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>

@@ -2,9 +2,9 @@
 
 #include "PaneControls.h"
 
-#include "controls/VLKeyCombinationTextField.h"
-#include "controls/VLKeyCombinationValidator.h"
-#include "controls/WindowViewController.h"
+#include "controls/shortcuts/VLKeyCombinationTextField.h"
+#include "controls/shortcuts/VLKeyCombinationValidator.h"
+#include "controls/windows/WindowViewController.h"
 
 #include <QComboBox>
 #include <memory>

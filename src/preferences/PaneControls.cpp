@@ -1,8 +1,8 @@
 #include "PaneControls.h"
 
 #include "model/MessageNames.h"
-#include "platform/Bundle.h"
-#include "platform/NotificationCenter.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/process/NotificationCenter.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -13,8 +13,8 @@
 #include "WeatherPreferences.h"
 
 #include "controls/BigIconView.h"
-#include "controls/MultiPaneWindow.h"
-#include "platform/Bundle.h"
+#include "controls/windows/MultiPaneWindow.h"
+#include "platform/bundles/Bundle.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -3,7 +3,7 @@
 #include "ColorWellPane.h"
 #include "PreferencesWindow.h"
 
-#include "controls/MultipleViewController.h"
+#include "controls/windows/MultipleViewController.h"
 
 #include <array>
 #include <memory>

@@ -4,10 +4,10 @@
 
 #include "model/DateTimePreferences.h"
 #include "model/MessageNames.h"
-#include "platform/Bundle.h"
-#include "platform/IcuText.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TextFormat.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/text/IcuText.h"
+#include "platform/text/TextFormat.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/WindowViewController.h"
+#include "controls/windows/WindowViewController.h"
 
 class QCheckBox;
 class QLabel;

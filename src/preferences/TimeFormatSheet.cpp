@@ -2,8 +2,8 @@
 
 #include "model/DateTimePreferences.h"
 #include "model/DefaultsKeys.h"
-#include "platform/Bundle.h"
-#include "platform/IcuText.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/text/IcuText.h"
 #include "preferences/FormatSheetRules.h"
 
 #include <QButtonGroup>

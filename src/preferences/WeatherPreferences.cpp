@@ -4,10 +4,10 @@
 #include "model/DefaultsKeys.h"
 #include "model/MessageNames.h"
 #include "model/Preferences.h"
-#include "platform/Bundle.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TextFormat.h"
-#include "platform/TimeSource.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/text/TextFormat.h"
+#include "platform/time/TimeSource.h"
 #include "preferences/PopUpTags.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/WindowViewController.h"
-#include "platform/Date.h"
+#include "controls/windows/WindowViewController.h"
+#include "platform/plist/Date.h"
 
 class QCheckBox;
 class QComboBox;

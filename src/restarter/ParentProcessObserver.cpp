@@ -1,6 +1,6 @@
 #include "ParentProcessObserver.h"
 
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,6 +1,6 @@
 #include "ActivationPolicy.h"
 
-#include "platform/WindowSystem.h"
+#include "platform/windows/WindowSystem.h"
 
 #include <QApplication>
 #include <QMenuBar>

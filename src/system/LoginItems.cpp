@@ -3,8 +3,8 @@
 #include "DesktopEntry.h"
 #include "SystemLogging.h"
 
-#include "platform/Bundle.h"
-#include "platform/NotificationCenter.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/process/NotificationCenter.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Value.h"
+#include "platform/plist/Value.h"
 
 #include <QLatin1String>
 #include <QObject>

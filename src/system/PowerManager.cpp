@@ -1,7 +1,7 @@
 #include "PowerManager.h"
 
-#include "platform/SleepWakeWatcher.h"
-#include "platform/SystemBus.h"
+#include "platform/dbus/SystemBus.h"
+#include "platform/time/SleepWakeWatcher.h"
 
 namespace hrl {
 

@@ -1,6 +1,6 @@
 #include "RestarterLaunch.h"
 
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
 #include <QFileInfo>
 #include <QProcess>

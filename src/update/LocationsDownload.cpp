@@ -6,7 +6,7 @@
 #include "locations/UpdateFailureLog.h"
 #include "model/OperatingSystem.h"
 #include "model/Versions.h"
-#include "platform/Network.h"
+#include "platform/network/Network.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 #include "LocationsUpdateError.h"
 #include "VLUnZipper.h"
 
-#include "platform/NetworkTransfer.h"
-#include "platform/Value.h"
+#include "platform/network/NetworkTransfer.h"
+#include "platform/plist/Value.h"
 
 #include <QFile>
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "LocationsUpdateError.h"
 
-#include "platform/DirectoryMove.h"
+#include "platform/bundles/DirectoryMove.h"
 
 #include <QString>
 

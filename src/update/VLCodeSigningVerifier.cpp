@@ -1,8 +1,8 @@
 #include "VLCodeSigningVerifier.h"
 
 #include "model/LocationsUpdatePaths.h"
-#include "platform/Bundle.h"
-#include "platform/BundleSeal.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/bundles/BundleSeal.h"
 
 #include <QFileInfo>
 

@@ -11,11 +11,11 @@
 #include "model/LocationsUpdatePaths.h"
 #include "model/MessageNames.h"
 #include "model/Versions.h"
-#include "platform/Bundle.h"
-#include "platform/Network.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PropertyList.h"
-#include "platform/UserDefaults.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/network/Network.h"
+#include "platform/plist/PropertyList.h"
+#include "platform/plist/UserDefaults.h"
+#include "platform/process/NotificationCenter.h"
 #include "system/PowerManager.h"
 
 #include <QFileInfo>

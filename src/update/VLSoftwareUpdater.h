@@ -3,8 +3,8 @@
 #include "SoftwareUpdater.h"
 #include "UpdateDriver.h"
 
-#include "platform/Date.h"
-#include "platform/TimeSource.h"
+#include "platform/plist/Date.h"
+#include "platform/time/TimeSource.h"
 #include "preferences/SoftwareUpdateSettings.h"
 
 #include <QIcon>

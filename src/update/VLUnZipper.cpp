@@ -1,6 +1,6 @@
 #include "VLUnZipper.h"
 
-#include "platform/ZipExtractor.h"
+#include "platform/bundles/ZipExtractor.h"
 
 #include <QFileInfo>
 

@@ -11,10 +11,10 @@
 #include "model/MessageNames.h"
 #include "model/Preferences.h"
 #include "model/Versions.h"
-#include "platform/Alerts.h"
-#include "platform/Bundle.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TextFormat.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/desktop/Alerts.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/text/TextFormat.h"
 
 #include <QCoreApplication>
 

@@ -2,8 +2,8 @@
 
 #include "UpdateLogging.h"
 
-#include "platform/Network.h"
-#include "platform/PropertyList.h"
+#include "platform/network/Network.h"
+#include "platform/plist/PropertyList.h"
 
 namespace hrl {
 

@@ -5,7 +5,7 @@
 #include "VLSoftwareUpdater.h"
 
 #include "controls/DefaultButton.h"
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -6,9 +6,9 @@
 #include "WebAddress.h"
 
 #include "controls/DefaultButton.h"
-#include "platform/Bundle.h"
-#include "platform/Network.h"
-#include "platform/TextFormat.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/network/Network.h"
+#include "platform/text/TextFormat.h"
 #include "update/UpdateList.h"
 
 #include <QCheckBox>

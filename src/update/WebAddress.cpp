@@ -2,7 +2,7 @@
 
 #include "UpdateLogging.h"
 
-#include "platform/Opener.h"
+#include "platform/desktop/Opener.h"
 
 namespace hrl {
 

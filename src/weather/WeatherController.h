@@ -1,8 +1,8 @@
 #pragma once
 
-#include "controls/VLOutlineViewDelegate.h"
-#include "platform/Date.h"
-#include "platform/Value.h"
+#include "controls/tables/VLOutlineViewDelegate.h"
+#include "platform/plist/Date.h"
+#include "platform/plist/Value.h"
 #include "weather/WeatherReportText.h"
 #include "weather/WeatherWindow.h"
 

@@ -5,9 +5,9 @@
 #include "model/DateTimePreferences.h"
 #include "model/DefaultsKeys.h"
 #include "model/LocationsBundle.h"
-#include "platform/Bundle.h"
-#include "platform/RtfWriter.h"
-#include "platform/TextFormat.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/text/RtfWriter.h"
+#include "platform/text/TextFormat.h"
 #include "weather/WeatherKeys.h"
 
 #include <unicode/simpletz.h>

@@ -9,12 +9,12 @@
 #include "model/LocationRecords.h"
 #include "model/Preferences.h"
 #include "model/SystemLocation.h"
-#include "platform/Alerts.h"
-#include "platform/Bundle.h"
-#include "platform/IcuText.h"
-#include "platform/Network.h"
-#include "platform/TextFormat.h"
-#include "platform/TimeSource.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/desktop/Alerts.h"
+#include "platform/network/Network.h"
+#include "platform/text/IcuText.h"
+#include "platform/text/TextFormat.h"
+#include "platform/time/TimeSource.h"
 #include "weather/WeatherKeys.h"
 #include "weather/WeatherReportParser.h"
 #include "weather/WeatherReportsModel.h"
@@ -29,7 +29,7 @@
 #include <QWidget>
 #include <unicode/simpletz.h>
 
-#include "controls/VLOutlineView.h"
+#include "controls/tables/VLOutlineView.h"
 
 namespace hrl {
 

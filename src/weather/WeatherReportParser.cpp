@@ -1,6 +1,6 @@
 #include "weather/WeatherReportParser.h"
 
-#include "platform/IcuText.h"
+#include "platform/text/IcuText.h"
 
 #include <cmath>
 #include <unicode/gregocal.h>

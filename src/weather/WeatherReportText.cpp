@@ -1,6 +1,6 @@
 #include "weather/WeatherReportText.h"
 
-#include "platform/RtfWriter.h"
+#include "platform/text/RtfWriter.h"
 
 #include <QFont>
 #include <QTextCursor>

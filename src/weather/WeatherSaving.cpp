@@ -2,14 +2,14 @@
 // of the window or to another place in the list.
 #include "weather/WeatherController.h"
 
-#include "controls/VLDateTime.h"
-#include "controls/VLOutlineView.h"
+#include "controls/date-time/VLDateTime.h"
+#include "controls/tables/VLOutlineView.h"
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
-#include "platform/Alerts.h"
-#include "platform/Bundle.h"
-#include "platform/TextFormat.h"
-#include "platform/UserFolders.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/desktop/Alerts.h"
+#include "platform/desktop/UserFolders.h"
+#include "platform/text/TextFormat.h"
 #include "weather/WeatherKeys.h"
 #include "weather/WeatherReportsModel.h"
 

@@ -2,7 +2,7 @@
 #include "app/AboutController.h"
 #include "controls/VLTextView.h"
 #include "model/Preferences.h"
-#include "platform/UserDefaults.h"
+#include "platform/plist/UserDefaults.h"
 
 #include <QApplication>
 #include <QDialog>

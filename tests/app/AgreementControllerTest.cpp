@@ -5,8 +5,8 @@
 #include "app/AgreementController.h"
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
-#include "platform/Bundle.h"
-#include "platform/UserDefaults.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/plist/UserDefaults.h"
 
 #include <QDialog>
 #include <QFile>

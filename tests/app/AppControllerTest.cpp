@@ -10,11 +10,11 @@
 #include "model/MessageNames.h"
 #include "model/OperatingSystem.h"
 #include "model/Preferences.h"
-#include "panes/MainPaneWindow.h"
-#include "platform/Bundle.h"
-#include "platform/ManualTimeSource.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
+#include "panes/window/MainPaneWindow.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/plist/UserDefaults.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/time/ManualTimeSource.h"
 
 #include <QFileInfo>
 #include <QMainWindow>

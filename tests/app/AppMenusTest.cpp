@@ -16,11 +16,11 @@
 #include "model/OperatingSystem.h"
 #include "palette/ClocksPalette.h"
 #include "palette/PaletteMenu.h"
-#include "panes/MainPaneWindow.h"
-#include "platform/Bundle.h"
-#include "platform/DBusMenuExporter.h"
-#include "platform/NotificationCenter.h"
-#include "platform/SystemBus.h"
+#include "panes/window/MainPaneWindow.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/dbus/DBusMenuExporter.h"
+#include "platform/dbus/SystemBus.h"
+#include "platform/process/NotificationCenter.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "app/ApplicationServices.h"
 #include "app/HRLApplication.h"
 #include "model/Preferences.h"
-#include "platform/UserDefaults.h"
+#include "platform/plist/UserDefaults.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "DamagedSettingsFiles.h"
 #include "ProgramHome.h"
 
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 
 #include <QFile>
 #include <functional>

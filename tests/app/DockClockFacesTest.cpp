@@ -5,7 +5,7 @@
 #include "app/DockClockFaces.h"
 #include "faces/ClockDrawer.h"
 #include "model/MessageNames.h"
-#include "platform/NotificationCenter.h"
+#include "platform/process/NotificationCenter.h"
 
 namespace hrl {
 namespace {

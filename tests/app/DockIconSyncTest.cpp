@@ -3,8 +3,8 @@
 #include "model/DefaultsKeys.h"
 #include "model/OperatingSystem.h"
 #include "model/Preferences.h"
-#include "platform/PropertyList.h"
-#include "platform/UserDefaults.h"
+#include "platform/plist/PropertyList.h"
+#include "platform/plist/UserDefaults.h"
 #include "system/ActivationPolicy.h"
 #include "system/NSUIElementManager.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/DockMenuController.h"
 #include "model/MessageNames.h"
-#include "platform/NotificationCenter.h"
+#include "platform/process/NotificationCenter.h"
 
 #include <QPainter>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "BinaryPlistFixtures.h"
 #include "ProgramHome.h"
 
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

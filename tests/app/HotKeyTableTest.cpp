@@ -3,10 +3,10 @@
 #include "app/PaletteHotKeys.h"
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
-#include "platform/GlobalHotKeys.h"
-#include "platform/KeyboardLayout.h"
-#include "platform/UserDefaults.h"
-#include "platform/VirtualKeyCodes.h"
+#include "platform/keys/GlobalHotKeys.h"
+#include "platform/keys/KeyboardLayout.h"
+#include "platform/keys/VirtualKeyCodes.h"
+#include "platform/plist/UserDefaults.h"
 
 #include <QMap>
 #include <QSet>

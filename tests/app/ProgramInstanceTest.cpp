@@ -4,8 +4,8 @@
 #include "TestEnvironment.h"
 
 #include "model/LocationRecords.h"
-#include "platform/Date.h"
-#include "platform/PropertyList.h"
+#include "platform/plist/Date.h"
+#include "platform/plist/PropertyList.h"
 
 #include <QDir>
 #include <QFileInfo>

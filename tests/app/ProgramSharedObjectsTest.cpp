@@ -1,14 +1,14 @@
 // The program's shared objects: made into their globals at opening, released at the end.
 #include "app/ProgramSharedObjects.h"
-#include "controls/TextLines.h"
+#include "controls/text/TextLines.h"
 #include "faces/LabelImage.h"
 #include "model/ClocksList.h"
 #include "model/DateAndTimeFormats.h"
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
 #include "model/RegisteredDefaults.h"
-#include "platform/ManualTimeSource.h"
-#include "platform/UserDefaults.h"
+#include "platform/plist/UserDefaults.h"
+#include "platform/time/ManualTimeSource.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

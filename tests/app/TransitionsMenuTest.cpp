@@ -4,7 +4,7 @@
 
 #include "app/TransitionsMenuController.h"
 #include "model/DefaultsKeys.h"
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
 #include <QAction>
 #include <QMenu>

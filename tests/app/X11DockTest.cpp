@@ -9,12 +9,12 @@
 #include "model/DefaultsKeys.h"
 #include "model/MessageNames.h"
 #include "model/Preferences.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PropertyList.h"
-#include "platform/StatusItem.h"
-#include "platform/TrayTextImage.h"
-#include "platform/UserDefaults.h"
-#include "platform/WindowSystem.h"
+#include "platform/dbus/StatusItem.h"
+#include "platform/dbus/TrayTextImage.h"
+#include "platform/plist/PropertyList.h"
+#include "platform/plist/UserDefaults.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/windows/WindowSystem.h"
 #include "system/ActivationPolicy.h"
 
 #include <QApplication>

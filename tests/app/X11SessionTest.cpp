@@ -8,13 +8,13 @@
 #include "app/ApplicationServices.h"
 #include "app/HotKeyTable.h"
 #include "app/PaletteHotKeys.h"
-#include "controls/VLKeyCombinationCenter.h"
+#include "controls/shortcuts/VLKeyCombinationCenter.h"
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
-#include "platform/KeyboardLayout.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
-#include "platform/VirtualKeyCodes.h"
+#include "platform/keys/KeyboardLayout.h"
+#include "platform/keys/VirtualKeyCodes.h"
+#include "platform/plist/UserDefaults.h"
+#include "platform/process/NotificationCenter.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
-#include "controls/CellExtensions.h"
 #include "controls/ImageExtensions.h"
 #include "controls/PathExtensions.h"
 #include "controls/SafeColors.h"
 #include "controls/ScreenExtensions.h"
-#include "controls/TextLines.h"
+#include "controls/tables/CellExtensions.h"
+#include "controls/text/TextLines.h"
 
 #include <QGuiApplication>
 #include <QScreen>

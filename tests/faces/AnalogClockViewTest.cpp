@@ -1,7 +1,7 @@
 #include "faces/AnalogClockView.h"
 
 #include "model/DefaultsKeys.h"
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,9 +6,9 @@
 #include "faces/DigitalClockView.h"
 #include "faces/LabelImage.h"
 
-#include "controls/ColumnToggle.h"
-#include "controls/PopupTableHeaderCell.h"
-#include "controls/PopupTableHeaderView.h"
+#include "controls/tables/ColumnToggle.h"
+#include "controls/tables/PopupTableHeaderCell.h"
+#include "controls/tables/PopupTableHeaderView.h"
 #include "model/ClocksList.h"
 #include "model/DefaultsKeys.h"
 

@@ -1,7 +1,7 @@
 // The settings file's reader and writer on arbitrary bytes. Whatever the bytes, reading
 // returns; and when they read as a property list, the value is written, what was written
 // reads back, and writing that again gives the same bytes.
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 
 #include <QLoggingCategory>
 #include <cstdint>

@@ -3,15 +3,15 @@
 #include "RecordingAlerts.h"
 #include "TestEnvironment.h"
 
-#include "controls/VLTableView.h"
+#include "controls/tables/VLTableView.h"
 #include "locations/ImportationController.h"
 #include "model/DaylightSavingTimeInfo.h"
 #include "model/LocationRecords.h"
 #include "model/LocationsBundle.h"
 #include "model/MessageNames.h"
-#include "platform/Bundle.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PropertyList.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/plist/PropertyList.h"
+#include "platform/process/NotificationCenter.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,8 +4,8 @@
 #include "model/DefaultsKeys.h"
 #include "model/LocationRecords.h"
 #include "model/Preferences.h"
-#include "platform/Bundle.h"
-#include "platform/UserDefaults.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/plist/UserDefaults.h"
 
 #include <QAction>
 #include <QMenu>

@@ -10,8 +10,8 @@
 #include "model/LocationRecords.h"
 #include "model/LocationsBundle.h"
 #include "model/Preferences.h"
-#include "platform/Bundle.h"
-#include "platform/UserDefaults.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/plist/UserDefaults.h"
 
 #include <QPointer>
 #include <QTemporaryDir>

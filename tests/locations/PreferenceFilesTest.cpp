@@ -5,7 +5,7 @@
 #include "locations/PreferenceFiles.h"
 #include "locations/ResourceFork.h"
 #include "model/LocationRecords.h"
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 //   HRL_WRITE_BUILTIN_FORMATS=1 build/tests/model_tests --gtest_filter='BuiltInFormats.*'
 #include "model/DateAndTimeFormats.h"
 #include "model/DefaultsKeys.h"
-#include "platform/Bundle.h"
-#include "platform/PropertyList.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/plist/PropertyList.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "model/DefaultsKeys.h"
 #include "model/LocationRecords.h"
 
-#include "platform/Value.h"
+#include "platform/plist/Value.h"
 
 #include <cmath>
 #include "RuleFixtures.h"

@@ -2,7 +2,7 @@
 
 #include "model/ClockFormatters.h"
 #include "model/DateAndTimeFormats.h"
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
 #include <map>
 

@@ -6,7 +6,7 @@
 #include "model/MessageNames.h"
 #include "model/TextMeasurer.h"
 
-#include "platform/NotificationCenter.h"
+#include "platform/process/NotificationCenter.h"
 
 #include <QFont>
 

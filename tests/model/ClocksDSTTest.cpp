@@ -2,8 +2,8 @@
 
 #include "model/MessageNames.h"
 
-#include "platform/NotificationCenter.h"
-#include "platform/TimeSource.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/time/TimeSource.h"
 #include "system/PowerManager.h"
 
 #include <QEventLoop>

@@ -5,8 +5,8 @@
 #include "model/ClocksList.h"
 #include "model/Preferences.h"
 
-#include "platform/ManualTimeSource.h"
-#include "platform/UserDefaults.h"
+#include "platform/plist/UserDefaults.h"
+#include "platform/time/ManualTimeSource.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

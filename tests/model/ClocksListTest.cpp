@@ -1,6 +1,6 @@
 #include "ClocksListFixture.h"
 
-#include "platform/Color.h"
+#include "platform/plist/Color.h"
 
 #include <functional>
 

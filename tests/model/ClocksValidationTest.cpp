@@ -3,7 +3,7 @@
 #include "model/Preferences.h"
 #include "model/RegisteredDefaults.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/plist/UserDefaults.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "model/DSTRules.h"
 
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
 #include "RuleFixtures.h"
 

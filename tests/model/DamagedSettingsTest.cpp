@@ -5,9 +5,9 @@
 #include "model/Preferences.h"
 #include "model/RegisteredDefaults.h"
 
-#include "platform/Date.h"
-#include "platform/PropertyList.h"
-#include "platform/UserDefaults.h"
+#include "platform/plist/Date.h"
+#include "platform/plist/PropertyList.h"
+#include "platform/plist/UserDefaults.h"
 
 #include <QTemporaryDir>
 #include <functional>

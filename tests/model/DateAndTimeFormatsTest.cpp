@@ -1,7 +1,7 @@
 #include "model/DateAndTimeFormats.h"
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
-#include "platform/UserDefaults.h"
+#include "platform/plist/UserDefaults.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -4,15 +4,15 @@
 #include "model/MessageNames.h"
 #include "model/Preferences.h"
 
-#include "platform/ManualTimeSource.h"
-#include "platform/NotificationCenter.h"
-#include "platform/SystemClockWatcher.h"
-#include "platform/SystemLocale.h"
-#include "platform/TimeZoneWatcher.h"
-#include "platform/TimerFdClockWatcher.h"
-#include "platform/UserDefaults.h"
+#include "platform/time/ManualTimeSource.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/time/SystemClockWatcher.h"
+#include "platform/text/SystemLocale.h"
+#include "platform/time/TimeZoneWatcher.h"
+#include "platform/time/TimerFdClockWatcher.h"
+#include "platform/plist/UserDefaults.h"
 #include "system/PowerManager.h"
-#include "platform/IcuText.h"
+#include "platform/text/IcuText.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

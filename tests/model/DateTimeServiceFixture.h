@@ -4,11 +4,11 @@
 // settings, for the tests of its formatters, strings and format pieces.
 #include "model/DateTimePreferences.h"
 #include "model/Preferences.h"
-#include "platform/ManualTimeSource.h"
-#include "platform/SystemClockWatcher.h"
-#include "platform/SystemLocale.h"
-#include "platform/TimeZoneWatcher.h"
-#include "platform/UserDefaults.h"
+#include "platform/plist/UserDefaults.h"
+#include "platform/text/SystemLocale.h"
+#include "platform/time/ManualTimeSource.h"
+#include "platform/time/SystemClockWatcher.h"
+#include "platform/time/TimeZoneWatcher.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

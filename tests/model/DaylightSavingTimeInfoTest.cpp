@@ -1,8 +1,8 @@
 #include "DateTimeServiceFixture.h"
 
 #include "model/DaylightSavingTimeInfo.h"
-#include "platform/Bundle.h"
-#include "platform/PropertyList.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/plist/PropertyList.h"
 #include "TestEnvironment.h"
 
 #include <QDir>

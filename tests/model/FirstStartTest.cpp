@@ -4,9 +4,9 @@
 #include "model/LocationsBundle.h"
 #include "model/Preferences.h"
 
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/plist/UserDefaults.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

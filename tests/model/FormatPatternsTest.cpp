@@ -1,6 +1,6 @@
 #include "model/DateAndTimeFormats.h"
 #include "model/DefaultsKeys.h"
-#include "platform/IcuText.h"
+#include "platform/text/IcuText.h"
 
 #include <gtest/gtest.h>
 #include <unicode/dtfmtsym.h>

@@ -2,8 +2,8 @@
 #include "model/LocalizedNameIndex.h"
 #include "model/Preferences.h"
 
-#include "platform/Bundle.h"
-#include "platform/PropertyList.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/plist/PropertyList.h"
 
 #include <QDir>
 #include <QTemporaryDir>

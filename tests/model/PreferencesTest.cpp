@@ -4,10 +4,10 @@
 #include "model/Preferences.h"
 #include "model/RegisteredDefaults.h"
 
-#include "platform/Bundle.h"
-#include "platform/Color.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/plist/Color.h"
+#include "platform/plist/UserDefaults.h"
+#include "platform/process/NotificationCenter.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "model/Preferences.h"
 #include "model/RegisteredDefaults.h"
 
-#include "platform/Color.h"
-#include "platform/UserDefaults.h"
+#include "platform/plist/Color.h"
+#include "platform/plist/UserDefaults.h"
 
 #include <QTemporaryDir>
 #include <unicode/gregocal.h>

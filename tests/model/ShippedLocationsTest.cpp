@@ -7,7 +7,7 @@
 #include "model/DSTRules.h"
 #include "model/DefaultsKeys.h"
 #include "model/ZoneTab.h"
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
 #include <QFile>
 #include <QHash>

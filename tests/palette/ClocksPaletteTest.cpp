@@ -9,9 +9,9 @@
 #include "faces/ClockView.h"
 #include "model/DefaultsKeys.h"
 #include "model/MessageNames.h"
-#include "platform/Geometry.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Pointer.h"
+#include "platform/geometry/Geometry.h"
+#include "platform/geometry/Pointer.h"
+#include "platform/process/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>

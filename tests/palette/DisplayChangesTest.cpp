@@ -1,5 +1,5 @@
 #include "palette/DisplayChanges.h"
-#include "platform/ManualTimeSource.h"
+#include "platform/time/ManualTimeSource.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "palette/OverlayWindow.h"
 #include "palette/TransparentContentView.h"
 #include "palette/VLResizeWidget.h"
-#include "platform/Bundle.h"
-#include "platform/ManualTimeSource.h"
-#include "platform/ScreenGeometry.h"
-#include "platform/UserDefaults.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/geometry/ScreenGeometry.h"
+#include "platform/plist/UserDefaults.h"
+#include "platform/time/ManualTimeSource.h"
 
 #include <QApplication>
 #include <QCursor>

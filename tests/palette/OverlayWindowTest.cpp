@@ -9,10 +9,10 @@
 #include "model/Preferences.h"
 #include "palette/PaletteLevel.h"
 #include "palette/ScreenAreas.h"
-#include "platform/ManualTimeSource.h"
-#include "platform/ScreenGeometry.h"
-#include "platform/UserDefaults.h"
-#include "platform/WindowSystem.h"
+#include "platform/time/ManualTimeSource.h"
+#include "platform/geometry/ScreenGeometry.h"
+#include "platform/plist/UserDefaults.h"
+#include "platform/windows/WindowSystem.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -9,7 +9,7 @@
 #include "faces/LabelImage.h"
 #include "model/DefaultsKeys.h"
 #include "model/MessageNames.h"
-#include "platform/NotificationCenter.h"
+#include "platform/process/NotificationCenter.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,5 +1,5 @@
-#include "platform/WindowSystem.h"
-#include "platform/NullWindowSystem.h"
+#include "platform/windows/WindowSystem.h"
+#include "platform/windows/NullWindowSystem.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>

@@ -16,10 +16,10 @@
 #include "palette/MessageView.h"
 #include "palette/OverlayWindow.h"
 #include "palette/TransparentContentView.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ScreenGeometry.h"
-#include "platform/UserDefaults.h"
-#include "platform/WindowSystem.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/geometry/ScreenGeometry.h"
+#include "platform/plist/UserDefaults.h"
+#include "platform/windows/WindowSystem.h"
 
 #include <QApplication>
 #include <QCoreApplication>

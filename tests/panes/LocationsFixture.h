@@ -13,8 +13,8 @@
 #include "model/LocationsBundle.h"
 #include "model/MessageNames.h"
 #include "model/Preferences.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
+#include "platform/plist/UserDefaults.h"
+#include "platform/process/NotificationCenter.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "platform/Bundle.h"
-#include "platform/Color.h"
-#include "platform/Geometry.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/geometry/Geometry.h"
+#include "platform/plist/Color.h"
 
 #include "TestEnvironment.h"
 

@@ -6,7 +6,7 @@
 #include "model/DefaultsKeys.h"
 #include "model/MessageNames.h"
 #include "model/OperatingSystem.h"
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 #include "preferences/AdvancedPreferences.h"
 #include "preferences/MenusPreferences.h"
 

@@ -1,15 +1,15 @@
 #include "PaneFixture.h"
 
-#include "controls/EmbeddedVLTableView.h"
-#include "controls/VLFocusDrawer.h"
-#include "controls/VLServiceButton.h"
+#include "controls/services-bar/VLServiceButton.h"
+#include "controls/tables/EmbeddedVLTableView.h"
+#include "controls/tables/VLFocusDrawer.h"
 #include "model/MessageNames.h"
-#include "platform/TextFormat.h"
+#include "platform/text/TextFormat.h"
 #include "preferences/DateAndTimeFormatsPreferences.h"
 #include "preferences/DateFormatSheet.h"
 #include "preferences/TimeFormatSheet.h"
 
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 
 #include <QApplication>
 #include <QCheckBox>

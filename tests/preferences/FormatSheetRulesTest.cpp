@@ -1,7 +1,7 @@
 #include "preferences/FormatSheetRules.h"
 
 #include "model/DefaultsKeys.h"
-#include "platform/IcuText.h"
+#include "platform/text/IcuText.h"
 
 #include <QMap>
 #include <gtest/gtest.h>

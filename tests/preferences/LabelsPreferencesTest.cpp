@@ -2,7 +2,7 @@
 
 #include "model/MessageNames.h"
 #include "model/RegisteredDefaults.h"
-#include "platform/Color.h"
+#include "platform/plist/Color.h"
 #include "preferences/ColorWell.h"
 #include "preferences/LabelsPreferences.h"
 

@@ -5,7 +5,7 @@
 
 #include "model/DefaultsKeys.h"
 #include "model/MessageNames.h"
-#include "platform/ManualTimeSource.h"
+#include "platform/time/ManualTimeSource.h"
 #include "preferences/MenusPreferences.h"
 
 #include <QApplication>

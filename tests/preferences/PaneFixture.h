@@ -9,8 +9,8 @@
 #include "faces/LabelImage.h"
 #include "model/DateAndTimeFormats.h"
 #include "model/DefaultsKeys.h"
-#include "platform/Bundle.h"
-#include "platform/NotificationCenter.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/process/NotificationCenter.h"
 
 #include <QList>
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 // HRL_GALLERY_SECONDS sets how long it stays up (5).
 #include "PaneFixture.h"
 
-#include "controls/EmbeddedVLTableView.h"
-#include "controls/VLFocusDrawer.h"
+#include "controls/tables/EmbeddedVLTableView.h"
+#include "controls/tables/VLFocusDrawer.h"
 #include "preferences/DateAndTimeFormatsPreferences.h"
 #include "preferences/DefaultClockPreferences.h"
 #include "preferences/LabelsPreferences.h"

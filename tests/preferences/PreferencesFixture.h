@@ -4,8 +4,8 @@
 
 #include "model/ClocksList.h"
 #include "model/Preferences.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
+#include "platform/plist/UserDefaults.h"
+#include "platform/process/NotificationCenter.h"
 #include "preferences/PreferencesShell.h"
 
 #include <QTemporaryDir>

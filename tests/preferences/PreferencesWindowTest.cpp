@@ -3,8 +3,8 @@
 #include "PreferencesFixture.h"
 #include "QtPrinters.h"
 
-#include "controls/MultiPaneWindow.h"
-#include "controls/VLToolbar.h"
+#include "controls/windows/MultiPaneWindow.h"
+#include "controls/windows/VLToolbar.h"
 #include "model/DefaultsKeys.h"
 #include "preferences/PalettePreferences.h"
 #include "preferences/PreferencesController.h"

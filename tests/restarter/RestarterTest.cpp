@@ -2,7 +2,7 @@
 // for has gone, exactly once, never while that process runs, and never waits on nonsense.
 #include "TestEnvironment.h"
 
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 #include "system/RestarterLaunch.h"
 
 #include <QDir>

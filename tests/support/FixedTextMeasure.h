@@ -3,7 +3,7 @@
 // Text measures of fixed widths, so that layouts can be checked with exact numbers: each
 // character `charWidth` wide (digits as the table says), each line `lineHeight` high or the
 // line-height limit when that is lower. Installed for its lifetime.
-#include "controls/TextLines.h"
+#include "controls/text/TextLines.h"
 
 #include <QFont>
 #include <QStringList>

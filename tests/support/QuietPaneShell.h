@@ -2,7 +2,7 @@
 
 // A main window shell for a pane under test that answers "the icon is shown" and does
 // nothing else.
-#include "panes/PaneWindowShell.h"
+#include "panes/window/PaneWindowShell.h"
 
 namespace hrl::test {
 

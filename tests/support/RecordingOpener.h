@@ -3,7 +3,7 @@
 // An opener that records what it was asked to open instead of opening it, installed for
 // its lifetime.
 
-#include "platform/Opener.h"
+#include "platform/desktop/Opener.h"
 
 namespace hrl::test {
 

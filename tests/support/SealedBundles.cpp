@@ -1,6 +1,6 @@
 #include "SealedBundles.h"
 
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 
 #include <QDir>
 #include <QProcess>

@@ -2,7 +2,7 @@
 // test reads or writes the developer's own settings.
 #include "TestEnvironment.h"
 
-#include "platform/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
 #include <QApplication>
 #include <QDir>

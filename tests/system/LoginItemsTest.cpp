@@ -4,8 +4,8 @@
 #include "system/LoginItems.h"
 #include "system/DesktopEntry.h"
 
-#include "platform/NotificationCenter.h"
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
+#include "platform/process/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "system/NSUIElementManager.h"
 
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "system/PowerManager.h"
 
-#include "platform/NotificationCenter.h"
-#include "platform/SleepWakeWatcher.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/time/SleepWakeWatcher.h"
 
 #include "PrivateBus.h"
 

@@ -2,7 +2,7 @@
 #include "update/LocationsRestart.h"
 
 #include "model/LocationsUpdatePaths.h"
-#include "platform/BundleSeal.h"
+#include "platform/bundles/BundleSeal.h"
 
 #include "SealedBundles.h"
 #include "TestEnvironment.h"

@@ -5,9 +5,9 @@
 #include "model/LocationsBundleFit.h"
 #include "model/LocationsUpdatePaths.h"
 #include "model/Preferences.h"
-#include "platform/BundleSeal.h"
-#include "platform/PropertyList.h"
-#include "platform/UserDefaults.h"
+#include "platform/bundles/BundleSeal.h"
+#include "platform/plist/PropertyList.h"
+#include "platform/plist/UserDefaults.h"
 
 #include "SealedBundles.h"
 #include "TestEnvironment.h"

@@ -7,9 +7,9 @@
 #include "X11TestSession.h"
 
 #include "model/MessageNames.h"
-#include "platform/Bundle.h"
-#include "platform/BundleSeal.h"
-#include "platform/TextFormat.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/bundles/BundleSeal.h"
+#include "platform/text/TextFormat.h"
 #include "update/UpdateWindow.h"
 #include "update/VLUpdateDriver.h"
 #include "update/VLUpdateProgressController.h"

@@ -2,8 +2,8 @@
 #include "TestTlsServer.h"
 #include "UpdateFixture.h"
 
-#include "platform/Bundle.h"
-#include "platform/Network.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/network/Network.h"
 #include "update/UpdateWindow.h"
 #include "update/VLUpdateDriver.h"
 #include "update/VLUpdateResultController.h"

@@ -2,9 +2,9 @@
 #include "UpdateFixture.h"
 
 #include "model/MessageNames.h"
-#include "platform/Bundle.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TextFormat.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/process/NotificationCenter.h"
+#include "platform/text/TextFormat.h"
 #include "update/UpdateWindow.h"
 #include "update/VLUpdateDriver.h"
 #include "update/VLUpdateProgressController.h"

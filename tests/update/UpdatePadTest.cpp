@@ -3,8 +3,8 @@
 #include "TestEnvironment.h"
 #include "TestTlsServer.h"
 
-#include "platform/Network.h"
-#include "platform/PropertyList.h"
+#include "platform/network/Network.h"
+#include "platform/plist/PropertyList.h"
 #include "update/VLSoftwareUpdater.h"
 #include "update/VLUpdatePad.h"
 

@@ -2,8 +2,8 @@
 // the download window's states.
 #include "UpdateFixture.h"
 
-#include "platform/Bundle.h"
-#include "platform/TextFormat.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/text/TextFormat.h"
 #include "update/UpdateWindow.h"
 #include "update/VLUpdateProgressController.h"
 #include "update/VLUpdateResultController.h"

@@ -3,7 +3,7 @@
 #include "UpdateFixture.h"
 
 #include "model/MessageNames.h"
-#include "platform/NotificationCenter.h"
+#include "platform/process/NotificationCenter.h"
 #include "system/PowerManager.h"
 
 #include <QPointer>

@@ -3,9 +3,9 @@
 // dragged texts and reordering by drop.
 #include "WeatherFixture.h"
 
-#include "controls/VLDateTime.h"
-#include "controls/VLOutlineView.h"
-#include "platform/UserFolders.h"
+#include "controls/date-time/VLDateTime.h"
+#include "controls/tables/VLOutlineView.h"
+#include "platform/desktop/UserFolders.h"
 #include "weather/WeatherReportsModel.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,7 @@
 // for and in what order, what each answer is recorded as, and how failures end the batch.
 #include "WeatherFixture.h"
 
-#include "platform/Network.h"
+#include "platform/network/Network.h"
 #include "weather/WeatherReportsModel.h"
 
 #include <QDialog>

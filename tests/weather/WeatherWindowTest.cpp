@@ -3,9 +3,9 @@
 #include "WeatherFixture.h"
 
 #include "controls/ModifierFlags.h"
-#include "controls/VLOutlineView.h"
+#include "controls/tables/VLOutlineView.h"
 #include "model/MessageNames.h"
-#include "platform/NotificationCenter.h"
+#include "platform/process/NotificationCenter.h"
 #include "weather/WeatherReportsModel.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "DatabaseFiles.h"
 
-#include "platform/PropertyList.h"
+#include "platform/plist/PropertyList.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -1,5 +1,5 @@
 #include "LocalizedNames.h"
-#include "platform/IcuText.h"
+#include "platform/text/IcuText.h"
 
 #include <unicode/listformatter.h>
 #include <unicode/locid.h>

@@ -4,7 +4,7 @@
 #include "LocalizedNames.h"
 #include "MetarStations.h"
 #include "ZoneRecord.h"
-#include "platform/Value.h"
+#include "platform/plist/Value.h"
 
 #include <QHash>
 #include <QString>

@@ -1,6 +1,6 @@
 // Seals a locations update bundle with the maker's Ed25519 key (a PEM file kept outside the
 // repository), or prints the key's public half for the build setting.
-#include "platform/BundleSeal.h"
+#include "platform/bundles/BundleSeal.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,0 @@
-#include "Logging.h"
-
-Q_LOGGING_CATEGORY(lcPlatform, "horalith.platform")
-Q_LOGGING_CATEGORY(lcDefaults, "horalith.defaults")

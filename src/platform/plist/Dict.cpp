@@ -1,0 +1,23 @@
+#include "platform/plist/Dict.h"
+
+namespace hrl {
+
+Dict Dict::fromEntries(QList<Entry>& entries, QStringList* dropped) {
+    const auto byKey = [](const Entry& a, const Entry& b) { return a.first < b.first; };
+    if (!std::is_sorted(entries.cbegin(), entries.cend(), byKey))
+        std::stable_sort(entries.begin(), entries.end(), byKey);
+    Dict d;
+    d.m_entries.reserve(entries.size());
+    for (Entry& e : entries) {
+        if (!d.isEmpty() && d.m_entries.constLast().first == e.first) {
+            if (dropped)
+                dropped->append(e.first);
+            continue;
+        }
+        d.m_entries.append(std::move(e));
+    }
+    entries.clear();
+    return d;
+}
+
+} // namespace hrl
