@@ -22,6 +22,7 @@
 #include "platform/process/FreedMemory.h"
 #include "platform/plist/PropertyListReadAhead.h"
 #include "platform/process/QuitSignals.h"
+#include "platform/process/StartupFilePages.h"
 #include "platform/process/StartupWarmUp.h"
 #include "platform/plist/UserDefaults.h"
 #include "platform/windows/WindowSystem.h"
@@ -175,7 +176,9 @@ int main(int argc, char** argv) {
                     QDBusConnection::sessionBus(), [&delegate] { return delegate.applicationDockMenu(); },
                     [&delegate] { return delegate.applicationIconInDockIsVisible(); });
             dockMenu->update();
+            // Start-up is over: what it alone needed goes back to the system.
             hrl::releaseFreedMemory();
+            hrl::releaseUnwrittenFilePages();
         });
         updater.setShell(&delegate);
         // Told once until a save works again, not at every change.
