@@ -70,8 +70,10 @@ int main(int argc, char** argv) {
                                                                      const std::optional<hrl::Value>& values) {
             checkCities(values && values->isDict() ? values->dict() : hrl::Dict());
         });
-    hrl::HRLApplication app(argc, argv);
+    // Reading the font configuration and ICU's data overlaps setting up the display too.
     hrl::StartupWarmUp warmUp;
+    hrl::HRLApplication app(argc, argv);
+    warmUp.applicationMade();
     // The names of the cities the first clocks show.
     hrl::PropertyListReadAhead cityNames(hrl::Bundle::mainBundle().localizedTablePaths(QStringLiteral("City")));
     hrl::AppController* running = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/process/StartupWarmUp.h"
 
+#include "platform/process/SharedLibrary.h"
+
 #include <QDBusConnection>
 #include <QFontDatabase>
 #include <QStringList>
@@ -24,18 +26,43 @@ void loadIcuData() {
     delete icu::DateFormat::createDateTimeInstance(icu::DateFormat::kShort, icu::DateFormat::kShort, locale);
 }
 
+// Qt's font database reads the configuration through fontconfig, which Qt's GUI library
+// loads: reading it here needs no application object, and Qt's own call then finds it read.
+void loadFontConfiguration() {
+    SharedLibrary fontconfig("libfontconfig.so.1");
+    int (*init)() = nullptr;
+    if (fontconfig.resolve(init, "FcInit"))
+        init();
+}
+
 } // namespace
 
 // In the order the start needs them. Every function of QFontDatabase may be called from any
 // thread; the first one fills it. Connecting to the session bus is mostly waiting for the bus
 // daemon's answers.
 StartupWarmUp::StartupWarmUp()
-    : m_thread([] {
+    : m_thread([this] {
+          loadFontConfiguration();
+          loadIcuData();
+          {
+              std::unique_lock lock(m_mutex);
+              m_made.wait(lock, [this] { return m_applicationMade; });
+          }
           QFontDatabase::families();
           QDBusConnection::sessionBus();
-          loadIcuData();
       }) {}
 
-StartupWarmUp::~StartupWarmUp() { m_thread.join(); }
+StartupWarmUp::~StartupWarmUp() {
+    applicationMade();
+    m_thread.join();
+}
+
+void StartupWarmUp::applicationMade() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_applicationMade = true;
+    }
+    m_made.notify_all();
+}
 
 } // namespace hrl

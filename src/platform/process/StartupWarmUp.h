@@ -1,15 +1,17 @@
 #pragma once
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace hrl {
 
 // Fills, on a thread of its own, the caches the first window needs and the main thread would
-// otherwise fill on its way there: the session bus connection (the tray icon's, and Qt's
-// accessibility bridge's as the first window shows), Qt's font database (listing the installed
-// fonts takes longer than anything else before the first window) and ICU's data for the default
-// locale (calendars, date and number formats). Made once the application object exists; its
-// end waits for the thread.
+// otherwise fill on its way there: the font configuration (reading it takes longer than
+// anything else before the first window), ICU's data for the default locale (calendars, date
+// and number formats), Qt's font database and the session bus connection (the tray icon's, and
+// Qt's accessibility bridge's as the first window shows). Made before the application object:
+// what needs Qt waits until applicationMade(). Its end waits for the thread.
 class StartupWarmUp {
 public:
     StartupWarmUp();
@@ -17,7 +19,13 @@ public:
     StartupWarmUp(const StartupWarmUp&) = delete;
     StartupWarmUp& operator=(const StartupWarmUp&) = delete;
 
+    // The application object exists (called on the main thread).
+    void applicationMade();
+
 private:
+    std::mutex m_mutex;
+    std::condition_variable m_made;
+    bool m_applicationMade = false;
     std::thread m_thread;
 };
 
