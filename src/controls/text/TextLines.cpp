@@ -99,6 +99,10 @@ QRectF inkArea(const TextLine& line, const QFontMetricsF& metrics, double side) 
 // without marks that combine with their neighbours.
 bool readsLeftToRight(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) {
+        // Every printable ASCII character is one of the kinds below: a clock's text rarely
+        // needs the Unicode tables.
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
+            return true;
         switch (c.direction()) {
         case QChar::DirL: case QChar::DirEN: case QChar::DirES: case QChar::DirET:
         case QChar::DirCS: case QChar::DirWS: case QChar::DirON:
