@@ -148,6 +148,23 @@ bool timeJoinsCleanly(KeptTextMeasures& kept, const QString& line, TimeSplit spl
                                          font);
 }
 
+// How many characters at the end of two ends of a time are the same glyphs in the same places:
+// the longest run both end with, short of a character that differs, that the font shapes
+// alone (nothing before it changes its glyphs). 0 when there is none.
+qsizetype unchangedTail(KeptTextMeasures& kept, QStringView before, QStringView after, const QFont& font) {
+    qsizetype tail = 0;
+    while (tail < before.size() && tail < after.size() &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    if (tail == before.size() || tail == after.size())
+        return 0;
+    KeptGlyphRuns& glyphs = kept.glyphRuns();
+    const auto joins = [&](QStringView text) {
+        return glyphs.joinsCleanly(text.left(text.size() - tail), text.right(tail), font);
+    };
+    return tail > 0 && joins(before) && joins(after) ? tail : 0;
+}
+
 } // namespace
 
 void drawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const QFont& font, const QBrush& color,
@@ -261,15 +278,24 @@ QRectF changedTextArea(const TextLine& before, const TextLine& after, const QFon
     qsizetype same = std::max<qsizetype>(0, first - 2);
     // Where only a time's last number and what follows it changed and its glyphs join
     // cleanly there, its hours and minutes stay as they were drawn, up to that number.
+    // What follows the number unchanged (" AM") stays too, where it joins cleanly as well
+    // and the number kept its width.
+    qsizetype tail = 0;
     if (kept && !installedMeasure())
         if (const auto b = timeSplit(before.text), a = timeSplit(after.text);
             b && a && b->number == a->number && first >= b->number && same < b->number &&
-            timeJoinsCleanly(*kept, before.text, *b, font) && timeJoinsCleanly(*kept, after.text, *a, font))
+            timeJoinsCleanly(*kept, before.text, *b, font) && timeJoinsCleanly(*kept, after.text, *a, font)) {
             same = b->number;
+            tail = unchangedTail(*kept, QStringView(before.text).mid(same), QStringView(after.text).mid(same), font);
+            if (before.box.width() != after.box.width())
+                tail = 0;
+        }
     const double side =
         std::max(overhangOf(QStringView(before.text).mid(same), metrics, kept),
                  overhangOf(QStringView(after.text).mid(same), metrics, kept));
-    const QRectF both = whole(before, after, side);
+    QRectF both = whole(before, after, side);
+    if (tail > 0)
+        both.setRight(before.box.right() - kept->width(QStringView(before.text).right(tail), font) + side);
     if (same == 0)
         return both;
     const QStringView start = QStringView(before.text).left(same);

@@ -45,7 +45,7 @@ TEST(KeptTextMeasures, ALineMeasuredInTwoPartsIsAsWideAsTheWholeLine) {
 
 QImage drawn(const std::vector<TextLine>& lines, const QFont& font, const std::optional<QRectF>& area,
              KeptTextMeasures* kept) {
-    QImage image(260, 60, QImage::Format_ARGB32_Premultiplied);
+    QImage image(420, 60, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     drawTextLines(p, lines, font, QBrush(Qt::black), area, kept);
@@ -130,8 +130,9 @@ TEST(KeptTextMeasures, GlyphsJoinCleanlyOnlyWhereTheFontDoesNotShapeAcrossTheJoi
 }
 
 // A new second changes a time from its last number on: with the kept glyphs, which join
-// cleanly there, the hours and minutes are left as they were drawn; without them two
-// characters more are drawn again, for kerning across the join.
+// cleanly there, the hours and minutes are left as they were drawn, and so is what follows
+// the seconds unchanged; without them two characters more are drawn again, for kerning
+// across the join, and everything after the change.
 TEST(KeptTextMeasures, ANewSecondChangesTheAreaFromTheTimesLastNumberOn) {
     setTextMeasure({});
     const QFont font = dejaVu(15);
@@ -145,11 +146,48 @@ TEST(KeptTextMeasures, ANewSecondChangesTheAreaFromTheTimesLastNumberOn) {
     const QRectF area = changedTextArea(before, after, font, Qt::LeftToRight, &kept);
     EXPECT_GT(area.left(), number - 4); // the overhang of the seconds' glyphs and a pixel
     EXPECT_LE(area.left(), number);
-    EXPECT_GE(area.right(), before.box.right());
+    const double end = before.baseline.x() + measureText(QStringLiteral("Paris 10:07:39"), font).width();
+    EXPECT_GT(area.right(), end);
+    EXPECT_LT(area.right(), before.box.right() - measureText(QStringLiteral("M"), font).width());
     EXPECT_LT(changedTextArea(before, after, font, Qt::LeftToRight).left(), number - 4);
+    EXPECT_GE(changedTextArea(before, after, font, Qt::LeftToRight).right(), before.box.right());
     // A new minute changes the minutes too.
     EXPECT_LT(changedTextArea(line("Paris 10:07:59 AM"), line("Paris 10:08:00 AM"), font, Qt::LeftToRight, &kept).left(),
               number - 4);
+}
+
+// The area a change asks for is enough: drawing the new line into it, clipped as a widget's
+// repaint is, over the old line shows what drawing the new line whole shows.
+TEST(KeptTextMeasures, RedrawingOnlyTheChangedAreaShowsTheNewLine) {
+    setTextMeasure({});
+    const ParagraphStyle centred{Qt::AlignHCenter, 0};
+    const std::pair<const char*, const char*> changes[] = {
+        {"Paris 10:07:39 AM", "Paris 10:07:40 AM"},   {"Paris 10:07:59 AM", "Paris 10:08:00 AM"},
+        {"Paris 11:59:59 AM", "Paris 12:00:00 PM"},   {"Clock 3 Sat 12/19/26 22:59:07", "Clock 3 Sat 12/19/26 22:59:08"},
+        {"10:07:09\u202fPM", "10:07:10\u202fPM"},   {"@291.19", "@291.20"},
+        {"Tokyo 9:59:59 PM", "Tokyo 10:00:00 PM"},
+    };
+    for (const int pixels : {11, 15, 20})
+        for (const auto& [from, to] : changes) {
+            const QFont font = dejaVu(pixels);
+            KeptTextMeasures kept;
+            const auto lines = [&](const char* text) {
+                return layTextLines(QRectF(0.3, 4, 419, 0), QString::fromUtf8(text), font, centred, {}, &kept);
+            };
+            const std::vector<TextLine> before = lines(from), after = lines(to);
+            ASSERT_EQ(before.size(), 1u);
+            const QRect area = changedTextArea(before[0], after[0], font, Qt::LeftToRight, &kept).toAlignedRect();
+            QImage image = drawn(before, font, std::nullopt, &kept);
+            {
+                QPainter p(&image);
+                p.setClipRect(area);
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.fillRect(area, Qt::transparent);
+                p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                drawTextLines(p, after, font, QBrush(Qt::black), QRectF(area), &kept);
+            }
+            EXPECT_TRUE(image == drawn(after, font, std::nullopt, nullptr)) << pixels << " px: " << from << " to " << to;
+        }
 }
 
 TEST(KeptTextMeasures, AnInstalledMeasureMeasuresWholeLines) {
