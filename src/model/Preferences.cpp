@@ -77,6 +77,7 @@ qint64 HRLPreferences::defaultDesktopWindowLevel() {
 bool HRLPreferences::saveToDefaults() { return m_defaults.synchronize(); }
 
 Value HRLPreferences::objectForKey(const QString& key) const { return m_defaults.objectForKey(key); }
+Value HRLPreferences::objectForKey(QLatin1String key) const { return m_defaults.objectForKey(key); }
 Dict HRLPreferences::dictForKey(const QString& key) const { return m_defaults.dictForKey(key); }
 Array HRLPreferences::arrayForKey(const QString& key) const { return m_defaults.arrayForKey(key); }
 QByteArray HRLPreferences::dataForKey(const QString& key) const { return m_defaults.dataForKey(key); }

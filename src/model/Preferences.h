@@ -33,6 +33,8 @@ public:
 
     // Untyped: the stored object, else the registered default, else null.
     Value objectForKey(const QString& key) const;
+    // For a key named by a constant: what is read every second reads without a new string.
+    Value objectForKey(QLatin1String key) const;
     // Typed: as objectForKey, but empty when the object is of another type.
     Dict dictForKey(const QString& key) const;
     Array arrayForKey(const QString& key) const;

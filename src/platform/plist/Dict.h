@@ -91,6 +91,11 @@ public:
         const auto it = constFind(key);
         return it == constEnd() ? fallback : *it;
     }
+    // The same for a key named by a constant, without making a string of it first.
+    Value value(QLatin1String key, const Value& fallback = Value()) const {
+        const qsizetype at = indexOf(key);
+        return at < 0 ? fallback : m_entries.at(at).second;
+    }
     Value operator[](const QString& key) const { return value(key); }
     // The value of `key`, inserted null when absent.
     Value& operator[](const QString& key) {
@@ -188,12 +193,12 @@ public:
     friend bool operator!=(const Dict& a, const Dict& b) { return !(a == b); }
 
 private:
-    qsizetype lowerBound(const QString& key) const {
+    template <class Key> qsizetype lowerBound(const Key& key) const {
         const auto it = std::lower_bound(m_entries.cbegin(), m_entries.cend(), key,
-                                         [](const Entry& e, const QString& k) { return e.first < k; });
+                                         [](const Entry& e, const Key& k) { return e.first < k; });
         return it - m_entries.cbegin();
     }
-    qsizetype indexOf(const QString& key) const {
+    template <class Key> qsizetype indexOf(const Key& key) const {
         const qsizetype at = lowerBound(key);
         return at < size() && m_entries.at(at).first == key ? at : -1;
     }

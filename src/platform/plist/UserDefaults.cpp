@@ -81,6 +81,11 @@ Value UserDefaults::objectForKey(const QString& key) const {
     return m_registered.value(key);
 }
 
+Value UserDefaults::objectForKey(QLatin1String key) const {
+    Value v = m_values.value(key);
+    return v.isNull() ? m_registered.value(key) : v;
+}
+
 QString UserDefaults::stringForKey(const QString& key) const {
     const Value v = objectForKey(key);
     return v.isString() ? v.string() : QString();

@@ -38,6 +38,7 @@ public:
 
     // The user's value, else the registered one, else null.
     Value objectForKey(const QString& key) const;
+    Value objectForKey(QLatin1String key) const;
     // Only the user's own value.
     Value persistentValueForKey(const QString& key) const { return m_values.value(key); }
     const Dict& persistentDomain() const { return m_values; }
