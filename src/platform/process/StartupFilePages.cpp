@@ -1,5 +1,6 @@
 #include "platform/process/StartupFilePages.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string>
