@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace hrl {
@@ -32,10 +33,24 @@ constexpr qint64 kDesktopPaletteLevel = 2;
 constexpr qint64 kFloatingWindowLevel = 3;
 constexpr quint32 kModifierMask = modifier::kShift | modifier::kControl | modifier::kOption | modifier::kCommand;
 
+// Faces read a few settings on every tick and paint, and settings change seldom: each is
+// looked up again only once they changed.
 Value paletteValue(QLatin1String key) {
-    if (gPreferences)
+    if (!gPreferences)
+        return HRLRegisteredDefaults().value(key);
+    struct Kept {
+        QString key;
+        quint64 generation = 0;
+        Value value;
+    };
+    static std::array<Kept, 8> kept; // more than the keys faces read
+    const quint64 generation = gPreferences->generation();
+    const auto slot = std::find_if(kept.begin(), kept.end(), [key](const Kept& k) { return k.key.isNull() || k.key == key; });
+    if (slot == kept.end())
         return gPreferences->objectForKey(key);
-    return HRLRegisteredDefaults().value(key);
+    if (slot->key.isNull() || slot->generation != generation)
+        *slot = {QString(key), generation, gPreferences->objectForKey(key)};
+    return slot->value;
 }
 
 } // namespace

@@ -76,6 +76,7 @@ qint64 HRLPreferences::defaultDesktopWindowLevel() {
 
 bool HRLPreferences::saveToDefaults() { return m_defaults.synchronize(); }
 
+quint64 HRLPreferences::generation() const { return m_defaults.generation(); }
 Value HRLPreferences::objectForKey(const QString& key) const { return m_defaults.objectForKey(key); }
 Value HRLPreferences::objectForKey(QLatin1String key) const { return m_defaults.objectForKey(key); }
 Dict HRLPreferences::dictForKey(const QString& key) const { return m_defaults.dictForKey(key); }

@@ -29,6 +29,8 @@ public:
     ~HRLPreferences() override;
 
     UserDefaults& userDefaults() const { return m_defaults; }
+    // Changes with every change of the settings (UserDefaults::generation).
+    quint64 generation() const;
     bool saveToDefaults();
 
     // Untyped: the stored object, else the registered default, else null.

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <numbers>
 
@@ -35,17 +36,18 @@ QStringList namesOfZone(const QString& zoneId) {
 
 // The row of the first of the names that either table lists, zone1970.tab before zone.tab,
 // so that a zone's own row (Europe/Vaduz in zone.tab) wins over an equivalent zone's.
+// zone.tab is read only for a name zone1970.tab does not list: a start mostly needs one table.
 std::optional<ZoneTabEntry> rowOfZone(const QStringList& names, const QString& zoneinfoDir) {
-    std::vector<ZoneTabEntry> rows;
-    for (const char* table : {"/zone1970.tab", "/zone.tab"}) {
-        if (auto read = readZoneTab(zoneinfoDir + QLatin1String(table)))
-            rows.insert(rows.end(), read->begin(), read->end());
-    }
-    for (const QString& name : names) {
-        const auto row = std::find_if(rows.begin(), rows.end(), [&](const ZoneTabEntry& r) { return r.zone == name; });
-        if (row != rows.end())
-            return *row;
-    }
+    constexpr const char* kTables[] = {"/zone1970.tab", "/zone.tab"};
+    std::vector<std::vector<ZoneTabEntry>> read;
+    for (const QString& name : names)
+        for (size_t t = 0; t < std::size(kTables); ++t) {
+            if (read.size() == t)
+                read.push_back(readZoneTab(zoneinfoDir + QLatin1String(kTables[t])).value_or(std::vector<ZoneTabEntry>()));
+            const auto row = std::find_if(read[t].begin(), read[t].end(), [&](const ZoneTabEntry& r) { return r.zone == name; });
+            if (row != read[t].end())
+                return *row;
+        }
     return std::nullopt;
 }
 

@@ -5,10 +5,12 @@
 #include <QFont>
 #include <QGlyphRun>
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringView>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -20,12 +22,19 @@ namespace hrl {
 // A text shaped into glyphs once, placed with its baseline's start at (0, 0), and how far
 // it advances.
 struct ShapedText {
+    // Across where one glyph may leave ink, from the text's start.
+    struct InkSpan {
+        double left, right;
+    };
     QList<QGlyphRun> runs;
+    QList<InkSpan> ink; // each glyph's, in the order of the runs and their glyphs
     double advance = 0;
 };
 ShapedText shapeText(const QString& text, const QFont& font);
-// Draws shaped text with its baseline starting at `baseline`.
-void drawShapedText(QPainter& painter, QPointF baseline, const ShapedText& text);
+// Draws shaped text with its baseline starting at `baseline`; with `area`, only the glyphs
+// that may leave ink in it (a new second draws its own digits, not the hours beside them).
+void drawShapedText(QPainter& painter, QPointF baseline, const ShapedText& text,
+                    const std::optional<QRectF>& area = std::nullopt);
 
 // Glyphs kept in one font for a clock's time, which is shaped again and again while only its
 // end changes: the last few times up to their last number (the hours and minutes) and the

@@ -1,7 +1,5 @@
 #include "controls/text/TextLines.h"
 
-#include "controls/text/TablesByFont.h"
-
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
@@ -18,8 +16,15 @@ TextMeasure& installedMeasure() {
     return measure;
 }
 
-double lineHeight(const QFontMetricsF& metrics, double maximumLineHeight) {
-    const double natural = metrics.ascent() + metrics.descent();
+// How far a font reaches above and below its baseline, read once for all the lines of a call:
+// the metrics look their font up again on every read.
+struct FontReach {
+    double ascent, descent;
+    explicit FontReach(const QFontMetricsF& metrics) : ascent(metrics.ascent()), descent(metrics.descent()) {}
+};
+
+double lineHeight(FontReach reach, double maximumLineHeight) {
+    const double natural = reach.ascent + reach.descent;
     return maximumLineHeight > 0 ? std::min(natural, maximumLineHeight) : natural;
 }
 
@@ -37,7 +42,7 @@ QSizeF measureText(const QString& text, const QFont& font, double maximumLineHei
     double width = 0;
     for (const QString& line : lines)
         width = std::max(width, metrics.horizontalAdvance(line));
-    return {width, lines.size() * lineHeight(metrics, maximumLineHeight)};
+    return {width, lines.size() * lineHeight(FontReach(metrics), maximumLineHeight)};
 }
 
 void setTextMeasure(TextMeasure measure) { installedMeasure() = std::move(measure); }
@@ -45,13 +50,13 @@ void setTextMeasure(TextMeasure measure) { installedMeasure() = std::move(measur
 std::vector<TextLine> layTextLines(const QRectF& rect, const QString& text, const QFont& font,
                                    const ParagraphStyle& style, const std::vector<TextLine>& known,
                                    KeptTextMeasures* kept) {
-    const QFontMetricsF metrics(font);
+    const FontReach reach{QFontMetricsF(font)};
     std::vector<TextLine> lines;
     double top = rect.top();
     const auto measured = [&](const QString& line) {
         if (!kept || installedMeasure())
             return measureText(line, font, style.maximumLineHeight);
-        return QSizeF(kept->lineWidth(line, font), lineHeight(metrics, style.maximumLineHeight));
+        return QSizeF(kept->lineWidth(line, font), lineHeight(reach, style.maximumLineHeight));
     };
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         const auto same = std::find_if(known.begin(), known.end(), [&line](const TextLine& k) { return k.text == line; });
@@ -62,7 +67,7 @@ std::vector<TextLine> layTextLines(const QRectF& rect, const QString& text, cons
         else if (style.alignment & Qt::AlignRight)
             x += rect.width() - size.width();
         // A shortened line keeps its baseline above the descent: it loses room at the top.
-        lines.push_back({line, QPointF(x, top + size.height() - metrics.descent()), QRectF(QPointF(x, top), size)});
+        lines.push_back({line, QPointF(x, top + size.height() - reach.descent), QRectF(QPointF(x, top), size)});
         top += size.height();
     }
     return lines;
@@ -89,9 +94,9 @@ double overhangOf(QStringView text, const QFontMetricsF& metrics, KeptTextMeasur
 
 // Where a line's glyphs may leave ink: its box, the font's ascent and descent about the
 // baseline, and `side` beyond the box on either side.
-QRectF inkArea(const TextLine& line, const QFontMetricsF& metrics, double side) {
-    const double top = std::min(line.box.top(), line.baseline.y() - metrics.ascent());
-    const double bottom = std::max(line.box.bottom(), line.baseline.y() + metrics.descent());
+QRectF inkArea(const TextLine& line, FontReach reach, double side) {
+    const double top = std::min(line.box.top(), line.baseline.y() - reach.ascent);
+    const double bottom = std::max(line.box.bottom(), line.baseline.y() + reach.descent);
     return {QPointF(line.box.left() - side, top), QPointF(line.box.right() + side, bottom)};
 }
 
@@ -171,7 +176,8 @@ void drawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const 
                    const std::optional<QRectF>& area, KeptTextMeasures* kept) {
     const QFontMetricsF metrics(font);
     const double side = fontOverhang(metrics);
-    const auto reaches = [&](const TextLine& part) { return !area || area->intersects(inkArea(part, metrics, side)); };
+    const FontReach reach(metrics);
+    const auto reaches = [&](const TextLine& part) { return !area || area->intersects(inkArea(part, reach, side)); };
     painter.save();
     painter.setFont(font);
     painter.setPen(QPen(color, 0));
@@ -202,9 +208,9 @@ void drawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const 
         KeptGlyphRuns& glyphs = kept->glyphRuns();
         const ShapedText timeGlyphs = glyphs.start(text.mid(split->time, split->number - split->time), font);
         if (const TextLine t = part(line, x, x + timeGlyphs.advance); reaches(t))
-            drawShapedText(painter, t.baseline, timeGlyphs);
+            drawShapedText(painter, t.baseline, timeGlyphs, area);
         if (const TextLine end = part(line, x + timeGlyphs.advance, right); reaches(end))
-            drawShapedText(painter, end.baseline, glyphs.end(text.mid(split->number), font));
+            drawShapedText(painter, end.baseline, glyphs.end(text.mid(split->number), font), area);
     }
     painter.restore();
 }
@@ -218,28 +224,17 @@ double KeptTextMeasures::width(QStringView text, const QFont& font) {
     return m_kept.get(text, [&font](const QString& copy) { return measureText(copy, font).width(); });
 }
 
-std::shared_ptr<KeptTextMeasures::Ends> KeptTextMeasures::endsFor(const QFont& font) {
-    return tableForFont<Ends>(font);
-}
-
 double KeptTextMeasures::lineWidth(const QString& line, const QFont& font) {
     if (installedMeasure() || !readsLeftToRight(line))
         return measureText(line, font).width();
     const qsizetype start = startOfLastNumber(line);
     if (start == 0)
         return measureText(line, font).width();
-    constexpr size_t kEnds = 256; // a minute's seconds, in a few forms
-    const QStringView rest = QStringView(line).mid(start);
-    if (!m_ends)
-        m_ends = endsFor(font);
-    auto known = m_ends->find(rest);
-    if (known == m_ends->end()) {
-        if (m_ends->size() == kEnds)
-            m_ends->clear();
-        const QString copy = rest.toString();
-        known = m_ends->emplace(copy, measureText(copy, font).width()).first;
-    }
-    return width(QStringView(line).left(start), font) + known->second;
+    return width(QStringView(line).left(start), font) + endWidth(QStringView(line).mid(start), font);
+}
+
+double KeptTextMeasures::endWidth(QStringView text, const QFont& font) {
+    return m_glyphRuns.end(text, font).advance;
 }
 
 double KeptTextMeasures::overhang(QChar c, const QFontMetricsF& metrics) {
@@ -262,8 +257,9 @@ QRectF changedTextArea(const TextLine& before, const TextLine& after, const QFon
     if (before == after)
         return {};
     const QFontMetricsF metrics(font);
-    const auto whole = [&metrics](const TextLine& a, const TextLine& b, double side) {
-        return inkArea(a, metrics, side).united(inkArea(b, metrics, side));
+    const FontReach reach(metrics);
+    const auto whole = [reach](const TextLine& a, const TextLine& b, double side) {
+        return inkArea(a, reach, side).united(inkArea(b, reach, side));
     };
     if (direction != Qt::LeftToRight || !readsLeftToRight(before.text) || !readsLeftToRight(after.text))
         return whole(before, after, fontOverhang(metrics));
@@ -281,11 +277,21 @@ QRectF changedTextArea(const TextLine& before, const TextLine& after, const QFon
     // What follows the number unchanged (" AM") stays too, where it joins cleanly as well
     // and the number kept its width.
     qsizetype tail = 0;
+    qsizetype number = -1; // where the time's last number starts, when digits of it stay
     if (kept && !installedMeasure())
         if (const auto b = timeSplit(before.text), a = timeSplit(after.text);
             b && a && b->number == a->number && first >= b->number && same < b->number &&
             timeJoinsCleanly(*kept, before.text, *b, font) && timeJoinsCleanly(*kept, after.text, *a, font)) {
             same = b->number;
+            // Within the number, the digits before the first that changed stay too where
+            // they join cleanly with it (a new second mostly changes one digit).
+            const QStringView was(before.text), is(after.text);
+            if (KeptGlyphRuns& glyphs = kept->glyphRuns();
+                first > same && glyphs.joinsCleanly(was.mid(same, first - same), was.mid(first), font) &&
+                glyphs.joinsCleanly(is.mid(same, first - same), is.mid(first), font)) {
+                number = same;
+                same = first;
+            }
             tail = unchangedTail(*kept, QStringView(before.text).mid(same), QStringView(after.text).mid(same), font);
             if (before.box.width() != after.box.width())
                 tail = 0;
@@ -298,9 +304,12 @@ QRectF changedTextArea(const TextLine& before, const TextLine& after, const QFon
         both.setRight(before.box.right() - kept->width(QStringView(before.text).right(tail), font) + side);
     if (same == 0)
         return both;
-    const QStringView start = QStringView(before.text).left(same);
-    const double x =
-        before.baseline.x() + (kept ? kept->width(start, font) : measureText(start.toString(), font).width());
+    const QStringView text(before.text);
+    double x = before.baseline.x();
+    if (number >= 0) // the digits kept stand where their glyphs, shaped apart, put them
+        x += kept->width(text.left(number), font) + kept->endWidth(text.mid(number, same - number), font);
+    else
+        x += kept ? kept->width(text.left(same), font) : measureText(text.left(same).toString(), font).width();
     return both.adjusted(x - before.box.left(), 0, 0, 0);
 }
 

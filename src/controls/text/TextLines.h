@@ -12,7 +12,6 @@
 #include <QStringView>
 #include <array>
 #include <limits>
-#include <memory>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -74,7 +73,8 @@ std::vector<TextLine> layTextLines(const QRectF& rect, const QString& text, cons
                                    KeptTextMeasures* kept = nullptr);
 // Draws laid-out lines; with `area`, only those whose glyphs may reach into it. With `kept`,
 // a line is drawn as its start up to the space before its last number, its time up to
-// that number and the rest, and with `area` only the parts that reach into it; the time's
+// that number and the rest, and with `area` only the parts (of the time, the glyphs) that
+// reach into it, which the painter's clip is to cover; the time's
 // two parts come from glyphs kept there where they join as they would in one piece, so a
 // new second shapes nothing.
 void drawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const QFont& font, const QBrush& color,
@@ -83,10 +83,10 @@ void drawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const 
 void drawTextLines(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
                    const ParagraphStyle& style, const QBrush& color);
 // Measures kept in one font for texts measured again and again: the widths of the last few
-// texts (a clock's line up to its seconds), of the ends of lines from their last number on
-// (the seconds and what follows them, the same every minute), how far each character's
-// glyph reaches beyond its advance, and the glyphs of the times drawn. Clear it when the
-// font changes.
+// texts (a clock's line up to its seconds), how far each character's glyph reaches beyond
+// its advance, and the glyphs of the times drawn, whose advances are the widths of the ends
+// of lines from their last number on (the seconds and what follows them, the same every
+// minute). Clear it when the font changes.
 class KeptTextMeasures {
 public:
     double width(QStringView text, const QFont& font);
@@ -96,29 +96,21 @@ public:
     // do not simply read left to right, and any line while another measure is installed,
     // are measured whole.
     double lineWidth(const QString& line, const QFont& font);
+    // The width of a line's end from its last number on, or of some of that number's
+    // digits: the advance of its kept glyphs.
+    double endWidth(QStringView text, const QFont& font);
     double overhang(QChar c, const QFontMetricsF& metrics);
     KeptGlyphRuns& glyphRuns() { return m_glyphRuns; }
     void clear() {
         m_glyphRuns.clear();
         m_kept.clear();
-        m_ends.reset();
         m_asciiOverhangs.fill(kUnknown);
         m_overhangs.clear();
     }
 
 private:
-    // Looks texts up by a view of them, without copying.
-    struct ViewHash {
-        using is_transparent = void;
-        size_t operator()(QStringView text) const { return qHash(text); }
-    };
     static constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
     KeptLatest<double, 4> m_kept;
-    using Ends = std::unordered_map<QString, double, ViewHash, std::equal_to<>>;
-    // Shared by everything measured in one font: the faces of a palette show the same
-    // seconds, so they measure each end once between them.
-    static std::shared_ptr<Ends> endsFor(const QFont& font);
-    std::shared_ptr<Ends> m_ends;
     std::array<double, 128> m_asciiOverhangs = filledArray(kUnknown);
     std::unordered_map<char16_t, double> m_overhangs;
     KeptGlyphRuns m_glyphRuns;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <memory>
 
 namespace hrl {
@@ -19,6 +20,12 @@ constexpr int kSaveDelayMs = 1000;
 
 UserDefaults::UserDefaults(const QString& domain, const QString& directory) : m_path(filePath(domain, directory)) {
     load();
+    nextGeneration();
+}
+
+void UserDefaults::nextGeneration() {
+    static std::atomic<quint64> last{0};
+    m_generation = ++last;
 }
 
 UserDefaults::~UserDefaults() {
@@ -72,6 +79,7 @@ void UserDefaults::load() {
 void UserDefaults::registerDefaults(const Dict& defaults) {
     for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
         m_registered.insert(it.key(), it.value());
+    nextGeneration();
 }
 
 Value UserDefaults::objectForKey(const QString& key) const {
@@ -120,6 +128,7 @@ void UserDefaults::setAutoSaveHeld(bool held) {
 }
 
 void UserDefaults::changed() {
+    nextGeneration();
     m_dirty = true;
     if (m_autoSaveHeld || !QCoreApplication::instance())
         return;

@@ -39,6 +39,9 @@ public:
     // The user's value, else the registered one, else null.
     Value objectForKey(const QString& key) const;
     Value objectForKey(QLatin1String key) const;
+    // Changes with every change of a value or a registered default, and differs between
+    // instances: a value read at the same generation still holds.
+    quint64 generation() const { return m_generation; }
     // Only the user's own value.
     Value persistentValueForKey(const QString& key) const { return m_values.value(key); }
     const Dict& persistentDomain() const { return m_values; }
@@ -78,6 +81,7 @@ public:
 private:
     void load();
     void changed();
+    void nextGeneration();
 
     QString m_path;
     Dict m_registered;
@@ -88,6 +92,7 @@ private:
     std::function<void(const QString&)> m_saveFailed;
     QString m_movedAside;
     QTimer* m_saveTimer = nullptr;
+    quint64 m_generation = 0;
 };
 
 } // namespace hrl

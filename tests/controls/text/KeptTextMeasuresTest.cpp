@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace hrl {
@@ -52,8 +53,8 @@ QImage drawn(const std::vector<TextLine>& lines, const QFont& font, const std::o
     return image;
 }
 
-// Drawn as its start and its time, a line shows what it shows drawn whole; asked for the
-// time's area only, the start is not drawn at all.
+// Drawn as its start and its time, a line shows what it shows drawn whole; asked for an
+// area within the time, it shows there what the whole line shows, and nothing of its start.
 TEST(KeptTextMeasures, ALineDrawnInTwoPartsShowsTheWholeLine) {
     setTextMeasure({});
     const QFont font = dejaVu(15);
@@ -77,7 +78,8 @@ TEST(KeptTextMeasures, ALineDrawnInTwoPartsShowsTheWholeLine) {
         for (int x = 0; x < start.width(); ++x)
             blank = blank && qAlpha(start.pixel(x, y)) == 0;
     EXPECT_TRUE(blank);
-    EXPECT_TRUE(onlyTime.copy(int(timeAt) + 2, 0, 100, 60) == whole.copy(int(timeAt) + 2, 0, 100, 60));
+    const int areaAt = int(std::ceil(timeAt + 20));
+    EXPECT_TRUE(onlyTime.copy(areaAt, 0, 100, 60) == whole.copy(areaAt, 0, 100, 60));
 }
 
 // A clock's lines drawn second after second from kept glyphs, in a table of fonts and forms
@@ -131,8 +133,9 @@ TEST(KeptTextMeasures, GlyphsJoinCleanlyOnlyWhereTheFontDoesNotShapeAcrossTheJoi
 
 // A new second changes a time from its last number on: with the kept glyphs, which join
 // cleanly there, the hours and minutes are left as they were drawn, and so is what follows
-// the seconds unchanged; without them two characters more are drawn again, for kerning
-// across the join, and everything after the change.
+// the seconds unchanged, and the tens of the seconds when only the units changed; without
+// them two characters more are drawn again, for kerning across the join, and everything
+// after the change.
 TEST(KeptTextMeasures, ANewSecondChangesTheAreaFromTheTimesLastNumberOn) {
     setTextMeasure({});
     const QFont font = dejaVu(15);
@@ -151,6 +154,10 @@ TEST(KeptTextMeasures, ANewSecondChangesTheAreaFromTheTimesLastNumberOn) {
     EXPECT_LT(area.right(), before.box.right() - measureText(QStringLiteral("M"), font).width());
     EXPECT_LT(changedTextArea(before, after, font, Qt::LeftToRight).left(), number - 4);
     EXPECT_GE(changedTextArea(before, after, font, Qt::LeftToRight).right(), before.box.right());
+    const double units = before.baseline.x() + measureText(QStringLiteral("Paris 10:07:4"), font).width();
+    const QRectF unitsArea = changedTextArea(after, line("Paris 10:07:41 AM"), font, Qt::LeftToRight, &kept);
+    EXPECT_GT(unitsArea.left(), units - 4);
+    EXPECT_LE(unitsArea.left(), units);
     // A new minute changes the minutes too.
     EXPECT_LT(changedTextArea(line("Paris 10:07:59 AM"), line("Paris 10:08:00 AM"), font, Qt::LeftToRight, &kept).left(),
               number - 4);
@@ -165,7 +172,8 @@ TEST(KeptTextMeasures, RedrawingOnlyTheChangedAreaShowsTheNewLine) {
         {"Paris 10:07:39 AM", "Paris 10:07:40 AM"},   {"Paris 10:07:59 AM", "Paris 10:08:00 AM"},
         {"Paris 11:59:59 AM", "Paris 12:00:00 PM"},   {"Clock 3 Sat 12/19/26 22:59:07", "Clock 3 Sat 12/19/26 22:59:08"},
         {"10:07:09\u202fPM", "10:07:10\u202fPM"},   {"@291.19", "@291.20"},
-        {"Tokyo 9:59:59 PM", "Tokyo 10:00:00 PM"},
+        {"Tokyo 9:59:59 PM", "Tokyo 10:00:00 PM"},   {"Paris 10:07:41 AM", "Paris 10:07:42 AM"},
+        {"10:07:11\u202fPM", "10:07:12\u202fPM"},   {"Clock 3 Sat 12/19/26 22:59:17", "Clock 3 Sat 12/19/26 22:59:18"},
     };
     for (const int pixels : {11, 15, 20})
         for (const auto& [from, to] : changes) {
