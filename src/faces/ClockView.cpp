@@ -2,6 +2,7 @@
 
 #include "ClockViewDelegates.h"
 
+#include "controls/BackdropPainter.h"
 #include "controls/ModifierFlags.h"
 #include "controls/SafeColors.h"
 #include "controls/VLPopUpButtonCell_LionFix.h"
@@ -61,6 +62,19 @@ qint64 paletteInteger(QLatin1String key) { return paletteValue(key).integerValue
 ClockView::ClockView(ClocksList* clocks, VLDateTimePreferences* dateTime, QWidget* parent)
     : QWidget(parent), m_clocks(clocks), m_dateTime(dateTime) {
     installClockViewAccessibility();
+    takeBackdropFromParent();
+}
+
+void ClockView::takeBackdropFromParent() {
+    m_backdrop = dynamic_cast<const BackdropPainter*>(parentWidget());
+    // Qt then repaints a new second of this face alone, not the parent beneath it first.
+    setAttribute(Qt::WA_OpaquePaintEvent, m_backdrop != nullptr);
+}
+
+bool ClockView::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange)
+        takeBackdropFromParent();
+    return QWidget::event(event);
 }
 
 ClockView::~ClockView() = default;
@@ -151,6 +165,8 @@ QImage ClockView::transitionImage() const {
 
 void ClockView::paintEvent(QPaintEvent* event) {
     QPainter p(this);
+    if (m_backdrop)
+        m_backdrop->paintBackdrop(p, event->rect(), pos());
     if (!m_oldImage.isNull() && !m_newImage.isNull()) {
         // Both images already carry the opacity and the pressed look.
         p.setCompositionMode(QPainter::CompositionMode_Source);

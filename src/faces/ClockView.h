@@ -17,6 +17,8 @@ class QMimeData;
 
 namespace hrl {
 
+class BackdropPainter;
+
 class ClocksList;
 class VLDateTimePreferences;
 
@@ -130,6 +132,7 @@ protected:
     // Starts the drag of the clock and returns when it ends.
     virtual void startDrag(std::unique_ptr<QMimeData> data, const QImage& image);
 
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
@@ -137,6 +140,9 @@ protected:
     std::optional<int32_t> m_timeZone;
 
 private:
+    // A parent that paints its backdrop: this face is then opaque to Qt and paints it itself.
+    void takeBackdropFromParent();
+
     ClocksList* m_clocks;
     VLDateTimePreferences* m_dateTime;
     std::optional<Date> m_date;
@@ -156,6 +162,7 @@ private:
     double m_delta = 0;
     qint64 m_effect = 0;
     QString m_spoken; // as last told to assistive technology
+    const BackdropPainter* m_backdrop = nullptr;
 };
 
 // A preference of the palette as the store holds it (its registered value without a store).

@@ -40,16 +40,27 @@ QColor TransparentContentView::shade(double white, double alpha) const {
 
 void TransparentContentView::paintEvent(QPaintEvent* event) {
     QPainter p(this);
+    paintArea(p, event->rect());
+}
+
+void TransparentContentView::paintBackdrop(QPainter& painter, const QRect& area, QPoint origin) const {
+    painter.translate(-origin);
+    paintArea(painter, area.translated(origin));
+    painter.translate(origin);
+}
+
+void TransparentContentView::paintArea(QPainter& p, const QRect& area) const {
     p.setCompositionMode(QPainter::CompositionMode_Source);
     const QRect bounds = rect();
     const QRect inner = bounds.adjusted(2, 2, -2, -2);
-    if (inner.contains(event->rect())) {
-        p.fillRect(event->rect(), shade(1.0, 0.3));
-        return;
+    if (inner.contains(area)) {
+        p.fillRect(area, shade(1.0, 0.3));
+    } else {
+        frameRect(p, bounds, shade(0.6, 0.3));
+        frameRect(p, bounds.adjusted(1, 1, -1, -1), shade(0.9, 0.5));
+        p.fillRect(inner, shade(1.0, 0.3));
     }
-    frameRect(p, bounds, shade(0.6, 0.3));
-    frameRect(p, bounds.adjusted(1, 1, -1, -1), shade(0.9, 0.5));
-    p.fillRect(inner, shade(1.0, 0.3));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 } // namespace hrl
