@@ -28,10 +28,13 @@ ShapedText shapeText(const QString& text, const QFont& font) {
         QList<QPointF> positions = run.positions();
         const QList<quint32> indexes = run.glyphIndexes();
         const QRawFont font = run.rawFont();
-        for (qsizetype i = 0; i < positions.size(); ++i) {
-            positions[i] += up;
-            const QRectF outline = i < indexes.size() ? font.boundingRect(indexes[i]) : QRectF();
-            shaped.ink.append({positions[i].x() + outline.left() - kBleed, positions[i].x() + outline.right() + kBleed});
+        for (QPointF& p : positions)
+            p += up;
+        // One span for each glyph index, as the drawing counts them.
+        for (qsizetype i = 0; i < indexes.size(); ++i) {
+            const double x = i < positions.size() ? positions[i].x() : 0;
+            const QRectF outline = font.boundingRect(indexes[i]);
+            shaped.ink.append({x + outline.left() - kBleed, x + outline.right() + kBleed});
         }
         run.setPositions(positions);
     }

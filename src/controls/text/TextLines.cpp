@@ -292,7 +292,7 @@ QRectF changedTextArea(const TextLine& before, const TextLine& after, const QFon
                 number = same;
                 same = first;
             }
-            tail = unchangedTail(*kept, QStringView(before.text).mid(same), QStringView(after.text).mid(same), font);
+            tail = unchangedTail(*kept, was.mid(same), is.mid(same), font);
             if (before.box.width() != after.box.width())
                 tail = 0;
         }
