@@ -30,6 +30,42 @@ constexpr auto kNameChars = [] {
     return t;
 }();
 bool isNameChar(char c) { return kNameChars[uchar(c)]; }
+// Characters a text can hold as they stand: printable ASCII but '<' and '&', tab and line feed.
+constexpr auto kPlainChars = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0x20; c < 0x80; ++c)
+        t[size_t(c)] = c != '<' && c != '&';
+    t['\t'] = t['\n'] = true;
+    return t;
+}();
+
+// The elements of a property list, told apart once per tag.
+enum class Element : uchar { Other, Plist, Dict, Array, Key, String, Integer, Real, Date, Data, True, False };
+
+template <size_t N> bool named(QByteArrayView name, const char (&s)[N]) {
+    return std::memcmp(name.data(), s, N - 1) == 0;
+}
+
+Element elementNamed(QByteArrayView name) {
+    switch (name.size()) {
+    case 3: return named(name, "key") ? Element::Key : Element::Other;
+    case 4:
+        return named(name, "dict")   ? Element::Dict
+               : named(name, "data") ? Element::Data
+               : named(name, "date") ? Element::Date
+               : named(name, "true") ? Element::True
+               : named(name, "real") ? Element::Real
+                                     : Element::Other;
+    case 5:
+        return named(name, "array")   ? Element::Array
+               : named(name, "false") ? Element::False
+               : named(name, "plist") ? Element::Plist
+                                      : Element::Other;
+    case 6: return named(name, "string") ? Element::String : Element::Other;
+    case 7: return named(name, "integer") ? Element::Integer : Element::Other;
+    default: return Element::Other;
+    }
+}
 
 // The text of an element: a view of the file when it needed no decoding, else `decoded`.
 struct ElementText {
@@ -76,6 +112,9 @@ struct XmlReader {
     qint64 cost = 0;
     // Records repeat the same few keys thousands of times: they share one string each.
     std::unordered_map<std::string_view, QString> keys;
+    // And list them in the same order: by nesting depth, the keys of the last dictionary read
+    // there, the first tried for the key at the same place.
+    std::deque<std::vector<std::pair<std::string_view, QString>>> keysByPlace;
     // Many of their short values repeat too (countries, zone abbreviations, rules): a value
     // equal to one of the recently read ones shares its string or bytes.
     RecentTexts<QString> strings;
@@ -85,15 +124,24 @@ struct XmlReader {
 
     XmlReader(const char* b, qsizetype n) : begin(b), p(b), end(b + n) {}
 
-    QString key(const ElementText& text) {
+    QString key(const ElementText& text, int depth, size_t place) {
         if (!build)
             return {};
         if (!text.isRaw)
             return text.decoded;
         const std::string_view view(text.raw, size_t(text.rawSize));
+        if (keysByPlace.size() <= size_t(depth))
+            keysByPlace.resize(size_t(depth) + 1);
+        auto& places = keysByPlace[size_t(depth)];
+        if (place < places.size() && places[place].first == view)
+            return places[place].second;
         auto it = keys.find(view);
         if (it == keys.end())
             it = keys.emplace(view, text.string()).first;
+        if (place < places.size())
+            places[place] = {view, it->second};
+        else
+            places.emplace_back(view, it->second);
         return it->second;
     }
 
@@ -144,6 +192,8 @@ struct XmlReader {
     bool skipMisc() {
         for (;;) {
             skipSpace();
+            if (end - p < 2 || p[0] != '<' || (p[1] != '!' && p[1] != '?'))
+                return true;
             if (startsWith("<!--")) {
                 if (!skipPast("-->"))
                     return fail(QStringLiteral("unterminated comment"));
@@ -188,6 +238,7 @@ struct XmlReader {
 
     struct Tag {
         QByteArrayView name;
+        Element element = Element::Other;
         bool closing = false;
         bool empty = false; // <name/>
     };
@@ -205,6 +256,7 @@ struct XmlReader {
         tag.name = QByteArrayView(nameStart, p - nameStart);
         if (tag.name.isEmpty())
             return fail(QStringLiteral("malformed tag"));
+        tag.element = elementNamed(tag.name);
         for (;;) {
             skipSpace();
             if (p == end)
@@ -243,7 +295,7 @@ struct XmlReader {
         // Usually exactly "</name>".
         const qsizetype n = name.size();
         if (end - p >= n + 3 && p[0] == '<' && p[1] == '/' && p[n + 2] == '>' &&
-            std::memcmp(p + 2, name.data(), size_t(n)) == 0) {
+            std::equal(name.begin(), name.end(), p + 2)) {
             p += n + 3;
             return true;
         }
@@ -367,8 +419,7 @@ struct XmlReader {
         const char* start = p;
         const char* q = p;
         // Plain ASCII with nothing to decode is the common case.
-        while (q < end && ((uchar(*q) >= 0x20 && uchar(*q) < 0x80 && *q != '<' && *q != '&') ||
-                           *q == '\t' || *q == '\n'))
+        while (q < end && kPlainChars[uchar(*q)])
             ++q;
         if (q < end && *q == '<' && q + 1 < end && q[1] == '/') {
             text.raw = start;
@@ -436,11 +487,11 @@ struct XmlReader {
         if (!charge(kValueCost))
             return std::nullopt;
         const QByteArrayView name = tag.name;
-        if (name == "dict")
-            return tag.empty ? Value(Dict()) : parseDict(depth);
-        if (name == "array")
-            return tag.empty ? Value(Array()) : parseArray(depth);
-        if (name == "true" || name == "false") {
+        switch (tag.element) {
+        case Element::Dict: return tag.empty ? Value(Dict()) : parseDict(depth);
+        case Element::Array: return tag.empty ? Value(Array()) : parseArray(depth);
+        case Element::True:
+        case Element::False:
             if (!tag.empty) {
                 skipSpace();
                 if (!expectEndTag(name)) {
@@ -449,29 +500,27 @@ struct XmlReader {
                     return std::nullopt;
                 }
             }
-            return Value(name == "true");
-        }
-        if (name != "string" && name != "integer" && name != "real" && name != "date" && name != "data") {
-            fail(QStringLiteral("unknown element <%1>").arg(QString::fromUtf8(name)));
-            return std::nullopt;
+            return Value(tag.element == Element::True);
+        case Element::String:
+        case Element::Integer:
+        case Element::Real:
+        case Element::Date:
+        case Element::Data: break;
+        default: fail(QStringLiteral("unknown element <%1>").arg(QString::fromUtf8(name))); return std::nullopt;
         }
         ElementText text;
         if (!tag.empty && !readText(name, text))
             return std::nullopt;
-        std::optional<Value> v;
-        if (name == "string") {
+        switch (tag.element) {
+        case Element::String:
             if (!charge(text.size()))
                 return std::nullopt;
-            v = build ? Value(string(text)) : Value();
-        } else if (name == "integer")
-            v = parseInteger(text);
-        else if (name == "real")
-            v = parseReal(text);
-        else if (name == "date")
-            v = parseDate(text);
-        else
-            v = parseData(text);
-        return v;
+            return build ? Value(string(text)) : Value();
+        case Element::Integer: return parseInteger(text);
+        case Element::Real: return parseReal(text);
+        case Element::Date: return parseDate(text);
+        default: return parseData(text);
+        }
     }
 
     // The next element's start tag inside a container; false at the container's end tag
@@ -513,14 +562,14 @@ struct XmlReader {
         entries.clear();
         Tag tag;
         while (nextChild("dict", tag)) {
-            if (tag.name != "key") {
+            if (tag.element != Element::Key) {
                 fail(QStringLiteral("dictionary entry without <key>"));
                 return std::nullopt;
             }
             ElementText keyText;
             if (!tag.empty && !readText("key", keyText))
                 return std::nullopt;
-            QString key = this->key(keyText);
+            QString key = this->key(keyText, depth, size_t(entries.size()));
             Tag valueTag;
             if (!nextChild("dict", valueTag)) {
                 if (error.isEmpty())
@@ -623,7 +672,7 @@ struct XmlReader {
         if (!readTag(tag))
             return std::nullopt;
         std::optional<Value> result;
-        if (tag.name == "plist" && !tag.closing) {
+        if (tag.element == Element::Plist && !tag.closing) {
             Tag inner;
             if (tag.empty || !nextChild("plist", inner)) {
                 if (error.isEmpty())
