@@ -13,6 +13,10 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <span>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace hrl {
 
@@ -74,9 +78,9 @@ void sanitizeRuleFields(Dict& r) {
 bool nonEmptyString(const Value& v) { return v.isString() && !v.string().isEmpty(); }
 
 // A weather station's code: four capitals or digits. The common case is told without running
-// the pattern, which decides the rest.
+// the pattern, which decides the rest. Cities are checked on several threads: each has its own.
 bool isStationCode(const QString& code) {
-    static const QRegularExpression station(QStringLiteral("^[A-Z0-9]{4}$"));
+    thread_local const QRegularExpression station(QStringLiteral("^[A-Z0-9]{4}$"));
     const auto plain = [](QChar ch) { return (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9'); };
     if (code.size() == 4 && std::all_of(code.cbegin(), code.cend(), plain))
         return true;
@@ -129,7 +133,7 @@ std::optional<Dict> sanitizedRule(const Value& v) {
     return r;
 }
 
-Array sanitized(const Array& records, std::optional<Dict> (*check)(const Value&)) {
+Array sanitized(std::span<const Value> records, std::optional<Dict> (*check)(const Value&)) {
     Array out;
     out.reserve(records.size());
     // A record the check left as it was stays the very value it was, so that the table
@@ -182,15 +186,45 @@ Value repairedAlone(const Value& entry) {
     return c.isSharedWith(asRead) ? entry : Value(c);
 }
 
-// The stored cities, checked and repaired as far as they can be without the bundle.
-HRLPreferences::CheckedCities checkedCities(const Array& stored) {
+// Stored cities checked and repaired as far as they can be without the bundle.
+void checkCities(std::span<const Value> stored, HRLPreferences::CheckedCities& out) {
     const CityKeys& keys = cityKeys();
-    HRLPreferences::CheckedCities out{stored, sanitized(stored, sanitizedCity), {}};
+    out.checked = sanitized(stored, sanitizedCity);
     for (qsizetype i = 0; i < out.checked.size(); ++i) {
         Value& entry = out.checked[i];
         entry = repairedAlone(entry);
         if (!entry.dict().contains(keys.stz) || !entry.dict().contains(keys.dtz))
             out.withoutZoneNames << i;
+    }
+}
+
+// The start waits for the check of the thousands of stored cities: a long list is checked in
+// parts at once, one each on a few threads.
+HRLPreferences::CheckedCities checkedCities(const Array& stored) {
+    constexpr size_t kPartSize = 750, kMostParts = 4;
+    const std::span<const Value> all(stored.constData(), size_t(stored.size()));
+    const size_t count = std::clamp<size_t>(all.size() / kPartSize, 1, kMostParts);
+    std::vector<HRLPreferences::CheckedCities> parts(count);
+    const auto checkPart = [&](size_t i) {
+        const size_t from = all.size() * i / count, to = all.size() * (i + 1) / count;
+        checkCities(all.subspan(from, to - from), parts[i]);
+    };
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < count; ++i) {
+        try {
+            threads.emplace_back(checkPart, i);
+        } catch (const std::system_error&) {
+            checkPart(i);
+        }
+    }
+    checkPart(0);
+    for (std::thread& t : threads)
+        t.join();
+    HRLPreferences::CheckedCities out{stored, std::move(parts[0].checked), std::move(parts[0].withoutZoneNames)};
+    for (size_t i = 1; i < count; ++i) {
+        for (const qsizetype at : std::as_const(parts[i].withoutZoneNames))
+            out.withoutZoneNames << out.checked.size() + at;
+        out.checked.append(std::move(parts[i].checked));
     }
     return out;
 }

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <numbers>
 
 namespace hrl {
@@ -61,13 +62,61 @@ double radiansOf(int32_t fract) {
 
 } // namespace
 
-Value HRLLastSelectedCity(const QString& zoneId, const QString& zoneinfoDir) {
+namespace {
+
+Value lastSelectedCity(const QString& zoneId, const QString& zoneinfoDir) {
     if (zoneId.isEmpty())
         return Value();
     const auto row = rowOfZone(namesOfZone(zoneId), zoneinfoDir);
     if (!row)
         return Value();
     return Value(Array{QString::number(row->latitude, 'f', 6), QString::number(row->longitude, 'f', 6), zoneId});
+}
+
+// The row looked up ahead, until the first call: from then on it is no longer wanted.
+struct CityAhead {
+    std::mutex mutex;
+    bool asked = false;
+    QString zoneId, zoneinfoDir;
+    std::optional<Value> city;
+};
+CityAhead& cityAhead() {
+    static CityAhead ahead;
+    return ahead;
+}
+
+} // namespace
+
+void HRLLookUpLastSelectedCityAhead() {
+    const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    icu::UnicodeString id;
+    zone->getID(id);
+    const QString zoneId = fromIcu(id), dir = zoneinfoDirectory();
+    {
+        const std::lock_guard lock(cityAhead().mutex);
+        if (cityAhead().asked)
+            return;
+    }
+    Value city = lastSelectedCity(zoneId, dir);
+    CityAhead& ahead = cityAhead();
+    const std::lock_guard lock(ahead.mutex);
+    if (ahead.asked)
+        return;
+    ahead.zoneId = zoneId;
+    ahead.zoneinfoDir = dir;
+    ahead.city = std::move(city);
+}
+
+Value HRLLastSelectedCity(const QString& zoneId, const QString& zoneinfoDir) {
+    {
+        CityAhead& ahead = cityAhead();
+        const std::lock_guard lock(ahead.mutex);
+        const bool first = !std::exchange(ahead.asked, true);
+        if (first && ahead.city && ahead.zoneId == zoneId && ahead.zoneinfoDir == zoneinfoDir)
+            return *std::exchange(ahead.city, std::nullopt);
+        ahead.city.reset();
+    }
+    return lastSelectedCity(zoneId, zoneinfoDir);
 }
 
 bool HRLMachineLocationFromSelectedCity(const Value& city, MachineLocation& loc) {

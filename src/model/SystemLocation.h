@@ -20,6 +20,10 @@ namespace hrl {
 // [latitude, longitude, zone] with the degrees written as decimal strings, the shape the
 // original preference had. Null when the zone has no row (Etc/UTC, a POSIX TZ string).
 Value HRLLastSelectedCity(const QString& zoneId, const QString& zoneinfoDir);
+// Looks up, on a thread of the start, the row the start will ask for: the default zone's in the
+// installed tzdata. The first call of HRLLastSelectedCity takes it when it asks for the same
+// zone and directory; later calls read the tables again.
+void HRLLookUpLastSelectedCityAhead();
 
 // Latitude and longitude from a last-selected-city value: an array of at least two
 // elements whose first is a string, whose first read as a number is within -90..90 and

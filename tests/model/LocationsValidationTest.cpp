@@ -130,6 +130,26 @@ TEST_F(LocationsValidation, CitiesCheckedAheadServeOnlyTheTableThatWasRead) {
     EXPECT_EQ(prefs.arrayForKey(key::Cities).size(), 1);
 }
 
+// Thousands of cities are checked in parts at once: the parts' results join in their order,
+// the dropped records leave no hole and each city without zone names gets its own.
+TEST_F(LocationsValidation, ALongListIsRepairedAsItsCitiesAlone) {
+    const Array pattern{Dict{{"City", "Köln"}, {"Country", "Deutschland"}, {"Loc", loc(50.94, 6.96, 3600)},
+                             {"DSTInfo", rule(euRule())}},
+                        Dict{{"City", "No coordinates"}},
+                        Dict{{"City", "Quito"}, {"Country", "Ecuador"}, {"Loc", loc(0, -78, -18000)},
+                             {"STZ", "ECT"}, {"DTZ", ""}, {"DSTInfo", noDST()}, {"Station", "seqm"}}};
+    prefs.setArray(key::Cities, pattern);
+    const Array alone = prefs._validateCities().value_or(Array());
+    ASSERT_EQ(alone.size(), 2);
+    Array stored, expected;
+    for (int i = 0; i < 1201; ++i) {
+        stored += pattern;
+        expected += alone;
+    }
+    prefs.setArray(key::Cities, stored);
+    EXPECT_EQ(prefs._validateCities(), expected);
+}
+
 TEST_F(LocationsValidation, ShortRecordsAreCompletedToTheirSize) {
     prefs.setArray(key::Cities, Array{Dict{{"City", "Tiny"}, {"Country", "X"}, {"STZ", ""}, {"DTZ", ""},
                                            {"Loc", Value::fromData(QByteArray(3, 1))},

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <memory>
+#include <thread>
 
 using namespace hrl;
 
@@ -92,6 +93,17 @@ TEST(SystemLocation, LocalZoneIsLookedUpInTheZoneTables) {
     // No row: the fallback point 0° N, 0° E.
     for (const char* none : {"Etc/UTC", "CET-1CEST", ""})
         EXPECT_TRUE(HRLLastSelectedCity(QString::fromLatin1(none), zoneinfoDirectory()).isNull()) << none;
+}
+
+TEST(SystemLocation, TheRowLookedUpAheadAnswersOnlyForItsZone) {
+    icu::TimeZone::adoptDefault(zone("Europe/Paris").release());
+    std::thread(HRLLookUpLastSelectedCityAhead).join();
+    // The start asks first about another zone (the system's changed meanwhile): it gets that
+    // zone's row, and later questions are answered from the tables.
+    EXPECT_EQ(HRLLastSelectedCity(QStringLiteral("Asia/Tokyo"), zoneinfoDirectory()).at(2).string(),
+              QStringLiteral("Asia/Tokyo"));
+    EXPECT_EQ(HRLLastSelectedCity(QStringLiteral("Europe/Paris"), zoneinfoDirectory()).at(2).string(),
+              QStringLiteral("Europe/Paris"));
 }
 
 TEST(SystemLocation, GmtDeltaIsTheStandardOffsetAlsoInSummer) {

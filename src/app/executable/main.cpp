@@ -16,6 +16,7 @@
 #include "locations/LocationsUpdater.h"
 #include "model/ClocksList.h"
 #include "model/Preferences.h"
+#include "model/SystemLocation.h"
 #include "panes/window/PaneWindowController.h"
 #include "preferences/PreferencesController.h"
 #include "platform/bundles/Bundle.h"
@@ -70,8 +71,9 @@ int main(int argc, char** argv) {
                                                                      const std::optional<hrl::Value>& values) {
             checkCities(values && values->isDict() ? values->dict() : hrl::Dict());
         });
-    // Reading the font configuration and ICU's data overlaps setting up the display too.
-    hrl::StartupWarmUp warmUp;
+    // Reading the font configuration and ICU's data overlaps setting up the display too, and
+    // so does finding where this computer is for the first clocks.
+    hrl::StartupWarmUp warmUp(&hrl::HRLLookUpLastSelectedCityAhead);
     hrl::HRLApplication app(argc, argv);
     warmUp.applicationMade();
     // The names of the cities the first clocks show.

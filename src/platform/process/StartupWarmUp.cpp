@@ -40,8 +40,10 @@ void loadFontConfiguration() {
 // In the order the start needs them. Every function of QFontDatabase may be called from any
 // thread; the first one fills it. Connecting to the session bus is mostly waiting for the bus
 // daemon's answers.
-StartupWarmUp::StartupWarmUp()
-    : m_thread([this] {
+StartupWarmUp::StartupWarmUp(std::function<void()> ahead)
+    : m_thread([this, ahead = std::move(ahead)] {
+          if (ahead)
+              ahead();
           loadFontConfiguration();
           loadIcuData();
           {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -11,10 +12,11 @@ namespace hrl {
 // anything else before the first window), ICU's data for the default locale (calendars, date
 // and number formats), Qt's font database and the session bus connection (the tray icon's, and
 // Qt's accessibility bridge's as the first window shows). Made before the application object:
-// what needs Qt waits until applicationMade(). Its end waits for the thread.
+// what needs Qt waits until applicationMade(). The program's own look-ups that need neither
+// (`ahead`) run first. Its end waits for the thread.
 class StartupWarmUp {
 public:
-    StartupWarmUp();
+    explicit StartupWarmUp(std::function<void()> ahead = {});
     ~StartupWarmUp();
     StartupWarmUp(const StartupWarmUp&) = delete;
     StartupWarmUp& operator=(const StartupWarmUp&) = delete;
