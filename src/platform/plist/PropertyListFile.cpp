@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,25 @@ std::optional<Value> read(const QByteArray& bytes, QString* error) {
         return readBinary(bytes, error);
     return readXml(bytes, error);
 }
+
+namespace {
+
+constexpr qsizetype kReadSize = 65536;
+
+// A settings file holding the locations tables is over a megabyte: the pages of its buffer are
+// made in one call, which costs far less than a fault for each page as the read fills them.
+void makePagesAtOnce(QByteArray& buffer) {
+    constexpr qsizetype kWorthIt = 256 * 1024;
+    if (buffer.size() < kWorthIt)
+        return;
+    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (uintptr_t(buffer.data()) + page - 1) & ~(page - 1);
+    const uintptr_t to = (uintptr_t(buffer.data()) + uintptr_t(buffer.size())) & ~(page - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+}
+
+} // namespace
 
 FileRead readFileNow(const QString& path) {
     FileRead read;
@@ -35,15 +55,18 @@ FileRead readFileNow(const QString& path) {
         ::close(fd);
         return read;
     }
-    QByteArray bytes;
-    if (st.st_size > 0)
-        bytes.reserve(qsizetype(st.st_size));
-    char chunk[65536];
+    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    makePagesAtOnce(bytes);
+    qsizetype got = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        // A file that grew since fstat is read to its end.
+        if (got == bytes.size())
+            bytes.resize(got + kReadSize);
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
         if (n > 0) {
-            bytes.append(chunk, qsizetype(n));
+            got += n;
         } else if (n == 0) {
+            bytes.resize(got);
             read.value = plist::read(bytes, &read.error);
             break;
         } else if (errno != EINTR) {

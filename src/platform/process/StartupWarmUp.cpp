@@ -3,7 +3,9 @@
 #include "platform/process/SharedLibrary.h"
 
 #include <QDBusConnection>
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QStringList>
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>
@@ -35,6 +37,13 @@ void loadFontConfiguration() {
         init();
 }
 
+// The faces' text is in the desktop's font unless the user chose another. Finding the
+// families to fall back on from it takes fontconfig a sort of every installed font; Qt's font
+// database keeps the list for every thread (a thread's fonts themselves are its own).
+void loadDesktopFontFallbacks() {
+    QFontMetricsF(QFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family())).lineSpacing();
+}
+
 } // namespace
 
 // In the order the start needs them. Every function of QFontDatabase may be called from any
@@ -51,6 +60,7 @@ StartupWarmUp::StartupWarmUp(std::function<void()> ahead)
               m_made.wait(lock, [this] { return m_applicationMade; });
           }
           QFontDatabase::families();
+          loadDesktopFontFallbacks();
           QDBusConnection::sessionBus();
       }) {}
 

@@ -10,10 +10,10 @@ namespace hrl {
 // Fills, on a thread of its own, the caches the first window needs and the main thread would
 // otherwise fill on its way there: the font configuration (reading it takes longer than
 // anything else before the first window), ICU's data for the default locale (calendars, date
-// and number formats), Qt's font database and the session bus connection (the tray icon's, and
-// Qt's accessibility bridge's as the first window shows). Made before the application object:
-// what needs Qt waits until applicationMade(). The program's own look-ups that need neither
-// (`ahead`) run first. Its end waits for the thread.
+// and number formats), Qt's font database with the desktop font's fallbacks and the session
+// bus connection (the tray icon's, and Qt's accessibility bridge's as the first window shows).
+// Made before the application object: what needs Qt waits until applicationMade(). The
+// program's own look-ups that need neither (`ahead`) run first. Its end waits for the thread.
 class StartupWarmUp {
 public:
     explicit StartupWarmUp(std::function<void()> ahead = {});
