@@ -1,6 +1,7 @@
 #include "platform/process/StartupWarmUp.h"
 
 #include "platform/process/SharedLibrary.h"
+#include "platform/text/SystemLocale.h"
 
 #include <QDBusConnection>
 #include <QFont>
@@ -11,6 +12,7 @@
 #include <unicode/datefmt.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/numfmt.h>
+#include <unicode/smpdtfmt.h>
 
 namespace hrl {
 
@@ -26,6 +28,14 @@ void loadIcuData() {
     status = U_ZERO_ERROR;
     delete icu::NumberFormat::createInstance(locale, status);
     delete icu::DateFormat::createDateTimeInstance(icu::DateFormat::kShort, icu::DateFormat::kShort, locale);
+    // The clocks' formatters are of the time locale, and given a calendar: their symbols are
+    // kept under the locale with the calendar's name.
+    const icu::Locale time(localeIdentifierFromEnvironment("LC_TIME").toLatin1().constData());
+    status = U_ZERO_ERROR;
+    icu::SimpleDateFormat formatter(icu::UnicodeString(), time, status);
+    status = U_ZERO_ERROR;
+    if (icu::Calendar* calendar = icu::Calendar::createInstance(time, status))
+        formatter.adoptCalendar(calendar);
 }
 
 // Qt's font database reads the configuration through fontconfig, which Qt's GUI library
