@@ -83,4 +83,4 @@ hrl_module(update USES platform preferences PRIVATE controls locations model sys
            LIBS Qt6::Core Qt6::Gui Qt6::Widgets)
 hrl_module(app USES faces locations palette panes platform preferences system update weather
            PRIVATE controls model
-           LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::DBus PRIVATE Qt6::PrintSupport)
+           LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::DBus)

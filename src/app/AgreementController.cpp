@@ -1,5 +1,7 @@
 #include "AgreementController.h"
 
+#include "AppLogging.h"
+
 #include "controls/windows/MultiPaneWindow.h"
 #include "model/DefaultsKeys.h"
 #include "model/OperatingSystem.h"
@@ -7,6 +9,7 @@
 #include "platform/bundles/Bundle.h"
 #include "platform/desktop/Alerts.h"
 #include "platform/desktop/UserFolders.h"
+#include "platform/printing/DocumentPrinter.h"
 #include "platform/text/RtfWriter.h"
 #include "platform/text/TextFormat.h"
 
@@ -16,8 +19,6 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTextBlock>
@@ -38,7 +39,7 @@ constexpr double kPrintMargin = 72; // points, on every side
 
 AgreementController::AgreementController(bool iconInDockIsVisible)
     : m_iconInDockIsVisible(iconInDockIsVisible), m_window(new QDialog), m_text(new QTextEdit(m_window)),
-      m_printer(std::make_unique<QPrinter>()) {
+      m_printer(makeDocumentPrinter(&m_printerError)) {
     // The "Agreement" window layout.
     m_window->setObjectName(QStringLiteral("Agreement"));
     m_window->setWindowTitle(L("Agreement"));
@@ -57,6 +58,11 @@ AgreementController::AgreementController(bool iconInDockIsVisible)
     auto* agree = new QPushButton(L("Agree"), m_window);
     for (QPushButton* b : {print, save, disagree})
         b->setAutoDefault(false);
+    // Without the printing library there is nothing to print with.
+    if (!m_printer) {
+        qCWarning(lcApp) << "printing is not available:" << m_printerError;
+        print->setEnabled(false);
+    }
     agree->setDefault(true);
     buttons->addWidget(print);
     buttons->addWidget(save);
@@ -103,8 +109,8 @@ void AgreementController::fillText(const QStringList& installedFamilies) {
 
 void AgreementController::orderFront() {
     fillText(QFontDatabase::families());
-    m_printer->setPageMargins(QMarginsF(kPrintMargin, kPrintMargin, kPrintMargin, kPrintMargin),
-                              QPageLayout::Point);
+    if (m_printer)
+        m_printer->setPageMargins(QMarginsF(kPrintMargin, kPrintMargin, kPrintMargin, kPrintMargin));
     if (!m_iconInDockIsVisible)
         activateApplication();
     centerOrderFront(*m_window, true);
@@ -119,11 +125,8 @@ void AgreementController::onAgree() {
 void AgreementController::onDisagree() { m_window->reject(); }
 
 void AgreementController::onPrint() {
-    auto* panel = new QPrintDialog(m_printer.get(), m_window);
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setWindowModality(Qt::WindowModal);
-    connect(panel, qOverload<>(&QDialog::accepted), this, [this] { m_text->print(m_printer.get()); });
-    panel->open();
+    if (m_printer)
+        m_printer->openPrintPanel(m_text);
 }
 
 void AgreementController::onSave() {

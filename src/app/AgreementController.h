@@ -1,13 +1,13 @@
 #pragma once
 
 #include "AppCollaborators.h"
+#include "platform/printing/DocumentPrinter.h"
 
 #include <QObject>
 #include <QStringList>
 #include <memory>
 
 class QDialog;
-class QPrinter;
 class QTextDocument;
 class QTextEdit;
 
@@ -34,7 +34,8 @@ public:
 
     QDialog* window() const { return m_window; }
     QTextEdit* agreementText() const { return m_text; }
-    QPrinter& printInfo() const { return *m_printer; }
+    // Null when the printing library could not be used.
+    DocumentPrinter* printer() const { return m_printer.get(); }
 
     // The agreement resource with Helvetica, regular or bold as each run was, when that
     // family is installed; the resource's own fonts otherwise.
@@ -45,7 +46,8 @@ private:
     bool m_iconInDockIsVisible;
     QDialog* m_window;
     QTextEdit* m_text;
-    std::unique_ptr<QPrinter> m_printer;
+    QString m_printerError;
+    std::unique_ptr<DocumentPrinter> m_printer;
 };
 
 } // namespace hrl

@@ -10,8 +10,6 @@
 
 #include <QDialog>
 #include <QFile>
-#include <QPageLayout>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -62,8 +60,8 @@ TEST_F(AgreementWindowTest, AgreeRecordsTheAcceptanceAndEverythingElseRefuses) {
         EXPECT_FALSE(agreement.window()->isVisible());
         EXPECT_EQ(prefs.boolForKey(key::SLAAccepted), r.accepted) << r.button.toStdString();
         EXPECT_TRUE(agreement.agreementText()->toPlainText().contains("License Agreement"));
-        const QMarginsF margins = agreement.printInfo().pageLayout().margins(QPageLayout::Point);
-        EXPECT_EQ(margins, QMarginsF(72, 72, 72, 72));
+        ASSERT_NE(agreement.printer(), nullptr) << "the printing library beside the program";
+        EXPECT_EQ(agreement.printer()->pageMargins(), QMarginsF(72, 72, 72, 72));
     }
 }
 
