@@ -57,6 +57,12 @@ def journey(executable):
     wait_until(lambda: all(window_state(i) == "Normal" for i in ids.values()),
                "after Hide, a second start left " +
                ", ".join(f"the {t} window {window_state(i)}" for t, i in ids.items()))
+    # A second start hands over a few milliseconds into its own start, wherever the threads
+    # of that start are: each of several ends cleanly.
+    for attempt in range(25):
+        again = Program(executable, home=program.home).start()
+        if again.wait_exit("a further second start did not hand over and end") != 0:
+            fail(f"second start {attempt + 2} ended with status {again.process.returncode}")
 
     # The hot key, pressed while the main window has the focus.
     program.activate(main_window)

@@ -33,6 +33,7 @@
 #include "update/VLSoftwareUpdater.h"
 #include "weather/WeatherController.h"
 
+#include <QScopeGuard>
 #include <memory>
 
 namespace {
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     hrl::StartupWarmUp warmUp(&hrl::HRLLookUpLastSelectedCityAhead);
     hrl::HRLApplication app(argc, argv);
     warmUp.applicationMade();
+    const auto warmUpEnds = qScopeGuard([&warmUp] { warmUp.finish(); });
     // The names of the cities the first clocks show.
     hrl::PropertyListReadAhead cityNames(hrl::Bundle::mainBundle().localizedTablePaths(QStringLiteral("City")));
     hrl::AppController* running = nullptr;

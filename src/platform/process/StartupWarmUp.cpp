@@ -74,9 +74,12 @@ StartupWarmUp::StartupWarmUp(std::function<void()> ahead)
           QDBusConnection::sessionBus();
       }) {}
 
-StartupWarmUp::~StartupWarmUp() {
+StartupWarmUp::~StartupWarmUp() { finish(); }
+
+void StartupWarmUp::finish() {
     applicationMade();
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void StartupWarmUp::applicationMade() {

@@ -23,6 +23,9 @@ public:
 
     // The application object exists (called on the main thread).
     void applicationMade();
+    // Waits for the thread. Called before the application object goes: what needs Qt may not
+    // outlive it (a second start, which hands over and ends at once, comes here early).
+    void finish();
 
 private:
     std::mutex m_mutex;
