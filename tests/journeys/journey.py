@@ -376,8 +376,11 @@ class Program:
         wid = wait_until(lambda: self.x_window(window),
                          f"the window {describe(name_of(window))} has no X window on screen")
         xdotool("windowactivate", wid)
-        wait_until(lambda: subprocess.run(["xdotool", "getactivewindow"], capture_output=True,
-                                          text=True).stdout.strip() == wid,
+        # Active for the window manager, and holding the keyboard's focus: while it changes a
+        # window's state (full screen) the window manager can hold the focus for a moment.
+        wait_until(lambda: all(subprocess.run(["xdotool", query], capture_output=True,
+                                              text=True).stdout.strip() == wid
+                               for query in ("getactivewindow", "getwindowfocus")),
                    f"the window {describe(name_of(window))} could not be made active "
                    "(a window it belongs to is still blocked?)")
 
