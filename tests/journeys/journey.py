@@ -310,6 +310,11 @@ class Program:
         self.click(button)
         wait_until(lambda: self.shown_x_windows() - before,
                    f"the menu of {describe(name_of(button)) or 'a button'} did not open")
+        # The keys go where the keyboard's focus is: one of the program's windows, which the
+        # window manager may still be handing it to.
+        wait_until(lambda: subprocess.run(["xdotool", "getwindowfocus"], capture_output=True,
+                                          text=True).stdout.strip() in self.shown_x_windows(),
+                   f"the menu of {describe(name_of(button)) or 'a button'} opened without the focus")
         self.key(*keys)
 
     def type_select(self, table, text, where):
