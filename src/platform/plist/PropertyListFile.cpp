@@ -58,12 +58,16 @@ FileRead readFileNow(const QString& path) {
     QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
     makePagesAtOnce(bytes);
     qsizetype got = 0;
+    char more[kReadSize];
     for (;;) {
-        // A file that grew since fstat is read to its end.
-        if (got == bytes.size())
-            bytes.resize(got + kReadSize);
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        // Past the size fstat gave, the read looks for the end (or the rest of a file that grew)
+        // in a small buffer: the common end costs no growing of the whole one.
+        const bool full = got == bytes.size();
+        const ssize_t n = full ? ::read(fd, more, sizeof more)
+                               : ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
         if (n > 0) {
+            if (full)
+                bytes.append(more, qsizetype(n));
             got += n;
         } else if (n == 0) {
             bytes.resize(got);
