@@ -152,13 +152,15 @@ void ApplicationMenus::buildPaneMenu() {
             });
     m_fullScreen->setCheckable(true);
     m.addSeparator();
-    m_app.addDateAndTimeIconToItem(
-        add(m, "DateAndTime", "openDateAndTimePreferences:", {},
-            [this](const QAction*) { m_app.openDateAndTimePreferences(); }));
-    m_app.addInternationalIconToItem(
-        add(m, "LanguageAndRegion", "openInternationalPreferences:", {},
-            [this](const QAction*) { m_app.openInternationalPreferences(); }));
-    connect(&m, &QMenu::aboutToShow, this, [this] {
+    // Whether the desktop's settings panels are installed is looked up as the menu opens
+    // (a search of the program path, which the start need not wait for).
+    QAction* dateAndTime = add(m, "DateAndTime", "openDateAndTimePreferences:", {},
+                               [this](const QAction*) { m_app.openDateAndTimePreferences(); });
+    QAction* region = add(m, "LanguageAndRegion", "openInternationalPreferences:", {},
+                          [this](const QAction*) { m_app.openInternationalPreferences(); });
+    connect(&m, &QMenu::aboutToShow, this, [this, dateAndTime, region] {
+        m_app.addDateAndTimeIconToItem(dateAndTime);
+        m_app.addInternationalIconToItem(region);
         m_app.menuNeedsUpdate(m_panes.get());
         const QWidget* front = QApplication::activeWindow();
         if (m_fullScreen)

@@ -554,26 +554,35 @@ TEST_F(AppMenus, SettingsItemsStartTheFirstInstalledPanel) {
         f.write("#!/bin/sh\n");
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     }
+    const auto settingsItems = [](const QMenu& menu) {
+        QList<QAction*> items;
+        for (QAction* a : menu.actions())
+            if (a->text() == L("DateAndTime") || a->text() == L("LanguageAndRegion"))
+                items << a;
+        return items;
+    };
     qputenv("PATH", bin.path().toLocal8Bit());
     AppController& app = start();
     QMenu menu;
     app.regularMenu(menu);
-    for (QAction* a : menu.actions())
-        if (a->text() == L("DateAndTime") || a->text() == L("LanguageAndRegion")) {
-            EXPECT_TRUE(a->isEnabled());
-            a->trigger();
-        }
-    EXPECT_EQ(opener.programs,
-              (QList<QStringList>{{program, "kcm_clock"}, {program, "kcm_regionandlang"}}));
+    QMenu& view = *app.applicationMenus()->paneMenu();
+    Q_EMIT view.aboutToShow();
+    for (QAction* a : settingsItems(menu) + settingsItems(view)) {
+        EXPECT_TRUE(a->isEnabled());
+        a->trigger();
+    }
+    EXPECT_EQ(opener.programs, (QList<QStringList>{{program, "kcm_clock"}, {program, "kcm_regionandlang"},
+                                                   {program, "kcm_clock"}, {program, "kcm_regionandlang"}}));
 
+    // The View menu looks again each time it opens.
     qputenv("PATH", QByteArray("/nonexistent"));
     QMenu none;
     app.regularMenu(none);
-    for (QAction* a : none.actions())
-        if (a->text() == L("DateAndTime") || a->text() == L("LanguageAndRegion")) {
-            EXPECT_FALSE(a->isEnabled());
-            EXPECT_TRUE(a->icon().isNull());
-        }
+    Q_EMIT view.aboutToShow();
+    for (QAction* a : settingsItems(none) + settingsItems(view)) {
+        EXPECT_FALSE(a->isEnabled());
+        EXPECT_TRUE(a->icon().isNull());
+    }
     qputenv("PATH", path);
 }
 
