@@ -44,7 +44,7 @@ void ProgramSharedObjects::makeLabelImages(const QList<std::optional<RGBA>>& col
         if (!c)
             c = decodeColor(factory.value(i).value(field::Color).data());
         if (c)
-            image->renderWithColor(QColor::fromRgbF(float(c->r), float(c->g), float(c->b), float(c->a)));
+            image->renderWithColorWhenUsed(QColor::fromRgbF(float(c->r), float(c->g), float(c->b), float(c->a)));
         gLabelImages.push_back(std::move(image));
     }
 }

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <cmath>
+#include <utility>
 
 namespace hrl {
 
@@ -38,8 +39,20 @@ Pills pillsOf(double x, double y, double w, double h) {
 
 } // namespace
 
+const QImage& LabelImage::image() const {
+    renderPending();
+    return m_image;
+}
+
 void LabelImage::renderWithColor(const QBrush& color) {
     renderWithColor(color, 0, 0, 0);
+}
+
+void LabelImage::renderWithColorWhenUsed(const QBrush& color) { m_pending = color; }
+
+void LabelImage::renderPending() const {
+    if (const std::optional<QBrush> color = std::exchange(m_pending, std::nullopt))
+        drawPill(*color, 0, 0, 0);
 }
 
 void LabelImage::renderWithColor(const QBrush& color, double xMargin, double yMargin) {
@@ -47,6 +60,10 @@ void LabelImage::renderWithColor(const QBrush& color, double xMargin, double yMa
 }
 
 void LabelImage::renderWithColor(const QBrush& color, double xMargin, double yMargin, double xOffset) {
+    drawPill(color, xMargin, yMargin, xOffset);
+}
+
+void LabelImage::drawPill(const QBrush& color, double xMargin, double yMargin, double xOffset) const {
     const double w = m_size.width() - xMargin, h = m_size.height() - yMargin;
     const Pills p = pillsOf(0, 0, w, h);
     const auto shifted = [xOffset](QRectF r) { return r.adjusted(xOffset, 0, 0, 0); };
@@ -60,7 +77,9 @@ void LabelImage::renderWithColor(const QBrush& color, double diameter) {
 }
 
 void LabelImage::render(const QBrush& color, const QRectF& area, const QRectF& p1, const QRectF& p2,
-                        const QRectF& p3) {
+                        const QRectF& p3) const {
+    // What a pending pill leaves outside `area` stays as the image shows it.
+    renderPending();
     const double h = m_size.height();
     QPainter painter(&m_image);
     painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -48,6 +48,19 @@ TEST_P(LabelImageAtRatio, DiscPaintsOnlyItsSquare) {
     EXPECT_TRUE(near(pixelAtYUp(label, 5, 13), QColor(Qt::blue)));   // above the square
 }
 
+// A pill left for first use is the one drawn at once, also under a disc drawn over it.
+TEST_P(LabelImageAtRatio, APillDrawnAtFirstUseIsTheSame) {
+    const double ratio = GetParam();
+    LabelImage now(QSizeF(20, 16), ratio), later(QSizeF(20, 16), ratio), covered(QSizeF(20, 16), ratio);
+    now.renderWithColor(QColor(Qt::blue));
+    later.renderWithColorWhenUsed(QColor(Qt::blue));
+    EXPECT_EQ(later.image(), now.image());
+    covered.renderWithColorWhenUsed(QColor(Qt::blue));
+    covered.renderWithColor(QColor(Qt::red), 10.0);
+    now.renderWithColor(QColor(Qt::red), 10.0);
+    EXPECT_EQ(covered.image(), now.image());
+}
+
 INSTANTIATE_TEST_SUITE_P(Ratios, LabelImageAtRatio, ::testing::Values(1.0, 2.0));
 
 TEST(LabelImage, OffsetMovesOnlyTheLeftEndAndMarginsStayEmpty) {
