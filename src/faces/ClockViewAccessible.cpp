@@ -30,7 +30,9 @@ QString ClockView::spokenText() const {
 }
 
 void ClockView::spokenTextChanged() {
-    if (!QAccessible::isActive())
+    // A face not on screen has no reader to tell; asking Qt whether one listens would start
+    // its accessibility bridge while the palette is still being built.
+    if (!isVisible() || !QAccessible::isActive())
         return;
     QString text = spokenText();
     if (text == m_spoken)

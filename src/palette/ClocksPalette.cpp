@@ -12,7 +12,6 @@
 #include "model/ClocksList.h"
 #include "model/DefaultsKeys.h"
 #include "model/Preferences.h"
-#include "platform/bundles/Bundle.h"
 #include "platform/geometry/ScreenGeometry.h"
 #include "platform/process/NotificationCenter.h"
 #include "platform/time/TimeSource.h"
@@ -41,7 +40,7 @@ ClocksPalette::ClocksPalette(PaletteOwner* owner, ClocksList* clocks, VLDateTime
         gPreferences->setString(key::PaletteFrame, rectToString(frame));
     }
     setFrame(frame);
-    setAccessibleName(Bundle::mainBundle().localizedString(QStringLiteral("ClocksPalette")));
+    installClocksPaletteAccessibility();
 
     m_font = _paletteFont();
     applyPaletteLevel(*this, intPref(key::PaletteLevel));
@@ -129,12 +128,28 @@ void ClocksPalette::orderFront() {
     // A palette left iconic (by the window manager or the program's Hide) comes back too.
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
+    showWindowBeforeContent();
     raise();
     if (level() == Level::Normal)
         activateWindow();
     if (starting && fades())
         _addTrackingRect();
+}
+
+// Qt starts its accessibility bridge with the first widget it shows. Shown with the window,
+// the content would start it before the window is mapped; shown just after, it starts while
+// the window manager maps the window.
+void ClocksPalette::showWindowBeforeContent() {
+    QList<QWidget*> content;
+    if (!isVisible())
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!child->isWindow() && !child->isHidden()) {
+                child->hide();
+                content << child;
+            }
+    show();
+    for (QWidget* child : std::as_const(content))
+        child->show();
 }
 
 void ClocksPalette::close() {

@@ -193,6 +193,8 @@ protected:
 
 private:
     ClocksList& clocks() const;
+    // show(), the window before its child widgets (see the definition).
+    void showWindowBeforeContent();
     // After a scroll: the new displayed window shown and the tick restarted.
     void scrolled();
     bool vertical() const;
@@ -291,5 +293,9 @@ private:
 
 // The one palette while it is open; null otherwise.
 extern ClocksPalette* gClocksPalette;
+
+// Lets assistive technology read the palette as a named window (ClocksPaletteAccessible.cpp);
+// the palette's constructor calls it.
+void installClocksPaletteAccessibility();
 
 } // namespace hrl

@@ -5,19 +5,23 @@
 #include "palette/ClocksPalette.h"
 #include "palette/PaletteLayout.h"
 #include "palette/PaletteTick.h"
+#include "palette/TransparentContentView.h"
 
 #include "faces/ClockView.h"
 #include "model/DefaultsKeys.h"
 #include "model/MessageNames.h"
+#include "platform/bundles/Bundle.h"
 #include "platform/geometry/Geometry.h"
 #include "platform/geometry/Pointer.h"
 #include "platform/process/NotificationCenter.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <QMimeData>
 #include <QtEndian>
 
@@ -178,6 +182,39 @@ TEST_F(ClocksPaletteTest, ScrollingKeepsAnAnchoredOrControlLessPaletteInPlace) {
         EXPECT_EQ(preferences.integerForKey(key::FirstDisplayedClock), 3);
         m_palette.reset();
     }
+}
+
+// The window is shown before its content, every time it opens: the content's showing is
+// what starts Qt's accessibility work, which then runs while the window is being mapped.
+// Read by a screen reader, the palette is the window named "Clocks Palette".
+TEST_F(ClocksPaletteTest, OpensItsWindowBeforeItsContentAndReadsAsTheClocksPalette) {
+    ClocksPalette& p = palette({utcClock(), utcClock()});
+    QWidget* content = p.contentView();
+    struct ShownAfterWindow : QObject {
+        QWidget* window = nullptr;
+        QList<bool> windowMapped;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Show)
+                windowMapped << (window->windowHandle() && window->windowHandle()->isVisible());
+            return false;
+        }
+    } watch;
+    watch.window = &p;
+    content->installEventFilter(&watch);
+    p.orderFront();
+    p.close();
+    p.orderFront();
+    EXPECT_EQ(watch.windowMapped, (QList<bool>{true, true}));
+    EXPECT_TRUE(content->isVisible());
+    ASSERT_EQ(p.numViews(), 2);
+    EXPECT_TRUE(p.viewWithTag(0)->isVisible());
+    EXPECT_TRUE(p.closeBox() && p.closeBox()->isVisible());
+
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&p);
+    ASSERT_TRUE(iface);
+    EXPECT_EQ(iface->text(QAccessible::Name), Bundle::mainBundle().localizedString(QStringLiteral("ClocksPalette")));
+    EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty());
+    EXPECT_EQ(iface->role(), QAccessible::Client);
 }
 
 TEST_F(ClocksPaletteTest, TheTickFiresAtTheNextChangeShown) {
