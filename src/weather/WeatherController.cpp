@@ -3,6 +3,7 @@
 #include "controls/ModifierFlags.h"
 #include "controls/date-time/VLDateTime.h"
 #include "controls/tables/VLOutlineView.h"
+#include "controls/windows/MultiPaneWindow.h"
 #include "model/DateTimePreferences.h"
 #include "model/DefaultsKeys.h"
 #include "model/MessageNames.h"
@@ -22,7 +23,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -219,13 +219,8 @@ void WeatherController::observeNotifications() {
 }
 
 void WeatherController::orderFront(bool center) {
-    if (center) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = m_window->frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            m_window->move(frame.topLeft());
-        }
-    }
+    if (center)
+        centerOnScreen(*m_window);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

@@ -38,15 +38,25 @@ QWidget* attachedSheet(const QWidget& window) {
     return nullptr;
 }
 
+QPoint centeredFrameOrigin(const QRect& frame, const QRect& window, const QRect& available) {
+    // Qt keeps the frame margins it read last. Read while the window manager was still
+    // building its frame (a 1×1 parent), they make the frame smaller than the window, which
+    // would then open with its corner in the middle of the screen: the window is its frame.
+    QRect centred = frame.contains(window) ? frame : window;
+    centred.moveCenter(available.center());
+    return centred.topLeft();
+}
+
+void centerOnScreen(QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        window.move(centeredFrameOrigin(window.frameGeometry(), window.geometry(),
+                                        screen->availableGeometry()));
+}
+
 void centerOrderFront(QWidget& window, bool center) {
-    if (center) {
-        const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-        if (screen) {
-            QRect frame = window.frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            window.move(frame.topLeft());
-        }
-    }
+    if (center)
+        centerOnScreen(window);
     QWidget* sheet = attachedSheet(window);
     window.show();
     window.raise();

@@ -3,6 +3,8 @@
 #include "platform/geometry/Geometry.h"
 
 class QMainWindow;
+class QPoint;
+class QRect;
 class QWidget;
 
 namespace hrl {
@@ -18,6 +20,10 @@ double toolbarHeight(const QMainWindow& window);
 // Gives the content area `size` below the toolbar; the top edge stays where it is, so the
 // window grows or shrinks downwards.
 void resizeWindowToSize(QMainWindow& window, const Size& size);
+// Where the frame's top-left corner goes for the window to sit in the middle of `available`.
+QPoint centeredFrameOrigin(const QRect& frame, const QRect& window, const QRect& available);
+// Moves the window to the middle of its screen's free area.
+void centerOnScreen(QWidget& window);
 // Centres first when asked; then brings the window to front and gives it the keyboard, or,
 // with a sheet attached, makes the sheet the window that has the keyboard.
 void centerOrderFront(QWidget& window, bool center);

@@ -202,6 +202,25 @@ TEST(ActivateApplication, PassesOverWindowsThatNeverTakeTheKeyboard) {
         EXPECT_FALSE(line.contains("WindowDoesNotAcceptFocus")) << line.toStdString();
 }
 
+// A window opened centred: its frame in the middle of the screen's free area; with frame
+// margins read while the window manager was still building its frame (a 1×1 parent, so the
+// frame is smaller than the window), the window itself in the middle, not its corner.
+TEST(CenteredFrameOrigin, PutsTheFrameOrElseTheWindowInTheMiddle) {
+    const QRect available(0, 0, 1280, 800);
+    const struct {
+        QRect frame, window;
+        QPoint origin;
+    } cases[] = {
+        {{202, 253, 875, 253}, {203, 273, 873, 228}, {202, 273}},  // title bar and border
+        {{100, 100, 400, 300}, {100, 100, 400, 300}, {440, 250}},  // no frame
+        {{639, 399, 1, 1}, {639, 399, 873, 228}, {203, 286}},      // margins of a 1×1 parent
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(centeredFrameOrigin(c.frame, c.window, available), c.origin) << c.frame.width();
+    EXPECT_EQ(centeredFrameOrigin({0, 0, 400, 300}, {0, 0, 400, 300}, {1280, 24, 1024, 744}),
+              QPoint(1592, 246)) << "a second screen below a top panel";
+}
+
 TEST_F(PaneWindowFramework, SettingUpAgainReplacesTheToolbarAndKeepsTheShownPane) {
     setUp(true);
     ASSERT_TRUE(controller.selectViewWithIdentifier("Short"));
