@@ -445,6 +445,19 @@ def start_window_manager():
     return wm
 
 
+def pointer_and_focus():
+    """Where the pointer is and which window has the keyboard, by the X server's account:
+    what a screenshot cannot tell of a click or a key that went astray."""
+    def named(wid):
+        name = subprocess.run(["xdotool", "getwindowname", wid], capture_output=True, text=True).stdout
+        return f'{wid} "{name.strip()}"'
+    at = dict(line.split("=", 1) for line in subprocess.run(
+        ["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True).stdout.split())
+    focus = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
+    return (f"pointer at {at.get('X')},{at.get('Y')} over {named(at.get('WINDOW', '0'))}, "
+            f"keyboard in {named(focus or '0')}")
+
+
 def main(journey):
     """Runs journey(executable) inside the session `run` made; exits 0 when it passes."""
     executable = sys.argv[1]
@@ -455,7 +468,7 @@ def main(journey):
         shot = os.path.abspath(os.path.basename(sys.argv[0]).replace(".py", "-failed.png"))
         subprocess.run(f"xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > '{shot}'",
                        shell=True, check=False)
-        print(f"JOURNEY FAILED: {failure} (screen: {shot})", file=sys.stderr)
+        print(f"JOURNEY FAILED: {failure} (screen: {shot}; {pointer_and_focus()})", file=sys.stderr)
         sys.exit(1)
     finally:
         for process in _started:
