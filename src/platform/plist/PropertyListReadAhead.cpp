@@ -1,5 +1,7 @@
 #include "platform/plist/PropertyListReadAhead.h"
 
+#include "platform/process/QtMainThread.h"
+
 #include <QHash>
 #include <condition_variable>
 #include <mutex>
@@ -26,6 +28,7 @@ PropertyListReadAhead::PropertyListReadAhead(QStringList paths, Then then) : m_s
         const std::lock_guard lock(gLivingMutex);
         gLiving.push_back(m_shared);
     }
+    claimQtMainThread();
     m_thread = std::thread([shared = m_shared, then = std::move(then)] {
         for (const QString& path : std::as_const(shared->paths)) {
             plist::FileRead read = plist::readFileNow(path);

@@ -1,5 +1,6 @@
 #include "platform/process/StartupWarmUp.h"
 
+#include "platform/process/QtMainThread.h"
 #include "platform/process/SharedLibrary.h"
 #include "platform/text/SystemLocale.h"
 
@@ -59,20 +60,22 @@ void loadDesktopFontFallbacks() {
 // In the order the start needs them. Every function of QFontDatabase may be called from any
 // thread; the first one fills it. Connecting to the session bus is mostly waiting for the bus
 // daemon's answers.
-StartupWarmUp::StartupWarmUp(std::function<void()> ahead)
-    : m_thread([this, ahead = std::move(ahead)] {
-          if (ahead)
-              ahead();
-          loadFontConfiguration();
-          loadIcuData();
-          {
-              std::unique_lock lock(m_mutex);
-              m_made.wait(lock, [this] { return m_applicationMade; });
-          }
-          QFontDatabase::families();
-          loadDesktopFontFallbacks();
-          QDBusConnection::sessionBus();
-      }) {}
+StartupWarmUp::StartupWarmUp(std::function<void()> ahead) {
+    claimQtMainThread();
+    m_thread = std::thread([this, ahead = std::move(ahead)] {
+        if (ahead)
+            ahead();
+        loadFontConfiguration();
+        loadIcuData();
+        {
+            std::unique_lock lock(m_mutex);
+            m_made.wait(lock, [this] { return m_applicationMade; });
+        }
+        QFontDatabase::families();
+        loadDesktopFontFallbacks();
+        QDBusConnection::sessionBus();
+    });
+}
 
 StartupWarmUp::~StartupWarmUp() { finish(); }
 
